@@ -1,0 +1,76 @@
+#include "engine/core/Application.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+
+extern char** environ;
+
+namespace eng {
+
+void Application::setQualityLevel(int level) {
+  qualityLevel_ = level < 0 ? 0 : (level > 2 ? 2 : level);
+  trace_.emit("quality", {{"level", qualityLevel_}});
+}
+
+void Application::quit() {
+  if (!quitRequested_) {
+    log_.info("Application quit requested");
+    trace_.emit("quit");
+  }
+  quitRequested_ = true;
+}
+
+bool Application::isOpenableUrl(std::string_view url) {
+  for (unsigned char c : url)
+    if (c < 0x20 || c == 0x7f) return false;
+  return url.starts_with("https://") || url.starts_with("http://") || url.starts_with("market://");
+}
+
+bool Application::openUrl(std::string_view url) {
+  if (!isOpenableUrl(url)) {
+    log_.error("Refused to open address \"" + std::string(url.substr(0, 200)) + "\"");
+    return false;
+  }
+  std::string u(url);
+  log_.info("Opening " + u);
+  trace_.emit("url", {{"opened", u}});
+  if (opener_) opener_(u);
+  else if (!headless_) spawnDetached("xdg-open", {u});
+  return true;
+}
+
+bool spawnDetached(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+  // Reap it in the background so it never lingers as a zombie.
+  std::thread([pid] { int st; waitpid(pid, &st, 0); }).detach();
+  return true;
+}
+
+std::optional<std::string> Application::loadTextResource(std::string_view name) const {
+  if (name.empty() || name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos)
+    return std::nullopt;
+  for (const char* ext : {"", ".json", ".txt"}) {
+    std::ifstream in(resourceDir_ + "/" + std::string(name) + ext, std::ios::binary);
+    if (!in) continue;
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  return std::nullopt;
+}
+
+}  // namespace eng

@@ -1,0 +1,71 @@
+#pragma once
+// What the game asks of the platform: identity, frame rate, quality, quit,
+// opening addresses and packaged text resources.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/AppInfo.h"
+
+namespace eng {
+
+class Log;
+class Trace;
+
+class Application {
+ public:
+  Application(Log& log, Trace& trace) : log_(log), trace_(trace) {}
+
+  AppInfo& info() { return info_; }
+  const AppInfo& info() const { return info_; }
+  const std::string& identifier() const { return info_.identifier; }
+  const std::string& version() const { return info_.version; }
+
+  int targetFrameRate() const { return targetFrameRate_; }
+  void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+  /// Render quality: 0 low, 1 medium, 2 high.
+  int qualityLevel() const { return qualityLevel_; }
+  void setQualityLevel(int level);
+
+  /// Asks the program to end after the current frame.
+  void quit();
+  bool quitRequested() const { return quitRequested_; }
+
+  /// Opens `url` with the system opener (exec, never a shell). URLs with control
+  /// characters or a scheme other than http, https or market are refused. Traced as "url".
+  bool openUrl(std::string_view url);
+  /// Replaces the opener (headless runs record only; tests capture).
+  void setUrlOpener(std::function<void(const std::string&)> opener) { opener_ = std::move(opener); }
+  static bool isOpenableUrl(std::string_view url);
+
+  /// Folder of packaged resources (assets/resources).
+  void setResourceDir(std::string dir) { resourceDir_ = std::move(dir); }
+  /// Text of the packaged resource `name` (file name without extension, looked up as
+  /// name, name.json, name.txt); nullopt when absent or the name is not a plain name.
+  std::optional<std::string> loadTextResource(std::string_view name) const;
+
+  /// Folder for stored settings and SDK state.
+  const std::string& dataDir() const { return dataDir_; }
+  void setDataDir(std::string dir) { dataDir_ = std::move(dir); }
+  bool headless() const { return headless_; }
+  void setHeadless(bool h) { headless_ = h; }
+
+ private:
+  Log& log_;
+  Trace& trace_;
+  AppInfo info_;
+  int targetFrameRate_ = -1;
+  int qualityLevel_ = 2;
+  bool quitRequested_ = false;
+  bool headless_ = true;
+  std::string resourceDir_;
+  std::string dataDir_;
+  std::function<void(const std::string&)> opener_;
+};
+
+/// Starts `program` with `args` detached, without a shell; false when it could not be started.
+bool spawnDetached(const std::string& program, const std::vector<std::string>& args);
+
+}  // namespace eng

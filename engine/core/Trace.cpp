@@ -1,0 +1,85 @@
+#include "engine/core/Trace.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace eng {
+
+Trace::~Trace() {
+  if (file_) std::fclose(file_);
+}
+
+bool Trace::open(const std::string& path) {
+  if (file_) std::fclose(file_);
+  file_ = std::fopen(path.c_str(), "w");
+  return file_ != nullptr;
+}
+
+void Trace::appendEscaped(std::string& out, std::string_view s) {
+  out += '"';
+  for (unsigned char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += char(c);
+        }
+    }
+  }
+  out += '"';
+}
+
+static void appendNumber(std::string& out, double v) {
+  if (!std::isfinite(v)) {
+    out += "null";
+    return;
+  }
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.10g", v);
+  out += buf;
+}
+
+void Trace::emit(std::string_view type, std::initializer_list<TraceField> fields) {
+  if (!enabled()) return;
+  int64_t frame = 0;
+  double time = 0;
+  if (clock_) clock_(frame, time);
+  line_.clear();
+  line_ += "{\"frame\":";
+  line_ += std::to_string(frame);
+  line_ += ",\"time\":";
+  appendNumber(line_, std::round(time * 1e6) / 1e6);
+  line_ += ",\"type\":";
+  appendEscaped(line_, type);
+  for (const TraceField& f : fields) {
+    line_ += ',';
+    appendEscaped(line_, f.key);
+    line_ += ':';
+    std::visit(
+        [&](auto&& v) {
+          using V = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<V, std::string_view>) appendEscaped(line_, v);
+          else if constexpr (std::is_same_v<V, bool>) line_ += v ? "true" : "false";
+          else if constexpr (std::is_same_v<V, int64_t>) line_ += std::to_string(v);
+          else appendNumber(line_, v);
+        },
+        f.value);
+  }
+  line_ += '}';
+  if (listener_) listener_(line_);
+  if (file_) {
+    line_ += '\n';
+    std::fwrite(line_.data(), 1, line_.size(), file_);
+    std::fflush(file_);
+  }
+}
+
+}  // namespace eng

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/EventList.h"
+
+using namespace eng;
+
+namespace {
+
+struct Listener {
+  std::vector<std::string>* out;
+  std::string id;
+  void onEvent(int v) { out->push_back(id + std::to_string(v)); }
+  void other(int) {}
+};
+
+TEST(EventListTest, AddAndRemoveDuringRaiseTakeEffectOnNextRaise) {
+  EventList<int> list;
+  std::vector<std::string> calls;
+  Listener a{&calls, "a"}, b{&calls, "b"};
+  list.add({&a, {}}, [&](int v) {
+    calls.push_back("first" + std::to_string(v));
+    list.add(&b, &Listener::onEvent);  // added mid-raise
+    list.remove(&a, &Listener::onEvent);
+  });
+  list.add(&a, &Listener::onEvent);
+  list.raise(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first1", "a1"})) << "the raise in progress keeps its list";
+  calls.clear();
+  list.remove(HandlerKey{&a, {}});
+  list.raise(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"b2"}));
+  list.remove(&b, &Listener::other);  // a different method of the same object is another handler
+  EXPECT_EQ(list.size(), 1u);
+  list.remove(&b, &Listener::onEvent);
+  EXPECT_TRUE(list.empty());
+  list.raise(3);  // empty list does nothing
+}
+
+class PrefsTest : public ::testing::Test {
+ protected:
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("prefs-" + std::to_string(::getpid()));
+  void SetUp() override { std::filesystem::create_directories(dir); }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+};
+
+TEST_F(PrefsTest, SurviveARestartAndKeepUnknownKeys) {
+  std::string path = (dir / "prefs").string();
+  {
+    std::ofstream(path) << "prefs 1\nsomeOtherKey=7\n";
+    Engine e;
+    e.prefs().open(path);
+    EXPECT_EQ(e.prefs().getInt("kKEYMaxUnlockedLvl", 0), 0);
+    e.prefs().setInt("kKEYMaxUnlockedLvl", 3);
+  }
+  Engine e;
+  e.prefs().open(path);
+  EXPECT_EQ(e.prefs().getInt("kKEYMaxUnlockedLvl", 0), 3);
+  EXPECT_EQ(e.prefs().getInt("someOtherKey", 0), 7);
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+TEST_F(PrefsTest, DamagedFileGivesDefaultsAndOneErrorLine) {
+  std::string path = (dir / "prefs").string();
+  std::ofstream(path) << "prefs 1\nkKEYMaxUnlockedLvl=\x01garbage\n";
+  Engine e;
+  std::vector<std::string> lines;
+  e.trace().setListener([&](const std::string& l) { lines.push_back(l); });
+  e.prefs().open(path);
+  EXPECT_EQ(e.prefs().getInt("kKEYMaxUnlockedLvl", 5), 5);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("\"level\":\"error\""), std::string::npos);
+  e.prefs().setInt("k", 1);  // a write after damage replaces the file with a sound one
+  Engine* none = nullptr;
+  (void)none;
+}
+
+TEST(ApplicationTest, RefusesUnsafeUrls) {
+  EXPECT_TRUE(Application::isOpenableUrl("https://store.example/store/apps/details?id=a.b"));
+  EXPECT_TRUE(Application::isOpenableUrl("market://details?id=a.b"));
+  EXPECT_FALSE(Application::isOpenableUrl("file:///etc/passwd"));
+  EXPECT_FALSE(Application::isOpenableUrl("https://x.example/\n--evil"));
+  EXPECT_FALSE(Application::isOpenableUrl("-https://x"));
+}
+
+}  // namespace
