@@ -332,6 +332,7 @@ void Engine::tick() {
   resumeSequences(true);
   applyDestroys();
   for (auto& s : systems_) s.system->endFrame();
+  input_.endFrame();
 }
 
 void Engine::runFor(double seconds) {

@@ -24,4 +24,13 @@ void Input::clearSource(InputSource source) {
   for (auto& [name, a] : axes_) a.bySource[int(source)] = 0;
 }
 
+void Input::pressButton(std::string_view button) { pressed_[std::string(button)] = 1; }
+
+bool Input::getButtonDown(std::string_view button) const {
+  auto it = pressed_.find(button);
+  return it != pressed_.end() && it->second >= 1;
+}
+
+void Input::endFrame() { pressed_.clear(); }
+
 }  // namespace eng

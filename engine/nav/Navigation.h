@@ -1,0 +1,73 @@
+#pragma once
+// Navigation mesh and agents (Recast/Detour underneath). The mesh is built from
+// the static colliders of the loaded scene when it loads; agents walk on it and
+// move their object.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/System.h"
+
+namespace eng {
+
+class Engine;
+
+class NavMeshAgent : public Component {
+ public:
+  /// Top speed, m/s.
+  float speed = 3.5f;
+  /// m/s^2
+  float acceleration = 8;
+  /// degrees/s
+  float angularSpeed = 360;
+  float stoppingDistance = 0;
+  float radius = 0.4f;
+  float height = 1.8f;
+  bool isStopped = false;
+
+  /// Sends the agent towards `target` (snapped onto the mesh); false when unreachable.
+  bool setDestination(Vec3 target);
+  Vec3 destination() const { return destination_; }
+  /// Current velocity, m/s.
+  Vec3 velocity() const { return velocity_; }
+  /// Remaining path length to the destination, metres.
+  float remainingDistance() const;
+  bool hasPath() const { return hasDestination_; }
+  /// Puts the agent at `position` at once.
+  void warp(Vec3 position);
+
+  void onEnable() override;
+  void onDisable() override;
+  ~NavMeshAgent() override;
+
+  Vec3 destination_;
+  Vec3 velocity_;
+  bool hasDestination_ = false;
+  int crowdIndex_ = -1;
+};
+
+class NavSystem : public System {
+ public:
+  explicit NavSystem(Engine& engine);
+  ~NavSystem() override;
+  static NavSystem* active();
+
+  void sceneLoaded(int buildIndex) override;
+  void physicsStep(float dt) override;
+  /// Rebuilds the mesh from the static colliders now (tests, scenes built by hand).
+  void rebuild();
+  bool hasMesh() const;
+  /// Corner points of a path on the mesh from `from` to `to`; false when there is none.
+  bool findPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const;
+  /// Nearest point on the mesh within `searchRadius`, false when none.
+  bool closestPoint(Vec3 p, Vec3& onMesh, float searchRadius = 2) const;
+
+  struct Impl;
+  Impl& impl() { return *impl_; }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

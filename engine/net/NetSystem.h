@@ -1,0 +1,30 @@
+#pragma once
+// The network subsystem: owns the transfer machinery, polls asynchronous requests
+// at the start of every frame and can simulate a lost connection.
+#include <memory>
+
+#include "engine/core/System.h"
+
+namespace eng {
+
+class Engine;
+
+class NetSystem : public System {
+ public:
+  explicit NetSystem(Engine& engine);
+  ~NetSystem() override;
+  /// The system of the active engine, or nullptr.
+  static NetSystem* active();
+
+  void beginFrame() override;
+  /// While down, every request (new or in flight) fails as with no connection.
+  void setNetworkDown(bool down);
+  bool networkDown() const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

@@ -1,0 +1,147 @@
+#pragma once
+// Colliders, triggers, rigid bodies, joints, ray casts and the character mover
+// (Bullet underneath). Colliders follow their object's transform and active
+// state; the PhysicsSystem steps the world in the engine's physics step and
+// reports trigger entries to the components of both objects.
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/System.h"
+
+namespace eng {
+
+class Engine;
+class Rigidbody;
+
+/// Bit set of layers (bit n = layer n).
+using LayerMask = uint32_t;
+inline constexpr int kDefaultLayer = 0;
+inline constexpr int kIgnoreRaycastLayer = 2;
+inline constexpr LayerMask kAllLayers = 0xFFFFFFFFu;
+
+class Collider : public Component {
+ public:
+  /// A trigger reports entries and blocks nothing; ray casts skip triggers.
+  bool isTrigger = false;
+  /// Centre of the shape in the object's local space.
+  Vec3 center;
+  /// The rigid body on this object, if any.
+  Rigidbody* attachedRigidbody() const;
+  void setTrigger(bool trigger);
+
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
+  /// Internal: the physics body of this collider.
+  struct Body;
+  std::unique_ptr<Body> body_;
+  ~Collider() override;
+};
+
+/// Box of full extents `size` (metres), scaled by the object's scale.
+class BoxCollider : public Collider {
+ public:
+  Vec3 size = Vec3::one();
+};
+
+class SphereCollider : public Collider {
+ public:
+  float radius = 0.5f;
+};
+
+/// Upright capsule: `height` is the full height including the caps.
+class CapsuleCollider : public Collider {
+ public:
+  float radius = 0.5f;
+  float height = 2;
+};
+
+/// The shape of the MeshRenderer on the same object. Adding one to an object without a
+/// MeshRenderer fails: `valid()` is false and the collider takes no part.
+class MeshCollider : public Collider {
+ public:
+  bool valid() const { return valid_; }
+  bool valid_ = true;
+};
+
+class Rigidbody : public Component {
+ public:
+  float mass = 1;
+  /// Kinematic bodies are moved by their transform, not by forces.
+  bool isKinematic = false;
+  bool useGravity = true;
+  Vec3 velocity;
+  void onDestroy() override;
+};
+
+/// Holds this object's rigid body to `connectedBody` (or to the world).
+class FixedJoint : public Component {
+ public:
+  Ref<Rigidbody> connectedBody;
+  void onDestroy() override;
+};
+
+enum CollisionFlags : uint8_t { CollidedNone = 0, CollidedSides = 1, CollidedAbove = 2, CollidedBelow = 4 };
+
+/// Upright capsule mover that slides along colliders; the object's own colliders are ignored.
+class CharacterController : public Component {
+ public:
+  float radius = 0.3f;
+  float height = 1.8f;
+  /// Centre of the capsule above the object's origin.
+  Vec3 center{0, 0.9f, 0};
+  /// Highest step it climbs, metres.
+  float stepOffset = 0.3f;
+  /// Steepest walkable slope, degrees.
+  float slopeLimit = 45;
+
+  /// Moves at `velocity` (m/s, vertical part ignored) over the current step, with gravity.
+  bool simpleMove(Vec3 velocity);
+  /// Moves by `motion` (metres) with collisions, no gravity.
+  uint8_t move(Vec3 motion);
+  bool isGrounded() const { return grounded_; }
+  /// Velocity of the last move, m/s.
+  Vec3 velocity() const { return velocity_; }
+
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
+  struct Mover;
+  std::unique_ptr<Mover> mover_;
+  bool grounded_ = false;
+  Vec3 velocity_;
+  float fallSpeed_ = 0;
+  ~CharacterController() override;
+};
+
+struct RaycastHit {
+  Vec3 point;
+  Vec3 normal;
+  float distance = 0;
+  Collider* collider = nullptr;
+};
+
+class PhysicsSystem : public System {
+ public:
+  explicit PhysicsSystem(Engine& engine);
+  ~PhysicsSystem() override;
+  static PhysicsSystem* active();
+
+  /// Gravity, m/s^2.
+  Vec3 gravity{0, -9.81f, 0};
+
+  void physicsStep(float dt) override;
+  /// Nearest non-trigger collider on a layer in `mask` along the ray, within `maxDistance`.
+  bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask = kAllLayers);
+
+  struct Impl;
+  Impl& impl() { return *impl_; }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng
