@@ -1,0 +1,51 @@
+#pragma once
+// Lays out every active canvas, routes pointer presses to the topmost hit and
+// flattens the interface into a draw list for the renderer. Works headless.
+#include <string>
+#include <string_view>
+
+#include "engine/core/Ref.h"
+#include "engine/core/System.h"
+#include "engine/ui/UiDraw.h"
+
+namespace eng {
+
+class Engine;
+class Object;
+class UiButton;
+class UiJoystick;
+
+class UiSystem : public System {
+ public:
+  explicit UiSystem(Engine& engine) : engine_(engine) {}
+  static UiSystem* active();
+
+  /// Screen the interface is laid out on, pixels (headless runs keep 1280 x 720).
+  void setScreenSize(int width, int height);
+  int screenWidth() const { return width_; }
+  int screenHeight() const { return height_; }
+
+  void pointerDown(float x, float y);
+  void pointerMove(float x, float y);
+  void pointerUp(float x, float y);
+
+  /// The object a press at (x, y) lands on: the topmost raycast target, or nullptr.
+  Object* hitTest(float x, float y) const;
+  /// The button that a click at (x, y) would press (interactable or not), or nullptr.
+  UiButton* buttonAt(float x, float y) const;
+  /// Active button whose object name, or path ending, is `nameOrPath`.
+  UiButton* findButton(std::string_view nameOrPath) const;
+  /// Taps the button's centre as a pointer would. Returns "" when `button` received the
+  /// click, else a reason ("covered by Canvas/Dialog", "not interactable").
+  std::string tap(UiButton& button);
+
+  UiDrawList buildDrawList(int width, int height) const;
+
+ private:
+  Engine& engine_;
+  int width_ = 1280, height_ = 720;
+  Ref<UiButton> pressed_;
+  Ref<UiJoystick> dragging_;
+};
+
+}  // namespace eng

@@ -1,0 +1,62 @@
+#pragma once
+// Interface elements: images, texts, buttons and the on-screen joystick.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/EventList.h"
+#include "engine/core/Texture.h"
+#include "engine/core/Visual.h"
+#include "engine/ui/UiDraw.h"
+
+namespace eng {
+
+/// A picture (or a plain coloured rectangle when it has no sprite).
+class UiImage : public Component {
+ public:
+  TexturePtr sprite;
+  /// Shown instead of `sprite` when set.
+  TexturePtr overrideSprite;
+  Color color;
+  /// Receives pointer hits (and so hides what is behind it from clicks).
+  bool raycastTarget = true;
+  float cornerRadius = 0;
+  const TexturePtr& shownSprite() const { return overrideSprite ? overrideSprite : sprite; }
+};
+
+class UiText : public Component {
+ public:
+  std::string text;
+  /// Letter size in canvas units.
+  float fontSize = 28;
+  Color color = Color::rgb(255, 255, 255);
+  TextAlign alignment = TextAlign::MiddleCenter;
+  bool wrap = true;
+};
+
+/// A clickable control; its click listeners run when a pointer press and release land on it.
+class UiButton : public Component {
+ public:
+  EventList<> onClick;
+  /// A non-interactable button ignores clicks and looks disabled.
+  bool interactable = true;
+  /// Runs the listeners as a click does (when active and interactable); false otherwise.
+  bool click();
+  bool pressed_ = false;
+};
+
+/// A thumb stick on screen: dragging inside its area sets two input axes.
+class UiJoystick : public Component {
+ public:
+  std::string horizontalAxis = "Horizontal";
+  std::string verticalAxis = "Vertical";
+  /// Drag distance for a full deflection, as a fraction of the joystick's half size.
+  float range = 1;
+  /// Current deflection, -1..1 each.
+  Vec2 value() const { return value_; }
+  void setValue(Vec2 v);
+  void onDisable() override;
+  Vec2 value_;
+  bool dragging_ = false;
+};
+
+}  // namespace eng
