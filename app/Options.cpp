@@ -1,0 +1,94 @@
+#include "app/Options.h"
+
+#include <charconv>
+
+namespace app {
+
+std::string usage() {
+  return R"(Usage: school-missions [options]
+  --headless            no window, no GPU, no sound device; virtual clock
+  --offscreen           render without a visible window (for screenshots)
+  --realtime            headless at wall-clock speed
+  --fullscreen          open the window fullscreen (F11 toggles)
+  --size WxH            window size (default 1280x720)
+  --script FILE         run script commands (see docs/scripting.md)
+  --trace FILE          write the run's trace as JSON Lines
+  --data-dir DIR        stored settings and SDK state (default: XDG data folder)
+  --assets DIR          the game's data folder (default: the installed assets)
+  --publisher-base URL  base address of the build's publisher server (ends in "/")
+  --probe URL           connectivity probe address
+  --start-scene NAME    start in another scene than the splash (no service layer)
+  --seconds S           headless run length without a script (default 10)
+  --quiet               do not echo the log to stderr
+  --help, --version
+)";
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
+        error = "option " + a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") o.headless = true;
+    else if (a == "--offscreen") o.offscreen = true;
+    else if (a == "--realtime") o.realtime = true;
+    else if (a == "--fullscreen") o.fullscreen = true;
+    else if (a == "--quiet") o.quiet = true;
+    else if (a == "--help" || a == "-h") o.showHelp = true;
+    else if (a == "--version") o.showVersion = true;
+    else if (a == "--script") { if (!value(o.script)) return std::nullopt; }
+    else if (a == "--trace") { if (!value(o.trace)) return std::nullopt; }
+    else if (a == "--data-dir") { if (!value(o.dataDir)) return std::nullopt; }
+    else if (a == "--assets") { if (!value(o.assetsDir)) return std::nullopt; }
+    else if (a == "--publisher-base") {
+      if (!value(o.publisherBase)) return std::nullopt;
+      if (!(o.publisherBase.starts_with("http://") || o.publisherBase.starts_with("https://"))) {
+        error = "--publisher-base must be an http:// or https:// address: " + o.publisherBase;
+        return std::nullopt;
+      }
+      if (!o.publisherBase.ends_with("/")) o.publisherBase += "/";
+    } else if (a == "--probe") {
+      if (!value(o.probe)) return std::nullopt;
+      if (!(o.probe.starts_with("http://") || o.probe.starts_with("https://"))) {
+        error = "--probe must be an http:// or https:// address: " + o.probe;
+        return std::nullopt;
+      }
+    } else if (a == "--start-scene") { if (!value(o.startScene)) return std::nullopt; }
+    else if (a == "--seconds") {
+      if (!value(v)) return std::nullopt;
+      auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), o.seconds);
+      if (ec != std::errc() || p != v.data() + v.size() || o.seconds < 0) {
+        error = "--seconds needs a non-negative number, not " + v;
+        return std::nullopt;
+      }
+    } else if (a == "--size") {
+      if (!value(v)) return std::nullopt;
+      auto x = v.find('x');
+      int w = 0, h = 0;
+      bool ok = x != std::string::npos &&
+                std::from_chars(v.data(), v.data() + x, w).ec == std::errc() &&
+                std::from_chars(v.data() + x + 1, v.data() + v.size(), h).ec == std::errc() && w >= 64 && h >= 64;
+      if (!ok) {
+        error = "--size needs WIDTHxHEIGHT (at least 64x64), not " + v;
+        return std::nullopt;
+      }
+      o.width = w;
+      o.height = h;
+    } else {
+      error = "unknown option " + a + " (see --help)";
+      return std::nullopt;
+    }
+  }
+  if (o.realtime && !o.headless) o.headless = true;
+  return o;
+}
+
+}  // namespace app

@@ -1,0 +1,33 @@
+#pragma once
+// The command line of school-missions.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  bool offscreen = false;
+  bool realtime = false;
+  bool fullscreen = false;
+  bool quiet = false;
+  bool showHelp = false;
+  bool showVersion = false;
+  std::string script;
+  std::string trace;
+  std::string dataDir;
+  std::string assetsDir;
+  std::string publisherBase;
+  std::string probe;
+  std::string startScene;
+  /// Headless run length without a script, seconds.
+  double seconds = 10;
+  int width = 1280, height = 720;
+};
+
+/// Parses argv; on a bad option returns nullopt and sets `error` to a message naming it.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+std::string usage();
+
+}  // namespace app

@@ -1,0 +1,185 @@
+#include "app/Run.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/Script.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/nav/Navigation.h"
+#include "engine/net/NetSystem.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Display.h"
+#include "engine/ui/UiSystem.h"
+#include "game/scenes/Scenes.h"
+
+#ifndef SM_VERSION
+#define SM_VERSION "1.0"
+#endif
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "school-missions: %s\n", message.c_str());
+  return 2;
+}
+
+std::string defaultAssetsDir() {
+  if (const char* env = std::getenv("SM_ASSETS_DIR"); env && *env) return env;
+  return std::string(SM_SOURCE_DIR) + "/assets";
+}
+
+std::string defaultDataDir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/school-missions";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/school-missions";
+  return ".school-missions";
+}
+
+// Creates the data folder if needed and proves it can be written.
+bool prepareDataDir(const std::string& dir, std::string& error) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec || !fs::is_directory(dir)) {
+    error = "cannot create the data folder " + dir + (ec ? ": " + ec.message() : "");
+    return false;
+  }
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+    error = "the data folder " + dir + " is not writable";
+    return false;
+  }
+  return true;
+}
+
+bool readFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  out = s.str();
+  return true;
+}
+
+}  // namespace
+
+int run(const Options& o) {
+  if (o.showVersion) {
+    std::printf("school-missions %s\n", SM_VERSION);
+    return 0;
+  }
+  // ---- everything that can be wrong with the input is checked before the game starts
+  std::string error;
+  std::string assets = o.assetsDir.empty() ? defaultAssetsDir() : o.assetsDir;
+  eng::AppInfo info;
+  if (!eng::loadAppInfo(assets + "/app.json", info, error)) return fail(error);
+  if (!o.publisherBase.empty()) info.publisherBase = o.publisherBase;
+  if (!o.probe.empty()) info.probeUrl = o.probe;
+  std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
+  if (!prepareDataDir(dataDir, error)) return fail(error);
+  std::optional<Script> script;
+  if (!o.script.empty()) {
+    std::string text;
+    if (!readFile(o.script, text)) return fail("cannot read script " + o.script);
+    script = parseScript(text, o.script, error);
+    if (!script) return fail(error);
+  }
+
+  bool rendering = !o.headless || o.offscreen;
+  std::unique_ptr<eng::Clock> clock;
+  if (rendering || o.realtime) clock = std::make_unique<eng::WallClock>();
+  else clock = std::make_unique<eng::VirtualClock>();
+  eng::Engine engine(std::move(clock));
+  if (!o.trace.empty() && !engine.trace().open(o.trace)) return fail("cannot write trace " + o.trace);
+  engine.log().setEcho(!o.quiet);
+
+  eng::Application& application = engine.app();
+  application.info() = info;
+  application.setTargetFrameRate(info.targetFrameRate);
+  application.setHeadless(!rendering);
+  application.setDataDir(dataDir);
+  application.setResourceDir(assets + "/resources");
+  engine.prefs().open(dataDir + "/prefs");
+
+  engine.addSystem(std::make_unique<eng::NetSystem>(engine));
+  engine.addSystem(std::make_unique<eng::AudioSystem>(engine, /*headless=*/!rendering || o.offscreen));
+  engine.addSystem(std::make_unique<eng::PhysicsSystem>(engine));
+  engine.addSystem(std::make_unique<eng::NavSystem>(engine));
+  auto& ui = engine.addSystem(std::make_unique<eng::UiSystem>(engine));
+  ui.setScreenSize(o.width, o.height);
+
+  std::unique_ptr<eng::Display> display;
+  if (rendering) {
+    eng::DisplaySettings ds;
+    ds.width = o.width;
+    ds.height = o.height;
+    ds.fullscreen = o.fullscreen;
+    ds.offscreen = o.offscreen;
+    display = eng::Display::create(engine, ds, error);
+    if (!display) return fail("cannot open a display: " + error + " (try --headless or --offscreen)");
+  }
+
+  game::registerScenes(engine);
+  std::string first = o.startScene.empty() ? engine.sceneNameAt(0) : o.startScene;
+  if (!engine.loadSceneByName(first)) return fail("unknown scene '" + first + "'");
+  engine.log().info("School Missions " + info.version + (rendering ? (o.offscreen ? " (off-screen)" : "") : " (headless)"));
+
+  // ---- one frame: events, simulation, picture, and the frame cap when a person watches
+  double targetFrame = 0;
+  auto last = std::chrono::steady_clock::now();
+  auto frame = [&] {
+    if (display) {
+      if (display->pumpEvents() == false) application.quit();
+      ui.setScreenSize(display->width(), display->height());
+    }
+    engine.tick();
+    if (display) {
+      display->present();
+      int fps = application.targetFrameRate() > 0 ? application.targetFrameRate() : 60;
+      targetFrame = 1.0 / fps;
+      if (!o.offscreen) {
+        auto next = last + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                               std::chrono::duration<double>(targetFrame));
+        std::this_thread::sleep_until(next);
+      }
+      last = std::chrono::steady_clock::now();
+    } else if (o.realtime) {
+      auto next = last + std::chrono::milliseconds(16);
+      std::this_thread::sleep_until(next);
+      last = std::chrono::steady_clock::now();
+    }
+  };
+
+  int status = 0;
+  if (script) {
+    ScriptHooks hooks;
+    hooks.frame = frame;
+    if (display)
+      hooks.screenshot = [&](const std::string& file, std::string& err) { return display->screenshot(file, err); };
+    hooks.autopilot = [&](bool on, std::string& err) { return game::setAutopilot(engine, on, err); };
+    hooks.alertOk = [&](std::string& err) { return game::dismissAlert(engine, err); };
+    hooks.selectedLevel = [] { return game::selectedLevel(); };
+    ScriptRunner runner(engine, hooks);
+    status = runner.run(*script);
+  } else if (!rendering) {
+    double until = engine.clock().now() + o.seconds;
+    while (engine.clock().now() < until && !application.quitRequested()) frame();
+  } else {
+    while (!application.quitRequested()) frame();
+  }
+  engine.notifyQuit();
+  engine.trace().emit("exit", {{"status", status}});
+  return status;
+}
+
+}  // namespace app

@@ -1,0 +1,8 @@
+#include "engine/core/Engine.h"
+#include "game/scenes/Scenes.h"
+
+namespace game {
+
+void buildSplashServices(eng::Engine&) {}
+
+}  // namespace game
