@@ -1,12 +1,20 @@
 #pragma once
 // A window (or an off-screen surface) with an OpenGL context, the renderer that
 // draws the engine's scene and interface into it, and the input it delivers.
+//
+// Typical loop:
+//   auto display = eng::Display::create(engine, settings, error);
+//   while (display->pumpEvents() && !engine.app().quitRequested()) { engine.tick(); display->present(); }
+// The Display and the Engine may be destroyed in either order: closing the display first
+// frees the renderer's GL objects while the context still exists.
 #include <memory>
 #include <string>
 
 namespace eng {
 
 class Engine;
+class Renderer;
+struct PointerSink;
 
 struct DisplaySettings {
   int width = 1280;
@@ -16,6 +24,8 @@ struct DisplaySettings {
   bool offscreen = false;
   bool vsync = true;
   std::string title = "School Missions";
+  /// Font for signs and interface text.
+  std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 };
 
 class Display {
@@ -36,6 +46,13 @@ class Display {
   virtual std::string description() const = 0;
   virtual int width() const = 0;
   virtual int height() const = 0;
+
+  /// Receives left-button and touch presses; null (the default) drops them. Not owned.
+  virtual void setPointerSink(PointerSink* sink) = 0;
+  virtual void setFullscreen(bool fullscreen) = 0;
+  virtual bool fullscreen() const = 0;
+  /// The renderer this display added to the engine (null once the engine destroyed it).
+  virtual Renderer* renderer() const = 0;
 };
 
 }  // namespace eng

@@ -1,0 +1,161 @@
+#include "engine/platform/SdlDisplay.h"
+
+#include <cstdlib>
+#include <optional>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include "engine/core/Engine.h"
+
+namespace eng {
+
+std::unique_ptr<Display> Display::create(Engine& engine, const DisplaySettings& settings, std::string& error) {
+  return SdlDisplay::open(engine, settings, error);
+}
+
+namespace {
+
+/// Sets an environment variable for the duration of SDL's video start-up only, so an
+/// off-screen display does not make every later window in the process off-screen too.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) previous_ = old;
+    if (value) setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (previous_)
+      setenv(name_, previous_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> previous_;
+};
+
+}  // namespace
+
+std::unique_ptr<Display> SdlDisplay::open(Engine& engine, const DisplaySettings& settings, std::string& error) {
+  {
+    // The offscreen driver renders through EGL with no X server or Wayland compositor.
+    ScopedEnv driver("SDL_VIDEODRIVER", settings.offscreen ? "offscreen" : nullptr);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error = std::string("cannot start SDL video: ") + SDL_GetError();
+      return nullptr;
+    }
+  }
+  Uint32 subsystems = SDL_INIT_VIDEO;
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) subsystems |= SDL_INIT_GAMECONTROLLER;
+  std::unique_ptr<SdlDisplay> d(new SdlDisplay(engine, subsystems));
+  d->offscreen_ = settings.offscreen;
+  d->driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "unknown";
+
+  // Core 3.3 with nothing GLES 3.0 lacks: the shaders keep to that subset.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  d->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                std::max(1, settings.width), std::max(1, settings.height), flags);
+  if (!d->window_) {
+    error = "cannot open a window (" + d->driver_ + " video driver): " + SDL_GetError();
+    return nullptr;
+  }
+  d->fullscreen_ = settings.fullscreen;
+  d->context_ = SDL_GL_CreateContext(d->window_);
+  if (!d->context_) {
+    error = "cannot create an OpenGL 3.3 core context (" + d->driver_ + " video driver): " + SDL_GetError();
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(d->window_, d->context_);
+  if (settings.offscreen || !settings.vsync)
+    SDL_GL_SetSwapInterval(0);
+  else if (SDL_GL_SetSwapInterval(-1) != 0)  // adaptive where the driver has it
+    SDL_GL_SetSwapInterval(1);
+  d->updateSizes();
+
+  RendererSettings rs;
+  rs.fontPath = settings.fontPath;
+  rs.width = d->drawableWidth_;
+  rs.height = d->drawableHeight_;
+  auto renderer = std::make_unique<Renderer>(engine, rs, error);
+  if (!renderer->gpuReady()) return nullptr;
+  d->renderer_ = renderer.get();
+  engine.addSystem(std::move(renderer));
+  engine.log().info("Display: " + d->description() + (settings.offscreen ? " (off-screen)" : "") + ", " +
+                    std::to_string(d->drawableWidth_) + "x" + std::to_string(d->drawableHeight_));
+  return d;
+}
+
+SdlDisplay::~SdlDisplay() {
+  if (Renderer* r = renderer_.get()) r->releaseGpu();
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(subsystems_);
+}
+
+void SdlDisplay::updateSizes() {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
+  if (drawableWidth_ <= 0 || drawableHeight_ <= 0) drawableWidth_ = ww, drawableHeight_ = wh;
+  input_.setSizes(ww, wh, drawableWidth_, drawableHeight_);
+  if (Renderer* r = renderer_.get()) r->setSize(drawableWidth_, drawableHeight_);
+}
+
+bool SdlDisplay::pumpEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (input_.handle(e)) {
+      case InputRouter::Action::Quit: closed_ = true; break;
+      case InputRouter::Action::ToggleFullscreen: setFullscreen(!fullscreen_); break;
+      case InputRouter::Action::Resized: updateSizes(); break;
+      case InputRouter::Action::None: break;
+    }
+  }
+  input_.finishPump();
+  return !closed_;
+}
+
+void SdlDisplay::setFullscreen(bool fullscreen) {
+  if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    engine_.log().warning(std::string("Display: cannot change fullscreen: ") + SDL_GetError());
+    return;
+  }
+  fullscreen_ = fullscreen;
+  updateSizes();
+}
+
+void SdlDisplay::present() {
+  if (Renderer* r = renderer_.get()) r->presentToWindow(drawableWidth_, drawableHeight_);
+  SDL_GL_SwapWindow(window_);
+}
+
+bool SdlDisplay::screenshot(const std::string& path, std::string& error) {
+  Renderer* r = renderer_.get();
+  std::vector<uint8_t> pixels;
+  int w = 0, h = 0;
+  if (!r || !r->readFrame(pixels, w, h)) {
+    error = "no frame has been rendered yet";
+    return false;
+  }
+  if (!stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4)) {
+    error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+std::string SdlDisplay::description() const {
+  Renderer* r = renderer_.get();
+  return driver_ + " / " + (r ? r->glRenderer() : std::string("no renderer"));
+}
+
+}  // namespace eng

@@ -1,0 +1,146 @@
+#include "engine/render/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Visual.h"
+#include "engine/render/Font.h"
+#include "engine/render/FrameTarget.h"
+#include "engine/render/GlyphAtlas.h"
+#include "engine/render/ScenePass.h"
+#include "engine/render/UiPass.h"
+
+namespace eng {
+
+using namespace render;
+
+struct Renderer::Impl {
+  Font font;
+  GlyphAtlas atlas;
+  ScenePass scene{font};
+  UiPass ui;
+  FrameTarget frame;        // the finished frame at window size
+  FrameTarget scaledScene;  // the 3D view when it renders below window size
+};
+
+Renderer::Renderer(Engine& engine, const RendererSettings& settings, std::string& error)
+    : engine_(engine), width_(std::max(1, settings.width)), height_(std::max(1, settings.height)) {
+  const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  glRenderer_ = name ? name : "unknown";
+  if (epoxy_gl_version() < 33) {
+    error = "renderer: OpenGL 3.3 is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) + "." +
+            std::to_string(epoxy_gl_version() % 10) + " (" + glRenderer_ + ")";
+    return;
+  }
+  auto impl = std::make_unique<Impl>();
+  std::string fontError;
+  if (!impl->font.load(settings.fontPath, fontError))
+    engine_.log().error("Renderer: " + fontError + "; signs show blank plates and interface text is not drawn");
+  impl->atlas.build(impl->font);
+  if (!impl->scene.init(error) || !impl->ui.init(impl->atlas, error)) {
+    error = "renderer: " + error;
+    impl->scene.release();
+    impl->ui.release();
+    return;
+  }
+  impl_ = std::move(impl);
+}
+
+Renderer::~Renderer() { releaseGpu(); }
+
+void Renderer::releaseGpu() {
+  if (!impl_) return;
+  impl_->scene.release();
+  impl_->ui.release();
+  impl_->frame.release();
+  impl_->scaledScene.release();
+  impl_.reset();
+}
+
+void Renderer::setSize(int width, int height) {
+  width_ = std::max(1, width);
+  height_ = std::max(1, height);
+}
+
+void Renderer::render() {
+  if (!impl_) return;
+  auto start = std::chrono::steady_clock::now();
+  Impl& m = *impl_;
+  if (!m.frame.ensureSize(width_, height_)) {
+    engine_.log().error("Renderer: cannot create a " + std::to_string(width_) + "x" + std::to_string(height_) +
+                        " frame buffer");
+    return;
+  }
+  const QualitySettings quality = QualitySettings::forLevel(engine_.app().qualityLevel());
+  int sceneW = width_, sceneH = height_;
+  bool scaled = quality.resolutionScale < 0.999f;
+  if (scaled) {
+    sceneW = std::max(1, int(std::lround(float(width_) * quality.resolutionScale)));
+    sceneH = std::max(1, int(std::lround(float(height_) * quality.resolutionScale)));
+    scaled = m.scaledScene.ensureSize(sceneW, sceneH);
+    if (!scaled) sceneW = width_, sceneH = height_;
+  }
+
+  m.scene.collect(engine_);
+  int draws = 0;
+  (scaled ? m.scaledScene : m.frame).bind();
+  if (Camera* camera = m.scene.visibleCamera())
+    draws += m.scene.draw(*camera, sceneW, sceneH, quality);
+  else
+    ScenePass::clearEmpty();
+  if (scaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scaledScene.framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.frame.framebuffer());
+    glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  }
+  m.frame.bind();
+  if (uiSource_) draws += m.ui.draw(uiSource_(width_, height_), width_, height_);
+  if (engine_.time().frameCount % 120 == 0) m.ui.textures().sweep();
+
+  rendered_ = true;
+  stats_.drawCalls = draws;
+  stats_.instances = m.scene.instanceCount();
+  stats_.staticVertices = m.scene.staticVertexCount();
+  stats_.staticRebuilds = m.scene.staticRebuilds();
+  stats_.sceneWidth = sceneW;
+  stats_.sceneHeight = sceneH;
+  stats_.submitMilliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Renderer::presentToWindow(int width, int height) {
+  if (!impl_ || !rendered_) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->frame.framebuffer());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, impl_->frame.width(), impl_->frame.height(), 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                    impl_->frame.width() == width && impl_->frame.height() == height ? GL_NEAREST : GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool Renderer::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) const {
+  if (!impl_ || !rendered_) return false;
+  width = impl_->frame.width();
+  height = impl_->frame.height();
+  const size_t row = size_t(width) * 4;
+  rgba.resize(row * size_t(height));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->frame.framebuffer());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // GL's rows start at the bottom.
+  std::vector<uint8_t> swap(row);
+  for (int y = 0; y < height / 2; ++y) {
+    uint8_t* a = &rgba[size_t(y) * row];
+    uint8_t* b = &rgba[size_t(height - 1 - y) * row];
+    std::copy(a, a + row, swap.begin());
+    std::copy(b, b + row, a);
+    std::copy(swap.begin(), swap.end(), b);
+  }
+  return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,89 @@
+#pragma once
+// Draws the engine's scene and interface each frame with OpenGL (the only part of
+// the program that knows it). Display::create makes one and adds it to the engine as
+// a System; its render() hook runs inside Engine::tick().
+//
+// Each frame: the camera that shows (every camera fills the screen and clears it, so of
+// the enabled cameras on active objects only the highest `depth` is visible; the main
+// camera wins ties) renders the 3D view at the quality level's resolution scale, then the
+// interface's draw list goes on top at full resolution. The frame stays in an off-screen
+// buffer until presentToWindow(), so readFrame() sees it whenever it is called.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/System.h"
+#include "engine/ui/UiDraw.h"
+
+namespace eng {
+
+class Engine;
+
+struct RendererSettings {
+  /// TrueType font for signs and interface text; a missing file logs one error line and
+  /// leaves signs as blank plates and interface text undrawn.
+  std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  int width = 1280;
+  int height = 720;
+};
+
+/// Figures of the last frame, for benchmarks and tests.
+struct RenderStats {
+  int drawCalls = 0;
+  /// Dynamic mesh instances (moving meshes, body parts, sign plates).
+  size_t instances = 0;
+  size_t staticVertices = 0;
+  /// Times the merged static geometry was rebuilt since start.
+  int staticRebuilds = 0;
+  /// Wall time of render() on the CPU, milliseconds (collection and command submission).
+  double submitMilliseconds = 0;
+  /// Size the 3D view rendered at, pixels.
+  int sceneWidth = 0, sceneHeight = 0;
+};
+
+class Renderer : public System {
+ public:
+  /// Needs the GL context current and loaded. `error` is set (and gpuReady() false) when
+  /// the shaders or buffers cannot be made; the renderer then draws nothing.
+  Renderer(Engine& engine, const RendererSettings& settings, std::string& error);
+  ~Renderer() override;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  /// Where the interface comes from: called once per frame with the screen size in pixels.
+  void setUiSource(std::function<UiDrawList(int width, int height)> source) { uiSource_ = std::move(source); }
+  /// Size of the window's drawable area, pixels.
+  void setSize(int width, int height);
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  void render() override;
+  /// Copies the last frame onto the window's back buffer of `width` x `height` (before the swap).
+  void presentToWindow(int width, int height);
+  /// The last frame as RGBA8, top row first; false before the first frame.
+  bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;
+
+  const RenderStats& stats() const { return stats_; }
+  /// GL_RENDERER ("llvmpipe (LLVM 15.0.6, 256 bits)" under Mesa's software rasteriser).
+  const std::string& glRenderer() const { return glRenderer_; }
+  bool gpuReady() const { return impl_ != nullptr; }
+  /// Frees every GL object while the context still exists; the renderer draws nothing after.
+  void releaseGpu();
+  const Lifetime& lifetime() const { return lifetime_; }
+
+ private:
+  struct Impl;
+  Engine& engine_;
+  std::unique_ptr<Impl> impl_;
+  std::function<UiDrawList(int, int)> uiSource_;
+  int width_, height_;
+  bool rendered_ = false;
+  RenderStats stats_;
+  std::string glRenderer_;
+  Lifetime lifetime_;
+};
+
+}  // namespace eng

@@ -1,0 +1,373 @@
+#include "engine/render/ScenePass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Visual.h"
+#include "engine/render/RenderMath.h"
+#include "engine/render/Shaders.h"
+
+namespace eng::render {
+
+namespace {
+
+// Mesh ids: the four fixed shapes, then capsules by height/diameter in quarter steps, so a
+// capsule of any proportions keeps round caps while sharing a handful of meshes.
+constexpr int kBoxId = 0, kPlaneId = 1, kSphereId = 2, kCylinderId = 3;
+constexpr int kCapsuleMinKey = 4, kCapsuleMaxKey = 40, kMeshIdCount = kCapsuleMaxKey + 1;
+
+/// Light used when the scene has none: a warm sun high in the south-east.
+const glm::vec3 kDefaultSunDirection = glm::normalize(glm::vec3(0.45f, -0.8f, 0.55f));
+const glm::vec3 kDefaultSunColor{0.78f, 0.75f, 0.70f};
+/// Fog reach on high quality, per metre (0.004: a third of the colour gone at 100 m).
+constexpr float kFogDensity = 0.004f;
+/// Blob shadow darkness (0..1) and size relative to the character's height.
+constexpr float kBlobStrength = 0.38f, kBlobDiameterPerHeight = 0.42f;
+
+glm::vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
+
+uint64_t mix(uint64_t h, uint64_t v) {
+  h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  return h;
+}
+uint64_t bitsOf(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, 4);
+  return u;
+}
+
+float capsuleRatio(Vec3 size, Vec3 scale) {
+  float diameter = std::max(std::fabs(size.x * scale.x), std::fabs(size.z * scale.z));
+  return diameter > 1e-6f ? std::fabs(size.y * scale.y) / diameter : 1.0f;
+}
+
+glm::mat4 shapeMatrix(const glm::mat4& world, Vec3 offset, Quat rotation, Vec3 size) {
+  glm::mat4 m = glm::translate(world, toGlm(offset)) * rotationMatrix(rotation);
+  return glm::scale(m, toGlm(size));
+}
+
+}  // namespace
+
+QualitySettings QualitySettings::forLevel(int level) {
+  if (level <= 0) return {0.6f, false, false};
+  if (level == 1) return {1.0f, true, false};
+  return {1.0f, true, true};
+}
+
+bool ScenePass::init(std::string& error) {
+  if (!lit_.build("lit", shaders::kLitVertex, shaders::kLitFragment, error)) return false;
+  if (!sky_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
+  if (!blob_.build("blob", shaders::kBlobVertex, shaders::kBlobFragment, error)) return false;
+  if (!sign_.build("sign", shaders::kSignVertex, shaders::kSignFragment, error)) return false;
+  sign_.use();
+  glUniform1i(sign_.uniform("u_texture"), 0);
+  glGenVertexArrays(1, &skyVao_);
+  glGenBuffers(1, &instanceVbo_);
+  glGenBuffers(1, &blobVbo_);
+  meshes_.resize(kMeshIdCount);
+  meshData_.resize(kMeshIdCount);
+  buckets_.resize(kMeshIdCount);
+  quad_ = std::make_unique<GpuMesh>();
+  quad_->upload(buildQuad());
+  disc_ = std::make_unique<GpuMesh>();
+  disc_->upload(buildDisc());
+  return true;
+}
+
+void ScenePass::release() {
+  lit_.release();
+  sky_.release();
+  blob_.release();
+  sign_.release();
+  if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+  for (GLuint* b : {&instanceVbo_, &blobVbo_})
+    if (*b) glDeleteBuffers(1, b);
+  skyVao_ = instanceVbo_ = blobVbo_ = 0;
+  meshes_.clear();
+  quad_.reset();
+  disc_.reset();
+  statics_.release();
+  signs_.release();
+  builtSignature_ = ~0ull;
+}
+
+int ScenePass::meshIdFor(MeshShape shape, float ratio) {
+  switch (shape) {
+    case MeshShape::Box: return kBoxId;
+    case MeshShape::Plane: return kPlaneId;
+    case MeshShape::Sphere: return kSphereId;
+    case MeshShape::Cylinder: return kCylinderId;
+    case MeshShape::Capsule: break;
+  }
+  return std::clamp(int(std::lround(ratio * 4)), kCapsuleMinKey, kCapsuleMaxKey);
+}
+
+GpuMesh& ScenePass::mesh(int id) {
+  if (!meshData_[size_t(id)]) {
+    MeshData data;
+    switch (id) {
+      case kBoxId: data = buildBox(); break;
+      case kPlaneId: data = buildPlane(); break;
+      case kSphereId: data = buildSphere(); break;
+      case kCylinderId: data = buildCylinder(); break;
+      default: data = buildCapsule(float(id) / 4); break;
+    }
+    meshData_[size_t(id)] = std::make_unique<MeshData>(std::move(data));
+  }
+  if (!meshes_[size_t(id)]) {
+    meshes_[size_t(id)] = std::make_unique<GpuMesh>();
+    meshes_[size_t(id)]->upload(*meshData_[size_t(id)]);
+  }
+  return *meshes_[size_t(id)];
+}
+
+void ScenePass::addInstance(MeshShape shape, const glm::mat4& model, Color color, float ratio) {
+  InstanceData d;
+  InstanceRows rows = toRows(model);
+  std::memcpy(d.row0, glm::value_ptr(rows.row0), 16);
+  std::memcpy(d.row1, glm::value_ptr(rows.row1), 16);
+  std::memcpy(d.row2, glm::value_ptr(rows.row2), 16);
+  d.color[0] = color.r;
+  d.color[1] = color.g;
+  d.color[2] = color.b;
+  d.color[3] = color.a;
+  buckets_[size_t(meshIdFor(shape, ratio))].push_back(d);
+}
+
+uint64_t ScenePass::staticHash(const MeshRenderer& r) {
+  uint64_t h = mix(0, uint64_t(uintptr_t(&r)));
+  h = mix(h, uint64_t(r.shape));
+  for (float f : {r.size.x, r.size.y, r.size.z, r.offset.x, r.offset.y, r.offset.z, r.color.r, r.color.g, r.color.b})
+    h = mix(h, bitsOf(f));
+  // A static object "never moves", but a scene builder may still place it after adding the
+  // component; the transform revisions up the parent chain catch that cheaply.
+  for (const Object* o = &r.object(); o; o = o->parent()) h = mix(mix(h, uint64_t(uintptr_t(o))), o->transformRevision());
+  return h;
+}
+
+void ScenePass::collectObject(Object& obj, Engine& engine) {
+  if (!obj.activeInHierarchy() || obj.destroyRequested()) return;
+  bool haveWorld = false;
+  glm::mat4 world(1.0f);
+  auto worldOf = [&]() -> const glm::mat4& {
+    if (!haveWorld) world = worldMatrix(obj), haveWorld = true;
+    return world;
+  };
+  for (const auto& component : obj.components()) {
+    Component* c = component.get();
+    if (!c->enabled()) continue;
+    if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
+      if (mr->isStatic) {
+        staticRenderers_.push_back(mr);
+        staticSignature_ = mix(staticSignature_, staticHash(*mr));
+        continue;
+      }
+      float ratio = mr->shape == MeshShape::Capsule ? capsuleRatio(mr->size, obj.lossyScale()) : 1;
+      addInstance(mr->shape, shapeMatrix(worldOf(), mr->offset, {}, mr->size), mr->color, ratio);
+    } else if (auto* humanoid = dynamic_cast<Humanoid*>(c)) {
+      parts_.clear();
+      unsigned seed = unsigned(uintptr_t(humanoid) >> 4);
+      poseHumanoid(*humanoid, poseFromAnimator(obj.getComponent<Animator>(), time_, seed), parts_);
+      for (const BodyPart& p : parts_)
+        addInstance(p.shape, shapeMatrix(worldOf(), p.center, p.rotation, p.size), p.color,
+                    capsuleRatio(p.size, Vec3::one()));
+      Vec3 feet = obj.position();
+      blobs_.push_back({feet.x, feet.y + 0.02f, feet.z, humanoid->heightMeters * kBlobDiameterPerHeight});
+    } else if (auto* sign = dynamic_cast<TextSign*>(c)) {
+      const SignTexture& tex = signs_.get(*sign, frame_);
+      float h = tex.heightInLetters * sign->height, w = tex.widthInLetters * sign->height;
+      addInstance(MeshShape::Box, shapeMatrix(worldOf(), {}, {}, {w, h, 0.06f}), sign->background, 1);
+      if (tex.texture)
+        signItems_.push_back({shapeMatrix(worldOf(), {0, 0, 0.031f}, {}, {w, h, 1}), tex.texture});
+    } else if (auto* light = dynamic_cast<Light*>(c)) {
+      if (!haveLight_) {
+        haveLight_ = true;
+        lightDir_ = toGlm(obj.forward().normalized());
+        lightColor_ = rgb(light->color) * light->intensity * 0.8f;
+      }
+    } else if (auto* camera = dynamic_cast<Camera*>(c)) {
+      cameras_.push_back(camera);
+    }
+  }
+  for (Object* child : obj.children()) collectObject(*child, engine);
+}
+
+void ScenePass::collect(Engine& engine) {
+  for (auto& b : buckets_) b.clear();
+  blobs_.clear();
+  signItems_.clear();
+  cameras_.clear();
+  staticRenderers_.clear();
+  staticSignature_ = 0;
+  haveLight_ = false;
+  time_ = engine.time().time;
+  frame_ = engine.time().frameCount;
+  for (Object* root : engine.roots()) collectObject(*root, engine);
+  if (!haveLight_) {
+    lightDir_ = kDefaultSunDirection;
+    lightColor_ = kDefaultSunColor;
+  }
+  if (staticSignature_ != builtSignature_) rebuildStatics();
+  if (frame_ % 120 == 0) signs_.sweep(frame_);
+
+  visibleCamera_ = nullptr;
+  for (Camera* c : cameras_) {
+    if (!visibleCamera_ || c->depth > visibleCamera_->depth ||
+        (c->depth == visibleCamera_->depth && c->object().compareTag("MainCamera") &&
+         !visibleCamera_->object().compareTag("MainCamera")))
+      visibleCamera_ = c;
+  }
+}
+
+void ScenePass::rebuildStatics() {
+  staticVertices_.clear();
+  for (const MeshRenderer* r : staticRenderers_) {
+    const Object& obj = r->object();
+    float ratio = r->shape == MeshShape::Capsule ? capsuleRatio(r->size, obj.lossyScale()) : 1;
+    int id = meshIdFor(r->shape, ratio);
+    mesh(id);  // makes sure the CPU copy exists
+    StaticBatch::append(staticVertices_, *meshData_[size_t(id)], shapeMatrix(worldMatrix(obj), r->offset, {}, r->size),
+                        r->color);
+  }
+  statics_.upload(staticVertices_);
+  builtSignature_ = staticSignature_;
+  ++staticRebuilds_;
+}
+
+void ScenePass::clearEmpty() {
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+int ScenePass::draw(const Camera& camera, int width, int height, const QualitySettings& quality) {
+  const Object& camObj = camera.object();
+  const Vec3 camPos = camObj.position();
+  const Quat camRot = camObj.rotation();
+  const float aspect = height > 0 ? float(width) / float(height) : 1.0f;
+  const float fov = clamp(camera.fieldOfView, 1.0f, 179.0f);
+  const float nearClip = std::max(camera.nearClip, 0.001f);
+  const float farClip = std::max(camera.farClip, nearClip * 2);
+  const glm::mat4 viewProj = projectionMatrix(fov, aspect, nearClip, farClip) * viewMatrix(camPos, camRot);
+  int draws = 0;
+
+  // Sky from the camera's clear colour: deeper overhead, paler at the horizon.
+  const glm::vec3 clear = rgb(camera.clearColor);
+  const glm::vec3 zenith = clear * 0.78f;
+  const glm::vec3 horizon = glm::mix(clear, glm::vec3(1.0f), 0.5f);
+  const glm::vec3 ground = glm::mix(clear, glm::vec3(0.62f, 0.62f, 0.6f), 0.6f) * 0.85f;
+  glClearColor(clear.r, clear.g, clear.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  sky_.use();
+  const float tanY = std::tan(fov * kDegToRad * 0.5f);
+  const glm::vec3 fwd = toGlm(camRot * Vec3::forward()), right = toGlm(camRot * Vec3::right()),
+                  up = toGlm(camRot * Vec3::up());
+  glUniform3fv(sky_.uniform("u_forward"), 1, glm::value_ptr(fwd));
+  glUniform3fv(sky_.uniform("u_right"), 1, glm::value_ptr(right * (tanY * aspect)));
+  glUniform3fv(sky_.uniform("u_up"), 1, glm::value_ptr(up * tanY));
+  glUniform3fv(sky_.uniform("u_zenith"), 1, glm::value_ptr(zenith));
+  glUniform3fv(sky_.uniform("u_horizon"), 1, glm::value_ptr(horizon));
+  glUniform3fv(sky_.uniform("u_ground"), 1, glm::value_ptr(ground));
+  glUniform3fv(sky_.uniform("u_sunDir"), 1, glm::value_ptr(-lightDir_));
+  glUniform3fv(sky_.uniform("u_sunColor"), 1, glm::value_ptr(lightColor_));
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++draws;
+
+  // Opaque geometry. Meshes wind counter-clockwise in our left-handed space, which the
+  // Z-flipped view turns clockwise on screen.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  const float fogDensity = quality.fog ? kFogDensity : 0.0f;
+  lit_.use();
+  glUniformMatrix4fv(lit_.uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniform3fv(lit_.uniform("u_lightDir"), 1, glm::value_ptr(lightDir_));
+  glUniform3fv(lit_.uniform("u_lightColor"), 1, glm::value_ptr(lightColor_));
+  glUniform3f(lit_.uniform("u_skyAmbient"), 0.50f, 0.54f, 0.62f);
+  glUniform3f(lit_.uniform("u_groundAmbient"), 0.34f, 0.31f, 0.28f);
+  glUniform3f(lit_.uniform("u_cameraPos"), camPos.x, camPos.y, camPos.z);
+  glUniform3fv(lit_.uniform("u_fogColor"), 1, glm::value_ptr(horizon));
+  glUniform1f(lit_.uniform("u_fogDensity"), fogDensity);
+  if (statics_.vertexCount()) {
+    statics_.draw();
+    ++draws;
+  }
+
+  // All dynamic instances go up in one buffer; each mesh draws its slice.
+  instances_.clear();
+  for (auto& b : buckets_) instances_.insert(instances_.end(), b.begin(), b.end());
+  instanceTotal_ = instances_.size();
+  if (!instances_.empty()) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    size_t bytes = instances_.size() * sizeof(InstanceData);
+    if (bytes > instanceBytes_) instanceBytes_ = std::max(bytes, instanceBytes_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceBytes_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances_.data());
+    size_t first = 0;
+    for (size_t id = 0; id < buckets_.size(); ++id) {
+      if (buckets_[id].empty()) continue;
+      mesh(int(id)).drawInstanced(instanceVbo_, first, GLsizei(buckets_[id].size()));
+      first += buckets_[id].size();
+      ++draws;
+    }
+  }
+
+  if (!signItems_.empty()) {
+    sign_.use();
+    glUniformMatrix4fv(sign_.uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3f(sign_.uniform("u_cameraPos"), camPos.x, camPos.y, camPos.z);
+    glUniform3fv(sign_.uniform("u_fogColor"), 1, glm::value_ptr(horizon));
+    glUniform1f(sign_.uniform("u_fogDensity"), fogDensity);
+    // Lettering is lit like the plate's front face would be, so it does not glow.
+    const GLint modelLoc = sign_.uniform("u_model"), lightLoc = sign_.uniform("u_light");
+    glActiveTexture(GL_TEXTURE0);
+    for (const SignItem& s : signItems_) {
+      glm::vec3 n = glm::normalize(glm::vec3(s.lettering[2]));
+      float light = 0.62f + 0.8f * glm::clamp(glm::dot(n, -lightDir_) * 0.85f + 0.15f, 0.0f, 1.0f) *
+                                glm::dot(lightColor_, glm::vec3(1.0f / 3));
+      glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(s.lettering));
+      glUniform1f(lightLoc, std::min(light, 1.1f));
+      glBindTexture(GL_TEXTURE_2D, s.texture);
+      quad_->draw();
+      ++draws;
+    }
+  }
+
+  if (quality.shadows && !blobs_.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -4);
+    blob_.use();
+    glUniformMatrix4fv(blob_.uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform1f(blob_.uniform("u_strength"), kBlobStrength);
+    glBindBuffer(GL_ARRAY_BUFFER, blobVbo_);
+    size_t bytes = blobs_.size() * sizeof(glm::vec4);
+    if (bytes > blobBytes_) blobBytes_ = std::max(bytes, blobBytes_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(blobBytes_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), blobs_.data());
+    disc_->drawWithVec4Instances(blobVbo_, 0, GLsizei(blobs_.size()));
+    ++draws;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  glBindVertexArray(0);
+  return draws;
+}
+
+}  // namespace eng::render

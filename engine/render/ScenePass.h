@@ -1,0 +1,104 @@
+#pragma once
+// The 3D view: collects what the scene shows this frame (meshes, characters, signs,
+// the light, the cameras) and draws it from one camera: sky, merged static geometry,
+// instanced shapes, sign lettering, blob shadows. Internal to engine/render.
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/GlProgram.h"
+#include "engine/render/GpuMesh.h"
+#include "engine/render/HumanoidPose.h"
+#include "engine/render/SignCache.h"
+#include "engine/render/StaticBatch.h"
+
+namespace eng {
+class Engine;
+class Camera;
+class MeshRenderer;
+class Object;
+}  // namespace eng
+
+namespace eng::render {
+
+class Font;
+
+/// What a quality level switches on.
+struct QualitySettings {
+  /// Fraction of the screen resolution the 3D view renders at (upscaled after).
+  float resolutionScale = 1;
+  bool shadows = true;
+  bool fog = true;
+  static QualitySettings forLevel(int level);
+};
+
+class ScenePass {
+ public:
+  explicit ScenePass(const Font& font) : signs_(font) {}
+  ScenePass(const ScenePass&) = delete;
+  ScenePass& operator=(const ScenePass&) = delete;
+
+  [[nodiscard]] bool init(std::string& error);
+  /// Walks the active objects; call once per frame before draw().
+  void collect(Engine& engine);
+  /// The camera that shows: highest depth, the main camera winning ties; null without cameras.
+  Camera* visibleCamera() const { return visibleCamera_; }
+  /// Draws the collected scene through `camera` into the bound framebuffer of the given size.
+  /// Returns the number of draw calls.
+  int draw(const Camera& camera, int width, int height, const QualitySettings& quality);
+  /// Draws nothing but a cleared black frame (no camera).
+  static void clearEmpty();
+  void release();
+
+  size_t staticVertexCount() const { return statics_.vertexCount(); }
+  int staticRebuilds() const { return staticRebuilds_; }
+  size_t instanceCount() const { return instanceTotal_; }
+  size_t cachedSignCount() const { return signs_.size(); }
+
+ private:
+  struct SignItem {
+    glm::mat4 lettering;
+    GLuint texture;
+  };
+  int meshIdFor(MeshShape shape, float capsuleRatio);
+  GpuMesh& mesh(int id);
+  void addInstance(MeshShape shape, const glm::mat4& model, Color color, float capsuleRatio);
+  void collectObject(Object& obj, Engine& engine);
+  void rebuildStatics();
+  static uint64_t staticHash(const MeshRenderer& renderer);
+
+  GlProgram lit_, sky_, blob_, sign_;
+  GLuint skyVao_ = 0, instanceVbo_ = 0, blobVbo_ = 0;
+  size_t instanceBytes_ = 0, blobBytes_ = 0;
+  std::vector<std::unique_ptr<GpuMesh>> meshes_;  // by mesh id, built on first use
+  std::vector<std::unique_ptr<MeshData>> meshData_;
+  std::unique_ptr<GpuMesh> quad_, disc_;
+
+  // Collected each frame; kept as members so their storage is reused.
+  std::vector<std::vector<InstanceData>> buckets_;
+  std::vector<InstanceData> instances_;
+  std::vector<glm::vec4> blobs_;
+  std::vector<SignItem> signItems_;
+  std::vector<Camera*> cameras_;
+  std::vector<BodyPart> parts_;
+  std::vector<const MeshRenderer*> staticRenderers_;
+  std::vector<BatchVertex> staticVertices_;
+  uint64_t staticSignature_ = 0, builtSignature_ = ~0ull;
+  int staticRebuilds_ = 0;
+  size_t instanceTotal_ = 0;
+  Camera* visibleCamera_ = nullptr;
+  bool haveLight_ = false;
+  glm::vec3 lightDir_{0, -1, 0}, lightColor_{1, 1, 1};
+  double time_ = 0;
+  int64_t frame_ = 0;
+
+  StaticBatch statics_;
+  SignCache signs_;
+};
+
+}  // namespace eng::render

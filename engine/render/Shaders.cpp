@@ -1,0 +1,197 @@
+#include "engine/render/Shaders.h"
+
+namespace eng::render::shaders {
+
+#define SM_SHADER_HEADER "#version 330 core\nprecision highp float;\n"
+
+// Model rows arrive per instance (or as constant attributes for merged static geometry).
+// The normal matrix is the cofactor of the model's 3x3 part: proportional to the
+// inverse-transpose, without an inverse per vertex.
+const char* const kLitVertex = SM_SHADER_HEADER R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec4 a_row0;
+layout(location = 4) in vec4 a_row1;
+layout(location = 5) in vec4 a_row2;
+uniform mat4 u_viewProj;
+out vec3 v_normal;
+out vec4 v_color;
+out vec3 v_world;
+void main() {
+  vec4 p = vec4(a_position, 1.0);
+  vec3 world = vec3(dot(a_row0, p), dot(a_row1, p), dot(a_row2, p));
+  vec3 c0 = vec3(a_row0.x, a_row1.x, a_row2.x);
+  vec3 c1 = vec3(a_row0.y, a_row1.y, a_row2.y);
+  vec3 c2 = vec3(a_row0.z, a_row1.z, a_row2.z);
+  v_normal = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1)) * a_normal;
+  v_color = a_color;
+  v_world = world;
+  gl_Position = u_viewProj * vec4(world, 1.0);
+}
+)";
+
+// Hemisphere ambient (sky above, bounce below) plus one wrapped Lambert light, and
+// distance fog towards the horizon colour on high quality.
+const char* const kLitFragment = SM_SHADER_HEADER R"(
+in vec3 v_normal;
+in vec4 v_color;
+in vec3 v_world;
+uniform vec3 u_lightDir;
+uniform vec3 u_lightColor;
+uniform vec3 u_skyAmbient;
+uniform vec3 u_groundAmbient;
+uniform vec3 u_cameraPos;
+uniform vec3 u_fogColor;
+uniform float u_fogDensity;
+layout(location = 0) out vec4 o_color;
+void main() {
+  vec3 n = normalize(v_normal);
+  float ndl = dot(n, -u_lightDir);
+  float diffuse = clamp(ndl * 0.85 + 0.15, 0.0, 1.0);
+  vec3 ambient = mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5);
+  vec3 c = v_color.rgb * (ambient + u_lightColor * diffuse);
+  if (u_fogDensity > 0.0) {
+    float f = 1.0 - exp(-length(v_world - u_cameraPos) * u_fogDensity);
+    c = mix(c, u_fogColor, f);
+  }
+  o_color = vec4(c, 1.0);
+}
+)";
+
+// One triangle covering the screen; the view ray is interpolated from the corners.
+const char* const kSkyVertex = SM_SHADER_HEADER R"(
+uniform vec3 u_forward;
+uniform vec3 u_right;
+uniform vec3 u_up;
+out vec3 v_dir;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  v_dir = u_forward + p.x * u_right + p.y * u_up;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = SM_SHADER_HEADER R"(
+in vec3 v_dir;
+uniform vec3 u_zenith;
+uniform vec3 u_horizon;
+uniform vec3 u_ground;
+uniform vec3 u_sunDir;
+uniform vec3 u_sunColor;
+layout(location = 0) out vec4 o_color;
+void main() {
+  vec3 d = normalize(v_dir);
+  vec3 c = d.y > 0.0 ? mix(u_horizon, u_zenith, pow(d.y, 0.55)) : mix(u_horizon, u_ground, min(1.0, -d.y * 5.0));
+  float sun = max(dot(d, u_sunDir), 0.0);
+  c += u_sunColor * (pow(sun, 400.0) * 0.8 + pow(sun, 12.0) * 0.12);
+  o_color = vec4(c, 1.0);
+}
+)";
+
+// A soft dark disc on the ground under a character.
+const char* const kBlobVertex = SM_SHADER_HEADER R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 3) in vec4 a_blob;
+uniform mat4 u_viewProj;
+out vec2 v_local;
+void main() {
+  v_local = a_position.xz * 2.0;
+  vec3 world = a_blob.xyz + vec3(a_position.x, 0.0, a_position.z) * a_blob.w;
+  gl_Position = u_viewProj * vec4(world, 1.0);
+}
+)";
+
+const char* const kBlobFragment = SM_SHADER_HEADER R"(
+in vec2 v_local;
+uniform float u_strength;
+layout(location = 0) out vec4 o_color;
+void main() {
+  float r = length(v_local);
+  o_color = vec4(0.0, 0.0, 0.02, u_strength * (1.0 - smoothstep(0.25, 1.0, r)));
+}
+)";
+
+// The lettering of a text sign: a textured quad just in front of its plate.
+const char* const kSignVertex = SM_SHADER_HEADER R"(
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_viewProj;
+uniform mat4 u_model;
+out vec2 v_uv;
+out vec3 v_world;
+void main() {
+  v_uv = vec2(0.5 - a_position.x, 0.5 - a_position.y);
+  vec4 world = u_model * vec4(a_position, 1.0);
+  v_world = world.xyz;
+  gl_Position = u_viewProj * world;
+}
+)";
+
+const char* const kSignFragment = SM_SHADER_HEADER R"(
+in vec2 v_uv;
+in vec3 v_world;
+uniform sampler2D u_texture;
+uniform float u_light;
+uniform vec3 u_cameraPos;
+uniform vec3 u_fogColor;
+uniform float u_fogDensity;
+layout(location = 0) out vec4 o_color;
+void main() {
+  vec3 c = texture(u_texture, v_uv).rgb * u_light;
+  if (u_fogDensity > 0.0) c = mix(c, u_fogColor, 1.0 - exp(-length(v_world - u_cameraPos) * u_fogDensity));
+  o_color = vec4(c, 1.0);
+}
+)";
+
+// Interface quads in pixels. Mode 0 fills, 1 samples the image, 2 reads the glyph
+// distance field; a corner radius cuts the rectangle with a rounded-box distance.
+const char* const kUiVertex = SM_SHADER_HEADER R"(
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec4 a_shape;
+layout(location = 4) in vec2 a_params;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+out vec4 v_shape;
+out vec2 v_params;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  v_shape = a_shape;
+  v_params = a_params;
+  gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = SM_SHADER_HEADER R"(
+in vec2 v_uv;
+in vec4 v_color;
+in vec4 v_shape;
+in vec2 v_params;
+uniform sampler2D u_image;
+uniform sampler2D u_glyphs;
+layout(location = 0) out vec4 o_color;
+void main() {
+  vec4 c = v_color;
+  if (v_params.y > 1.5) {
+    float d = texture(u_glyphs, v_uv).r;
+    float w = max(fwidth(d) * 0.7, 0.004);
+    c.a *= smoothstep(0.5 - w, 0.5 + w, d);
+  } else if (v_params.y > 0.5) {
+    c *= texture(u_image, v_uv);
+  }
+  float radius = v_params.x;
+  if (radius > 0.0) {
+    vec2 q = abs(v_shape.xy) - v_shape.zw + radius;
+    float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+    c.a *= clamp(0.5 - dist, 0.0, 1.0);
+  }
+  o_color = c;
+}
+)";
+
+#undef SM_SHADER_HEADER
+
+}  // namespace eng::render::shaders
