@@ -186,7 +186,8 @@ void InputRouter::finishPump() {
     Input& in = engine_.input();
     in.setAxis(kLookX, InputSource::Mouse, mouseDx_ * kMouseAxisPerPixel);
     in.setAxis(kLookY, InputSource::Mouse, -mouseDy_ * kMouseAxisPerPixel);
-    mouseLookActive_ = rightButton_;
+    // Stay active one more pump after a release so the axis returns to rest.
+    mouseLookActive_ = rightButton_ || mouseDx_ != 0 || mouseDy_ != 0;
   }
   mouseDx_ = mouseDy_ = 0;
 }
