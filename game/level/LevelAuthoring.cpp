@@ -1,0 +1,238 @@
+#include "game/level/LevelAuthoring.h"
+
+#include <memory>
+
+#include "engine/nav/Navigation.h"
+#include "engine/physics/Physics.h"
+#include "game/core/GTConstants.h"
+#include "game/level/CarDriveControl.h"
+#include "game/level/ChasePlayer.h"
+#include "game/level/Character_Controller.h"
+#include "game/level/CutScene17.h"
+#include "game/level/GTGamePlayManager.h"
+#include "game/level/RandomWalk.h"
+#include "game/level/VECarTriggerHandler.h"
+#include "game/level/VELevelParameters.h"
+#include "game/level/VEPlayerTriggerHandler.h"
+#include "game/level/cnController.h"
+#include "game/level/smoothFollowPosition.h"
+#include "game/level/wallDetcZ.h"
+
+namespace game {
+
+namespace {
+// Below this the walk blends back to standing.
+constexpr float kWalkThreshold = 0.1f;
+// Eye height of the on-foot camera's pivot above the character's feet, metres.
+constexpr float kCameraPivotHeight = 1.6f;
+// Metres behind the pivot the on-foot camera keeps when no wall is in the way.
+constexpr float kCameraDistance = 6;
+// Downward tilt of the on-foot camera, degrees.
+constexpr float kCameraPitch = 15;
+
+eng::Humanoid& dress(eng::Object& o, const CharacterLook& look) {
+  auto& h = o.addComponent<eng::Humanoid>();
+  h.shirt = look.shirt;
+  h.legs = look.legs;
+  h.feminine = look.feminine;
+  return h;
+}
+}  // namespace
+
+eng::AnimatorControllerPtr makeWalkAnimatorController(const std::string& speedParameter) {
+  auto c = std::make_shared<eng::AnimatorController>();
+  c->states = {{"Idle", 1, true}, {"Walk", 1, true}};
+  c->transitions = {
+      {"Idle", "Walk", {{eng::AnimCondition::Kind::Greater, speedParameter, kWalkThreshold}}},
+      {"Walk", "Idle", {{eng::AnimCondition::Kind::Less, speedParameter, kWalkThreshold}}},
+  };
+  return c;
+}
+
+eng::Object& makeStaticBox(eng::Engine& e, eng::Object* parent, std::string name, eng::Vec3 centre, eng::Vec3 size,
+                           eng::Color color) {
+  eng::Object& o = e.createObject(std::move(name), parent);
+  o.setLayer(kWallLayer);
+  o.setPosition(centre);
+  o.addComponent<eng::BoxCollider>().size = size;
+  auto& r = o.addComponent<eng::MeshRenderer>();
+  r.size = size;
+  r.color = color;
+  r.isStatic = true;
+  return o;
+}
+
+eng::Object& makeTriggerMarker(eng::Engine& e, eng::Object* parent, std::string name, const std::string& tag,
+                               eng::Vec3 position, eng::Vec3 size, eng::Color color) {
+  eng::Object& o = e.createObject(std::move(name), parent);
+  o.setTag(tag);
+  o.setLayer(eng::kIgnoreRaycastLayer);
+  o.setPosition(position);
+  auto& box = o.addComponent<eng::BoxCollider>();
+  box.size = size;
+  box.center = {0, size.y / 2, 0};
+  box.isTrigger = true;
+  auto& r = o.addComponent<eng::MeshRenderer>();
+  r.shape = eng::MeshShape::Cylinder;
+  r.size = {size.x, size.y, size.z};
+  r.offset = {0, size.y / 2, 0};
+  r.color = color;
+  r.castShadows = false;
+  return o;
+}
+
+eng::Object& makePlayerCharacter(eng::Engine& e, eng::Object* parent, std::string name,
+                                 const PlayerCharacterSettings& settings) {
+  eng::Object& o = e.createObject(std::move(name), parent);
+  o.setTag(GTConstants::kTagPlayer);
+  o.setPosition(settings.position);
+  o.setRotation(eng::Quat::euler(0, settings.yaw, 0));
+  o.addComponent<eng::CharacterController>();
+  o.addComponent<eng::Animator>().controller = makeWalkAnimatorController("Speed");
+  // Input first, so each physics step moves on that step's stick.
+  o.addComponent<cnController>();
+  o.addComponent<Character_Controller>().smoothMove = settings.smoothMove;
+  o.addComponent<VEPlayerTriggerHandler>();
+  dress(o, settings.look);
+  return o;
+}
+
+eng::Object& makeDefaultCharacter(eng::Engine& e, const PlayerCharacterSettings& settings) {
+  eng::Object& o = makePlayerCharacter(e, nullptr, "Player", settings);
+  o.setActive(false);
+  return o;
+}
+
+LevelObject makeLevelObject(eng::Engine& e, eng::Object& allLevels, int index, eng::Vec3 start, float startYaw,
+                            eng::Vec3 destination, const std::string& label) {
+  LevelObject level;
+  level.root = &e.createObject("Level_" + std::to_string(index), &allLevels);
+  level.params = &level.root->addComponent<VELevelParameters>();
+  eng::Object& pos = e.createObject("PlayerPos", level.root);
+  pos.setPosition(start);
+  pos.setRotation(eng::Quat::euler(0, startYaw, 0));
+  level.params->_playerPos = pos;
+  level.destination = &makeTriggerMarker(e, level.root, "Destination", GTConstants::kTagDestination, destination,
+                                         {3, 2.5f, 3}, eng::Color::rgb(60, 220, 90, 110));
+  eng::Object& sign = e.createObject("DestinationSign", level.destination);
+  sign.setLocalPosition({0, 3.2f, 0});
+  sign.setLocalRotation(eng::Quat::euler(0, 180, 0));  // readable from the south, where players come from
+  auto& text = sign.addComponent<eng::TextSign>();
+  text.text = label;
+  text.height = 0.6f;
+  level.root->setActive(false);
+  return level;
+}
+
+eng::Object& makeFootCameraRig(eng::Engine& e, eng::Object& target) {
+  eng::Object& rig = e.createObject("FootCameraRig");
+  rig.setPosition(target.position() + eng::Vec3(0, kCameraPivotHeight, 0));
+  auto& follow = rig.addComponent<smoothFollowPosition>();
+  follow.target = target;
+  follow.distance = 0;
+  follow.height = kCameraPivotHeight;
+  follow.heightDamping = 4;
+
+  eng::Object& cam = e.createObject("MainCamera", &rig);
+  cam.setTag("MainCamera");
+  cam.setLocalRotation(eng::Quat::euler(kCameraPitch, 0, 0));
+  cam.setLocalPosition(cam.localRotation() * eng::Vec3(0, 0, -kCameraDistance));
+  cam.addComponent<eng::Camera>();
+  auto& walls = cam.addComponent<wallDetcZ>();
+  walls.distance = kCameraDistance;
+  walls.lineOfSightMask = eng::LayerMask(1) << kWallLayer;
+  return rig;
+}
+
+eng::Object& makeCar(eng::Engine& e, eng::Object* parent, eng::Vec3 position, float yaw) {
+  eng::Object& car = e.createObject("Car", parent);
+  car.setPosition(position);
+  car.setRotation(eng::Quat::euler(0, yaw, 0));
+  auto& mover = car.addComponent<eng::CharacterController>();
+  mover.radius = 1.1f;
+  mover.height = 1.6f;
+  mover.center = {0, 0.8f, 0};
+  car.addComponent<VECarTriggerHandler>();
+  auto& drive = car.addComponent<CarDriveControl>();
+  auto& body = car.addComponent<eng::MeshRenderer>();
+  body.size = {1.9f, 1.1f, 4.2f};
+  body.offset = {0, 0.75f, 0};
+  body.color = eng::Color::rgb(200, 40, 40);
+  eng::Object& cabin = e.createObject("Cabin", &car);
+  auto& top = cabin.addComponent<eng::MeshRenderer>();
+  top.size = {1.7f, 0.7f, 2.2f};
+  top.offset = {0, 1.6f, -0.3f};
+  top.color = eng::Color::rgb(60, 60, 70);
+
+  eng::Object& cam = e.createObject("CarCamera", &car);
+  cam.setLocalPosition({0, 4, -9});
+  cam.setLocalRotation(eng::Quat::euler(18, 0, 0));
+  cam.addComponent<eng::Camera>().depth = 1;
+  cam.setActive(false);
+  drive.carCamera = cam;
+  return car;
+}
+
+eng::Object& makeChasingGuard(eng::Engine& e, eng::Object* parent, eng::Vec3 position, eng::Object& target,
+                              ::GTGamePlayManager& runner, float speed) {
+  eng::Object& g = e.createObject("ChasingGuard", parent);
+  g.setPosition(position);
+  auto& agent = g.addComponent<eng::NavMeshAgent>();
+  agent.speed = speed;
+  g.addComponent<eng::Rigidbody>().isKinematic = true;
+  auto& reach = g.addComponent<eng::CapsuleCollider>();
+  reach.isTrigger = true;
+  reach.radius = 0.7f;  // a little beyond the body: an arm's length
+  reach.center = {0, 0.9f, 0};
+  g.addComponent<eng::Animator>().controller = makeWalkAnimatorController("speed");
+  auto& chase = g.addComponent<ChasePlayer>();
+  chase._GTGamePlayManager = runner;
+  chase.target = target;
+  dress(g, {eng::Color::rgb(30, 30, 40), eng::Color::rgb(20, 20, 30), false}).heightMeters = 1.9f;
+  return g;
+}
+
+eng::Object& makeRandomWalker(eng::Engine& e, eng::Object* parent, std::string name, eng::Vec3 a, eng::Vec3 b,
+                              float speed, const CharacterLook& look) {
+  eng::Object& w = e.createObject(name, parent);
+  w.setPosition(a);
+  eng::Object& pa = e.createObject(name + "_PointA", parent);
+  pa.setPosition(a);
+  eng::Object& pb = e.createObject(name + "_PointB", parent);
+  pb.setPosition(b);
+  w.addComponent<eng::NavMeshAgent>();
+  w.addComponent<eng::Animator>().controller = makeWalkAnimatorController("speed");
+  auto& walk = w.addComponent<RandomWalk>();
+  walk.walkingPoints = {pa, pb};
+  walk.speed = speed;
+  dress(w, look);
+  return w;
+}
+
+eng::Object& makeCutScene(eng::Engine& e, eng::Object* parent, std::string name, eng::Vec3 focus,
+                          const std::string& caption) {
+  eng::Object& root = e.createObject(std::move(name), parent);
+  auto& scene = root.addComponent<CutScene17>();
+  eng::Ref<eng::Object>* shots[] = {&scene.cutScene_1, &scene.cutScene_2, &scene.cutScene_3, &scene.cutScene_4};
+  eng::Ref<eng::Object>* cams[] = {&scene.camera_1, &scene.camera_2, &scene.camera_3, &scene.camera_4};
+  // Four views around the focus, closing in, while the caption spells itself out.
+  const eng::Vec3 camOffsets[] = {{0, 6, -14}, {10, 3, -6}, {-8, 2.5f, -5}, {0, 2, -4}};
+  for (int i = 0; i < 4; ++i) {
+    eng::Object& shot = e.createObject("Shot_" + std::to_string(i + 1), &root);
+    shot.setPosition(focus + eng::Vec3(0, 3.5f, 2));
+    auto& sign = shot.addComponent<eng::TextSign>();
+    sign.text = i == 3 ? caption : caption.substr(0, caption.size() * size_t(i + 1) / 4) + "...";
+    sign.height = 0.5f;
+    shot.setRotation(eng::Quat::euler(0, 180, 0));
+    eng::Object& cam = e.createObject("ShotCamera_" + std::to_string(i + 1), &root);
+    cam.setPosition(focus + camOffsets[i]);
+    cam.lookAt(focus + eng::Vec3(0, 1.5f, 0));
+    cam.addComponent<eng::Camera>().depth = 2;
+    *shots[i] = shot;
+    *cams[i] = cam;
+  }
+  root.setActive(false);
+  return root;
+}
+
+}  // namespace game

@@ -1,0 +1,7 @@
+#include "game/level/rotate.h"
+
+#include "engine/core/Object.h"
+
+void rotate::lateUpdate() {
+  object().setRotation(eng::Quat::euler(XSpeed, YSpeed, ZSpeed) * object().rotation());
+}
