@@ -3,6 +3,7 @@
 // (Bullet underneath). Colliders follow their object's transform and active
 // state; the PhysicsSystem steps the world in the engine's physics step and
 // reports trigger entries to the components of both objects.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -38,6 +39,7 @@ class Collider : public Component {
   /// Internal: the physics body of this collider.
   struct Body;
   std::unique_ptr<Body> body_;
+  Collider();
   ~Collider() override;
 };
 
@@ -67,26 +69,63 @@ class MeshCollider : public Collider {
   bool valid_ = true;
 };
 
+/// Makes the colliders of its object move: a dynamic body is simulated (forces, gravity, contacts)
+/// and drives the object's transform; a kinematic one follows the transform and pushes dynamic ones.
+/// A dynamic body takes its shape from the first non-trigger collider of the object; further
+/// colliders on it follow as kinematic shapes.
 class Rigidbody : public Component {
  public:
+  /// kg; read when the body enters the simulation.
   float mass = 1;
   /// Kinematic bodies are moved by their transform, not by forces.
   bool isKinematic = false;
   bool useGravity = true;
+  /// Linear velocity, m/s: written by the simulation each step; set it to push the body.
   Vec3 velocity;
+
+  /// Removes the body from the simulation for good, as destroying the component would: its
+  /// colliders become static and joints holding it break. The component stays on the object,
+  /// disabled and inert (`destroyed()`).
+  void destroy();
+  bool destroyed() const { return destroyed_; }
+
+  void onEnable() override;
+  void onDisable() override;
   void onDestroy() override;
+
+  bool destroyed_ = false;
+  Vec3 lastVelocity_;  // what the simulation last wrote, to tell a game write apart
 };
 
-/// Holds this object's rigid body to `connectedBody` (or to the world).
+/// Holds this object's rigid body to `connectedBody` (or to the world) at their pose of the moment
+/// the joint forms (first step where both bodies are simulated).
 class FixedJoint : public Component {
  public:
   Ref<Rigidbody> connectedBody;
+
+  /// Breaks the joint for good; the component stays, disabled and inert (`destroyed()`).
+  void destroy();
+  bool destroyed() const { return destroyed_; }
+  /// True while the joint holds its bodies in the simulation.
+  bool formed() const { return constraint_ != nullptr; }
+
+  void onEnable() override;
+  void onDisable() override;
   void onDestroy() override;
+  FixedJoint();
+  ~FixedJoint() override;
+
+  struct Constraint;
+  std::unique_ptr<Constraint> constraint_;
+  bool destroyed_ = false;
+  bool heldToBody_ = false;  // enabled with a connected body: never falls back to the world
 };
 
 enum CollisionFlags : uint8_t { CollidedNone = 0, CollidedSides = 1, CollidedAbove = 2, CollidedBelow = 4 };
 
 /// Upright capsule mover that slides along colliders; the object's own colliders are ignored.
+/// Triggers see the mover through its object's first non-trigger collider; when the object has
+/// none, the controller adds a CapsuleCollider of its own size when it is created.
 class CharacterController : public Component {
  public:
   float radius = 0.3f;
@@ -106,6 +145,7 @@ class CharacterController : public Component {
   /// Velocity of the last move, m/s.
   Vec3 velocity() const { return velocity_; }
 
+  void awake() override;
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
@@ -114,6 +154,7 @@ class CharacterController : public Component {
   bool grounded_ = false;
   Vec3 velocity_;
   float fallSpeed_ = 0;
+  CharacterController();
   ~CharacterController() override;
 };
 
@@ -134,8 +175,11 @@ class PhysicsSystem : public System {
   Vec3 gravity{0, -9.81f, 0};
 
   void physicsStep(float dt) override;
-  /// Nearest non-trigger collider on a layer in `mask` along the ray, within `maxDistance`.
+  /// Nearest non-trigger collider on a layer in `mask` along the ray, within `maxDistance`
+  /// (metres; `direction` need not be unit length). Colliders of inactive objects take no part.
   bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask = kAllLayers);
+  /// Number of colliders taking part in the simulation now.
+  size_t colliderCount() const;
 
   struct Impl;
   Impl& impl() { return *impl_; }
