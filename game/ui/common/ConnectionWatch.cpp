@@ -1,0 +1,42 @@
+#include "game/ui/common/ConnectionWatch.h"
+
+#include "engine/core/Engine.h"
+#include "engine/net/WebRequest.h"
+
+ConnectionWatch::~ConnectionWatch() {
+  // The alert can outlive its watch (the player dismisses it after the controller is gone).
+  if (sdk::AlertPopup* a = alert.get()) a->onComplete.remove(this, &ConnectionWatch::OnAlertCompleteHandler);
+}
+
+void ConnectionWatch::start() {
+  // A dismissal that reaches a controller whose object is inactive has nothing to run on.
+  if (!owner_.isActiveAndEnabled()) return;
+  if (loop_) owner_.stopCoroutine(loop_);
+  loop_ = owner_.startCoroutine(CheckInternetConnection());
+}
+
+eng::Task ConnectionWatch::CheckInternetConnection() {
+  isCheckInternet = true;
+  while (isCheckInternet) {
+    // Only whether an answer came matters; the body is not read.
+    eng::WebRequestPtr probe =
+        eng::WebRequest::get(owner_.engine().app().info().probeUrl, kProbeTimeoutSeconds);
+    co_await eng::waitForRequest(probe);
+    if (probe->result() != eng::WebResult::Success) {
+      isCheckInternet = false;
+      ShowNativeAlert();
+    }
+    co_await eng::WaitForEndOfFrame();
+  }
+}
+
+void ConnectionWatch::ShowNativeAlert() {
+  alert = sdk::AlertPopup::Show(owner_.engine(), kAlertTitle, kAlertMessage);
+  if (sdk::AlertPopup* a = alert.get()) a->onComplete.add(this, &ConnectionWatch::OnAlertCompleteHandler);
+}
+
+void ConnectionWatch::OnAlertCompleteHandler(int /*buttonIndex*/) {
+  if (sdk::AlertPopup* a = alert.get()) a->onComplete.remove(this, &ConnectionWatch::OnAlertCompleteHandler);
+  alert.reset();
+  start();
+}
