@@ -1,0 +1,137 @@
+#include "sdk/analytics/Agent.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+
+namespace sdk::analytics {
+
+namespace {
+
+const char* levelText(LogLevel l) {
+  switch (l) {
+    case LogLevel::Verbose: return "V";
+    case LogLevel::Debug: return "D";
+    case LogLevel::Info: return "I";
+    case LogLevel::Warn: return "W";
+    case LogLevel::Error: return "E";
+    case LogLevel::Assert: return "A";
+  }
+  return "?";
+}
+
+}  // namespace
+
+Agent::Agent(eng::Engine& engine, std::string apiKey, AgentOptions options, AnalyticsSettings settings)
+    : engine_(engine),
+      apiKey_(std::move(apiKey)),
+      options_(options),
+      settings_(std::move(settings)),
+      queue_(settings_.maxQueuedEvents) {
+  const std::string& dir = engine_.app().dataDir();
+  QueueOpenReport report = queue_.open(dir.empty() ? std::string() : dir + "/" + kQueueFileName);
+  // Damage and failures are written whatever the log options say: they mean lost events.
+  if (!report.error.empty()) engine_.log().error("Analytics: cannot keep events on disk: " + report.error);
+  if (report.droppedLines)
+    engine_.log().warning("Analytics: dropped " + std::to_string(report.droppedLines) +
+                          " torn or damaged line(s) of the event queue");
+  if (dir.empty()) engine_.log().warning("Analytics: no data folder, events are kept in memory only");
+  log(LogLevel::Info, "started (crash reporting " + std::string(options_.crashReporting ? "on" : "off") +
+                          ", " + std::to_string(report.recovered) + " queued event(s), collector " +
+                          (settings_.collectorUrl.empty() ? std::string("none") : settings_.collectorUrl) + ")");
+}
+
+Agent::~Agent() {
+  if (inFlight_) inFlight_->abort();
+}
+
+Agent* Agent::active() {
+  eng::Engine* e = eng::Engine::active();
+  return e ? e->system<Agent>() : nullptr;
+}
+
+EventRecordStatus Agent::logEvent(std::string_view name) {
+  Agent* a = active();
+  return a ? a->record(name) : EventRecordStatus::NotStarted;
+}
+
+void Agent::log(LogLevel level, std::string_view text) {
+  if (!options_.logEnabled || int(level) < int(options_.logLevel)) return;
+  std::string line = std::string("Analytics/") + levelText(level) + ": " + std::string(text);
+  if (level >= LogLevel::Error) engine_.log().error(line);
+  else engine_.log().info(line);
+}
+
+EventRecordStatus Agent::record(std::string_view name) {
+  if (name.empty()) {
+    log(LogLevel::Warn, "event without a name dropped");
+    return EventRecordStatus::EmptyName;
+  }
+  engine_.trace().emit("analytics", {{"event", name}});
+  QueueAppendResult r = queue_.append(name);
+  if (!r.durable) engine_.log().error("Analytics: event kept in memory only: " + r.error);
+  if (r.droppedOldest && !warnedFull_) {
+    // Said once per run: a queue that stays full would otherwise repeat it every few events.
+    warnedFull_ = true;
+    engine_.log().warning("Analytics: event queue full (" + std::to_string(queue_.capacity()) +
+                          "), dropping the oldest events");
+  }
+  log(LogLevel::Verbose, "event logged: " + std::string(name));
+  return EventRecordStatus::Recorded;
+}
+
+void Agent::beginFrame() {
+  if (inFlight_ && inFlight_->isDone()) finishUpload();
+  if (!inFlight_ && !settings_.collectorUrl.empty() && !queue_.empty() &&
+      engine_.time().realtimeSinceStartup >= nextUploadAt_)
+    startUpload();
+}
+
+void Agent::startUpload() {
+  std::vector<QueuedEvent> batch = queue_.oldest(size_t(settings_.batchSize));
+  nlohmann::json events = nlohmann::json::array();
+  for (const auto& e : batch) events.push_back({{"id", e.id}, {"name", e.name}});
+  nlohmann::json body = {{"apiKey", apiKey_}, {"events", std::move(events)}};
+  inFlightLastId_ = batch.back().id;
+  // Invalid UTF-8 in a name is replaced rather than refused, so one odd name cannot block the queue.
+  inFlight_ = eng::WebRequest::post(settings_.collectorUrl,
+                                    body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                                    "application/json", settings_.uploadTimeoutSeconds);
+  log(LogLevel::Debug, "uploading " + std::to_string(batch.size()) + " event(s)");
+}
+
+void Agent::finishUpload() {
+  eng::WebRequestPtr req = std::move(inFlight_);
+  inFlight_.reset();
+  long code = req->responseCode();
+  if (req->result() == eng::WebResult::Success && code >= 200 && code < 300) {
+    std::string err;
+    if (!queue_.removeThrough(inFlightLastId_, &err))
+      engine_.log().error("Analytics: cannot update the event queue: " + err);
+    log(LogLevel::Debug, "batch acknowledged");
+    nextUploadAt_ = 0;
+    return;
+  }
+  nextUploadAt_ = engine_.time().realtimeSinceStartup + settings_.retrySeconds;
+  std::string why = req->error().empty() ? "status " + std::to_string(code) : req->error();
+  log(LogLevel::Warn, "upload failed (" + why + "), retrying in " + std::to_string(settings_.retrySeconds) + " s");
+}
+
+Builder& Builder::withSettings(AnalyticsSettings settings) {
+  settings_ = std::make_unique<AnalyticsSettings>(std::move(settings));
+  return *this;
+}
+
+Agent& Builder::build(eng::Engine& engine, std::string apiKey) {
+  if (Agent* running = engine.system<Agent>()) return *running;
+  AnalyticsSettings settings;
+  if (settings_) {
+    settings = *settings_;
+  } else {
+    std::string path = defaultAnalyticsSettingsPath(), error;
+    if (!loadAnalyticsSettings(path, settings, error)) engine.log().error("Analytics: " + error);
+  }
+  return engine.addSystem(std::make_unique<Agent>(engine, std::move(apiKey), options_, std::move(settings)));
+}
+
+}  // namespace sdk::analytics

@@ -1,0 +1,63 @@
+#include "sdk/analytics/AnalyticsSettings.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace sdk::analytics {
+
+namespace {
+
+bool isHttpAddress(const std::string& url) {
+  if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) return false;
+  // Control characters would let a settings file smuggle extra header lines into the request.
+  return std::none_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+template <class T>
+void readNumber(const nlohmann::json& doc, const char* key, T& out, T lo, T hi) {
+  auto it = doc.find(key);
+  if (it == doc.end() || !it->is_number()) return;
+  double v = it->template get<double>();
+  out = static_cast<T>(std::clamp(v, double(lo), double(hi)));
+}
+
+}  // namespace
+
+bool loadAnalyticsSettings(const std::string& path, AnalyticsSettings& settings, std::string& error) {
+  settings = AnalyticsSettings{};
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return true;  // no file: the defaults are a complete configuration
+  std::ostringstream text;
+  text << in.rdbuf();
+  nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    error = path + ": not a JSON object";
+    return false;
+  }
+  AnalyticsSettings s;
+  if (auto it = doc.find("collector"); it != doc.end() && it->is_string()) s.collectorUrl = it->get<std::string>();
+  readNumber(doc, "batchSize", s.batchSize, 1, 1000);
+  readNumber(doc, "retrySeconds", s.retrySeconds, 0.1, 86400.0);
+  readNumber(doc, "uploadTimeoutSeconds", s.uploadTimeoutSeconds, 1.0, 600.0);
+  readNumber(doc, "maxQueuedEvents", s.maxQueuedEvents, size_t(10), size_t(1000000));
+  if (!s.collectorUrl.empty() && !isHttpAddress(s.collectorUrl)) {
+    error = path + ": collector must be an http or https address";
+    return false;
+  }
+  settings = s;
+  return true;
+}
+
+std::string defaultAnalyticsSettingsPath() {
+  if (const char* env = std::getenv("SM_ASSETS_DIR"); env && *env) return std::string(env) + "/analytics-sdk.json";
+#ifdef SM_SOURCE_DIR
+  return std::string(SM_SOURCE_DIR) + "/assets/analytics-sdk.json";
+#else
+  return "assets/analytics-sdk.json";
+#endif
+}
+
+}  // namespace sdk::analytics
