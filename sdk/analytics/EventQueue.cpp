@@ -18,6 +18,8 @@ namespace sdk::analytics {
 // File layout, one event a line:   <crc32 as 8 hex digits> <id> <escaped name>\n
 // The checksum covers "<id> <escaped name>". Names are escaped so that a line never holds a
 // newline of its own: backslash, and every byte below 0x20 or 0x7f, become \xHH.
+// A line with an empty name is no event: it records the last id handed out, so ids keep growing
+// after every queued event was acknowledged and the file was emptied (a rewrite ends with it).
 
 namespace {
 
@@ -75,7 +77,7 @@ bool unescapeName(std::string_view in, std::string& out) {
 
 /// Parses one complete line (without its newline); false for a damaged one.
 bool decodeLine(std::string_view line, QueuedEvent& event) {
-  if (line.size() < 11 || line[8] != ' ') return false;
+  if (line.size() < 11 || line[8] != ' ') return false;  // crc, space, at least one digit, space
   uint32_t stored = 0;
   for (int i = 0; i < 8; ++i) {
     int d = hexDigit(line[size_t(i)]);
@@ -85,7 +87,7 @@ bool decodeLine(std::string_view line, QueuedEvent& event) {
   std::string_view body = line.substr(9);
   if (crc32(body) != stored) return false;
   size_t space = body.find(' ');
-  if (space == std::string_view::npos || space == 0) return false;
+  if (space == std::string_view::npos || space == 0) return false;  // an empty name keeps its space
   uint64_t id = 0;
   for (char c : body.substr(0, space)) {
     if (c < '0' || c > '9') return false;
@@ -154,9 +156,9 @@ QueueOpenReport EventQueue::open(std::string path) {
     }
     QueuedEvent e;
     // Ids must grow: a line that does not is damage that happens to pass its checksum.
-    if (decodeLine(std::string_view(text).substr(pos, nl - pos), e) && e.id >= nextId_) {
+    if (decodeLine(std::string_view(text).substr(pos, nl - pos), e) && e.id >= nextId_ - (e.name.empty() ? 1 : 0)) {
       nextId_ = e.id + 1;
-      events_.push_back(std::move(e));
+      if (!e.name.empty()) events_.push_back(std::move(e));
     } else {
       ++report.droppedLines;
     }
@@ -185,6 +187,7 @@ bool EventQueue::rewrite(std::string* error) {
   closeFile();
   std::string contents;
   for (const auto& e : events_) contents += encodeLine(e);
+  if (nextId_ > 1) contents += encodeLine({nextId_ - 1, ""});
   if (!eng::writeFileDurably(path_, contents, error)) return false;
   return reopenForAppend(error);
 }
