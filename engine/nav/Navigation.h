@@ -45,8 +45,16 @@ class NavMeshAgent : public Component {
   Vec3 velocity_;
   bool hasDestination_ = false;
   int crowdIndex_ = -1;
+  Vec3 placed_;           // where the agent last put its object; a different position is a warp
+  bool registered_ = false;
+  bool stoppedApplied_ = false;
+  bool arrived_ = false;
+  float appliedSpeed_ = -1, appliedAcceleration_ = -1, appliedRadius_ = -1, appliedHeight_ = -1;
 };
 
+/// Builds the mesh from the scene's static colliders (solid, no rigid body, no mover, no agent on
+/// the object; their upward faces are the floor) and moves the agents each physics step. Add it
+/// before the PhysicsSystem so the agents' colliders follow them in the same step.
 class NavSystem : public System {
  public:
   explicit NavSystem(Engine& engine);
@@ -58,7 +66,10 @@ class NavSystem : public System {
   /// Rebuilds the mesh from the static colliders now (tests, scenes built by hand).
   void rebuild();
   bool hasMesh() const;
-  /// Corner points of a path on the mesh from `from` to `to`; false when there is none.
+  /// How many times a mesh was actually built (a reload of the same geometry reuses it).
+  int buildCount() const;
+  /// Corner points of a path on the mesh from `from` to `to`, both ends included; false when
+  /// there is none. When `to` cannot be reached the path ends at the nearest reachable point.
   bool findPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const;
   /// Nearest point on the mesh within `searchRadius`, false when none.
   bool closestPoint(Vec3 p, Vec3& onMesh, float searchRadius = 2) const;
