@@ -1,17 +1,30 @@
 #include "game/level/traverseALL.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Visual.h"
 #include "engine/physics/Physics.h"
 
 namespace {
-int countActive(const eng::Object& o) {
-  if (!o.activeInHierarchy()) return 0;
-  int n = 1;
-  for (const eng::Object* c : o.children()) n += countActive(*c);
-  return n;
+// Walks the object and its active descendants by their own flags: in the created step of a
+// scene load the children's hierarchy state may not be settled yet, but their flags are.
+template <class Fn>
+void forActiveBelow(eng::Object& o, Fn&& fn) {
+  if (!o.activeSelf()) return;
+  fn(o);
+  for (eng::Object* c : std::vector<eng::Object*>(o.children())) forActiveBelow(*c, fn);
+}
+
+template <class T>
+std::vector<T*> activeComponentsBelow(eng::Object& root) {
+  std::vector<T*> out;
+  forActiveBelow(root, [&](eng::Object& o) {
+    for (auto& c : o.components())
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  });
+  return out;
 }
 }  // namespace
 
@@ -25,7 +38,7 @@ void traverseALL::start() {
 }
 
 void traverseALL::MakeTriggers() {
-  for (eng::Collider* c : object().getComponentsInChildren<eng::Collider>()) {
+  for (eng::Collider* c : activeComponentsBelow<eng::Collider>(object())) {
     c->setTrigger(true);
     eng::Object& o = c->object();
     if (auto* joint = o.getComponent<eng::FixedJoint>(); joint && !joint->destroyed()) joint->destroy();
@@ -35,7 +48,7 @@ void traverseALL::MakeTriggers() {
 
 void traverseALL::AddMissingColliders() {
   int added = 0;
-  for (eng::MeshRenderer* r : object().getComponentsInChildren<eng::MeshRenderer>()) {
+  for (eng::MeshRenderer* r : activeComponentsBelow<eng::MeshRenderer>(object())) {
     eng::Object& o = r->object();
     if (o.getComponent<eng::Collider>()) continue;
     ++added;
@@ -51,8 +64,9 @@ void traverseALL::AddMissingColliders() {
 }
 
 void traverseALL::ReportCounts() {
-  const auto renderers = object().getComponentsInChildren<eng::MeshRenderer>();
+  int activeObjects = 0;
+  forActiveBelow(object(), [&](eng::Object&) { ++activeObjects; });
   engine().log().info(std::to_string(object().childCount()));
-  engine().log().info(std::to_string(renderers.size()));
-  engine().log().info(std::to_string(countActive(object())));
+  engine().log().info(std::to_string(activeComponentsBelow<eng::MeshRenderer>(object()).size()));
+  engine().log().info(std::to_string(activeObjects));
 }
