@@ -2,6 +2,11 @@
 // Sound clips and sources. The AudioSystem mixes them to the default device, or
 // silently (dummy driver) when there is none or the run is headless; sources
 // behave the same either way, and each start is traced as "sound".
+//
+// A source keeps its own timing from the engine's real time, so isPlaying()
+// and time() give the same answers with a device, with the dummy driver, and
+// with no AudioSystem at all (unit tests).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,44 +23,68 @@ struct AudioClip {
   std::string name;
   std::vector<int16_t> samples;
   static constexpr int kSampleRate = 44100;
+  /// Seconds.
   float lengthSeconds() const { return float(samples.size()) / kSampleRate; }
 };
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
+/// Plays clips: one main clip (play/stop) plus any number of one-shots over it.
 class AudioSource : public Component {
  public:
   AudioClipPtr clip;
+  /// Read when play() starts the clip; changing it mid-play takes effect at the next play().
   bool loop = false;
-  /// 0..1
+  /// 0..1, applied live to everything this source is sounding.
   float volume = 1;
+  /// Starts `clip` each time the source is enabled (scene load included).
   bool playOnAwake = false;
 
-  /// Starts `clip` from its beginning (restarts it when already playing).
+  /// Starts `clip` from its beginning (restarts it when already playing). Traced as "sound".
   void play();
-  /// Plays `c` once over whatever this source plays, at `volumeScale`.
+  /// Plays `c` once over whatever this source plays, at `volumeScale` (0..1) of `volume`. Traced as "sound".
   void playOneShot(AudioClipPtr c, float volumeScale = 1);
+  /// Stops the main clip and every one-shot.
   void stop();
+  /// True while the main clip is within its length (always, when it loops) or a one-shot still sounds.
   bool isPlaying() const;
-  /// Seconds into the clip.
+  /// Seconds into the main clip (0 when stopped; wraps when looping).
   float time() const;
+  /// The clip the last play() started, while it plays (may differ from `clip` if that was reassigned).
+  const AudioClipPtr& playingClip() const { return playingClip_; }
 
-  void awake() override;
+  void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
 
   // Bookkeeping of the audio system.
+  /// Mixer channel of the main clip, -1 when none (silent or stopped).
   int channel_ = -1;
+  /// Real seconds since start at which the main clip started, -1 when stopped.
   double startedAt_ = -1;
+
+ private:
+  double now() const;
+  void traceStart(const AudioClip& c);
+
+  AudioClipPtr playingClip_;
+  bool looping_ = false;
+  /// Real seconds at which the last one-shot ends.
+  double oneShotsUntil_ = -1;
 };
 
 class AudioSystem : public System {
  public:
-  /// `headless`: never touch a sound device.
+  /// `headless`: never touch a sound device. Otherwise the default device is tried and, when it
+  /// cannot be opened, SDL's dummy driver (one information line); construction never fails.
   AudioSystem(Engine& engine, bool headless);
   ~AudioSystem() override;
+  /// The audio system that currently exists, or nullptr.
   static AudioSystem* active();
-  /// Whether real sound output is open (false: silent mixing).
+  /// Whether real sound output is open (false: silent mixing or no mixer at all).
   bool hasDevice() const;
+  /// Name of the SDL audio driver in use ("pulseaudio", "dummy", "disk"), empty when headless.
+  std::string driverName() const;
+  /// Drops finished voices, applies source volumes and frees chunks of clips nobody holds.
   void endFrame() override;
 
   struct Impl;
@@ -67,12 +96,23 @@ class AudioSystem : public System {
 
 /// Clips made by the program: simple instruments and melodies, no files.
 namespace synth {
-/// A note sequence, notes as MIDI numbers (-1 a rest), each `beatSeconds` long.
-AudioClipPtr melody(std::string name, const std::vector<int>& notes, float beatSeconds, float volume = 0.3f);
-/// A short percussive click.
+
+enum class Wave { Sine, Square, Triangle };
+
+/// A note sequence, notes as MIDI numbers (-1 a rest), each `beatSeconds` long, `volume` 0..1.
+/// Every note has a short attack and release, so sequences and loops join without clicks.
+AudioClipPtr melody(std::string name, const std::vector<int>& notes, float beatSeconds, float volume = 0.3f,
+                    Wave wave = Wave::Square);
+/// A short percussive click: a pitched blip over a little noise, decaying fast.
 AudioClipPtr click(std::string name, float seconds = 0.05f, float pitchHz = 1800);
-/// A rising (up) or falling jingle.
+/// A rising (up: success) or falling (down: failure) jingle of about a second.
 AudioClipPtr jingle(std::string name, bool up);
+/// Sums `parts` sample by sample (the longest sets the length), clamped to 16 bits.
+AudioClipPtr mix(std::string name, const std::vector<AudioClipPtr>& parts);
+
+/// Frequency of MIDI note `note` in Hz (69 = A4 = 440 Hz).
+float noteHz(int note);
+
 }  // namespace synth
 
 }  // namespace eng

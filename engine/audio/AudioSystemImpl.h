@@ -1,0 +1,55 @@
+#pragma once
+// Inside of the audio system: the SDL_mixer device, the chunk cache and the
+// voices (channels) that sources are sounding. Only engine/audio includes it.
+#include <SDL_mixer.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/core/Ref.h"
+
+namespace eng {
+
+struct AudioSystem::Impl {
+  /// One clip sounding on one mixer channel for one source.
+  struct Voice {
+    int channel = -1;
+    Ref<AudioSource> source;
+    AudioClipPtr clip;  // keeps the clip (and so its chunk) alive while it sounds
+    float volumeScale = 1;
+    bool main = false;  // the source's play() clip, as opposed to a one-shot
+  };
+  struct CachedChunk {
+    std::weak_ptr<const AudioClip> clip;  // a freed clip's address may be reused: check it is still ours
+    Mix_Chunk* chunk = nullptr;
+  };
+
+  Log* log = nullptr;
+  bool sdlAudio = false;  // the SDL audio subsystem is initialised by us
+  bool mixerOpen = false;
+  std::string driver;
+  int deviceRate = 0;
+  Uint16 deviceFormat = 0;
+  int deviceChannels = 0;
+  std::vector<Voice> voices;
+  std::unordered_map<const AudioClip*, CachedChunk> chunks;
+
+  /// Opens the default device, else the dummy driver; false when neither opened.
+  bool open();
+  void close();
+  /// The clip converted to the device's format, built on first use.
+  Mix_Chunk* chunkFor(const AudioClipPtr& clip);
+  /// Starts `clip` on a free channel for `source`; the channel, or -1 when it cannot sound.
+  int startVoice(AudioSource& source, const AudioClipPtr& clip, bool loop, float volumeScale, bool main);
+  /// Halts the voices of `source` (only its main one when `mainOnly`).
+  void stopVoices(const AudioSource& source, bool mainOnly);
+  /// Drops finished voices and those of dead sources; applies live volumes.
+  void update();
+  void pruneChunks();
+};
+
+}  // namespace eng
