@@ -21,7 +21,9 @@ class NetSystem : public System {
   void setNetworkDown(bool down);
   bool networkDown() const;
 
+  /// Transfer machinery, for engine/net's own sources only.
   struct Impl;
+  Impl& impl() { return *impl_; }
 
  private:
   std::unique_ptr<Impl> impl_;

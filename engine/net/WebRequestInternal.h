@@ -1,0 +1,88 @@
+#pragma once
+// Private to engine/net: the libcurl side of a WebRequest. Nothing outside this
+// folder includes it, so curl stays out of every header the game sees.
+#include <curl/curl.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/net/NetSystem.h"
+#include "engine/net/WebRequest.h"
+
+namespace eng {
+
+class Engine;
+
+/// What kind of body the caller wants back.
+enum class BodyKind { Text, Picture };
+
+struct WebRequest::Internal {
+  Internal() = default;
+  ~Internal();
+  Internal(const Internal&) = delete;
+  Internal& operator=(const Internal&) = delete;
+
+  CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  /// Kept alive here because curl reads the POST body from our memory.
+  std::string postBody;
+  BodyKind kind = BodyKind::Text;
+  /// Last status line seen ("HTTP/1.1 404 Not Found"); redirects overwrite it.
+  std::string statusLine;
+  /// Set by the write callback when the body passed NetLimits::kMaxBodyBytes.
+  bool tooLarge = false;
+  /// The system polling this transfer, null for blocking requests and once finished.
+  NetSystem::Impl* poller = nullptr;
+  /// Set when the network goes down under a blocking transfer (checked from curl's progress callback).
+  const std::atomic<bool>* networkDown = nullptr;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+/// The NetSystem's transfer machinery: one curl multi handle driving every
+/// asynchronous request, polled from beginFrame on the main thread.
+struct NetSystem::Impl {
+  explicit Impl(Engine& e);
+  ~Impl();
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+
+  /// Hands a prepared request to the multi handle (or fails it while the network is down).
+  void start(const WebRequestPtr& req);
+  /// Moves finished transfers to their requests.
+  void poll();
+  /// Fails one in-flight request without an answer.
+  void cancel(WebRequest& req, const char* error);
+  /// Fails every in-flight request without an answer.
+  void cancelAll(const char* error);
+
+  Engine& engine;
+  CURLM* multi = nullptr;
+  /// Owned here until done, so a caller may drop its pointer without leaking the transfer.
+  std::vector<WebRequestPtr> inFlight;
+  /// Read by blocking transfers from curl's progress callback.
+  std::atomic<bool> down{false};
+};
+
+namespace net {
+
+/// Text of a request that fails because the network is down (simulated or real).
+inline constexpr const char* kNetworkDownText = "Cannot resolve destination host";
+/// Text of a request made while no NetSystem exists.
+inline constexpr const char* kNoNetworkText = "network unavailable";
+inline constexpr const char* kAbortedText = "Request aborted";
+
+/// Creates and configures the easy handle of `req` (url, limits, protocols, time-out, body).
+/// Returns false with the request finished as a ConnectionError when curl refuses the setup.
+bool prepareTransfer(WebRequest& req, double timeoutSeconds);
+
+/// Completes `req` from curl's outcome: reads the status, decodes a picture, traces the result
+/// through `engine` (may be null) and frees the easy handle.
+void completeTransfer(WebRequest& req, CURLcode code, Engine* engine);
+
+/// Completes `req` without an answer (network down, aborted, no system) and traces it.
+void failTransfer(WebRequest& req, std::string error, Engine* engine);
+
+}  // namespace net
+}  // namespace eng
