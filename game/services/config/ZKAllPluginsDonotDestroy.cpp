@@ -10,4 +10,6 @@ ZKAllPluginsDonotDestroy* ZKAllPluginsDonotDestroy::instance() {
   return found;
 }
 
+void ZKAllPluginsDonotDestroy::awake() { eng::claimSingleInstance(_instance, *this); }
+
 void ZKAllPluginsDonotDestroy::start() { object().markPersistent(); }

@@ -15,6 +15,8 @@ class ZKAllPluginsDonotDestroy : public eng::Component {
 
   static inline eng::Ref<ZKAllPluginsDonotDestroy> _instance;
 
+  /// Records itself as the single instance and persists; a later copy destroys its object.
+  void awake() override;
   /// Keeps its object across scene loads.
   void start() override;
 };

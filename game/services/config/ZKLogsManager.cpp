@@ -40,4 +40,6 @@ void ZKLogsManager::DebugLogError(const eng::Object&, std::string_view text) {
   DebugLogError(kSceneObjectTypeName, text);
 }
 
+void ZKLogsManager::awake() { eng::claimSingleInstance(_instance, *this); }
+
 void ZKLogsManager::start() { object().markPersistent(); }

@@ -40,6 +40,8 @@ class ZKLogsManager : public eng::Component {
 
   static inline eng::Ref<ZKLogsManager> _instance;
 
+  /// Records itself as the single instance and persists; a later copy destroys its object.
+  void awake() override;
   /// Keeps its object across scene loads.
   void start() override;
 };
