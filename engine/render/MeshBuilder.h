@@ -6,6 +6,7 @@
 // Winding: for every triangle (a, b, c), cross(b - a, c - a) points along the outward
 // normal. Seen through the renderer's Z-flipped view this is clockwise on screen,
 // which is why the renderer sets the front face to clockwise.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -19,14 +20,25 @@ struct MeshVertex {
 
 using MeshData = std::vector<MeshVertex>;
 
+/// A mesh with shared vertices: the GPU shades each corner once instead of once per
+/// triangle, which matters most on software rasterisers.
+struct IndexedMesh {
+  std::vector<MeshVertex> vertices;
+  std::vector<uint32_t> indices;
+};
+
+/// Merges identical corners (same position and normal) of a triangle list.
+IndexedMesh indexMesh(const MeshData& triangles);
+
 MeshData buildBox();
 MeshData buildPlane();
-/// `segments` around the Y axis, `rings` from pole to pole.
-MeshData buildSphere(int segments = 24, int rings = 14);
-MeshData buildCylinder(int segments = 24);
+/// `segments` around the Y axis (a multiple of 4 reaches the full width), `rings` from pole
+/// to pole (even, for the same reason).
+MeshData buildSphere(int segments = 16, int rings = 10);
+MeshData buildCylinder(int segments = 16);
 /// Capsule of diameter 1 and total height `heightOverDiameter` (>= 1) along Y, so that a
 /// scale of (d, d * ratio, d) keeps its caps round. Height 1 gives a sphere.
-MeshData buildCapsule(float heightOverDiameter, int segments = 20, int capRings = 6);
+MeshData buildCapsule(float heightOverDiameter, int segments = 12, int capRings = 3);
 /// Square of 1 x 1 on XY facing +Z (sign lettering).
 MeshData buildQuad();
 /// Flat disc of diameter 1 on XZ facing +Y (blob shadows).

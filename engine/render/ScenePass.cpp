@@ -17,16 +17,23 @@ namespace eng::render {
 
 namespace {
 
-// Mesh ids: the four fixed shapes, then capsules by height/diameter in quarter steps, so a
-// capsule of any proportions keeps round caps while sharing a handful of meshes.
-constexpr int kBoxId = 0, kPlaneId = 1, kSphereId = 2, kCylinderId = 3;
-constexpr int kCapsuleMinKey = 4, kCapsuleMaxKey = 40, kMeshIdCount = kCapsuleMaxKey + 1;
+// Mesh ids: the fixed shapes (spheres in three sizes: small ones need few triangles), then
+// capsules by height/diameter in quarter steps, so a capsule of any proportions keeps round
+// caps while sharing a handful of meshes.
+constexpr int kBoxId = 0, kPlaneId = 1, kSphereId = 2, kCylinderId = 3, kSmallSphereId = 4, kTinySphereId = 5;
+constexpr int kCapsuleMinKey = 6, kCapsuleMaxKey = 40, kMeshIdCount = kCapsuleMaxKey + 1;
+/// World diameters, metres, below which a sphere uses the coarser meshes (eyes and hands
+/// are tiny; a head is small). Triangle count is what a software rasteriser pays for.
+constexpr float kTinySphereDiameter = 0.1f, kSmallSphereDiameter = 0.5f;
 
 /// Light used when the scene has none: a warm sun high in the south-east.
 const glm::vec3 kDefaultSunDirection = glm::normalize(glm::vec3(0.45f, -0.8f, 0.55f));
 const glm::vec3 kDefaultSunColor{0.78f, 0.75f, 0.70f};
 /// Fog reach on high quality, per metre (0.004: a third of the colour gone at 100 m).
 constexpr float kFogDensity = 0.004f;
+/// Beyond this distance from the camera, metres, characters drop their eyes and hands and
+/// use boxes for limbs: a few pixels tall by then, and a third of the triangles.
+constexpr float kCharacterDetailDistance = 25;
 /// Blob shadow darkness (0..1) and size relative to the character's height.
 constexpr float kBlobStrength = 0.38f, kBlobDiameterPerHeight = 0.42f;
 
@@ -42,9 +49,20 @@ uint64_t bitsOf(float f) {
   return u;
 }
 
+float worldDiameter(Vec3 size, Vec3 scale) {
+  return std::max({std::fabs(size.x * scale.x), std::fabs(size.y * scale.y), std::fabs(size.z * scale.z)});
+}
+
 float capsuleRatio(Vec3 size, Vec3 scale) {
   float diameter = std::max(std::fabs(size.x * scale.x), std::fabs(size.z * scale.z));
   return diameter > 1e-6f ? std::fabs(size.y * scale.y) / diameter : 1.0f;
+}
+
+/// What picks a shape's mesh variant: a capsule's height over diameter, a sphere's diameter.
+float shapeParameter(MeshShape shape, Vec3 size, Vec3 scale) {
+  if (shape == MeshShape::Capsule) return capsuleRatio(size, scale);
+  if (shape == MeshShape::Sphere) return worldDiameter(size, scale);
+  return 1;
 }
 
 glm::mat4 shapeMatrix(const glm::mat4& world, Vec3 offset, Quat rotation, Vec3 size) {
@@ -68,15 +86,18 @@ bool ScenePass::init(std::string& error) {
   sign_.use();
   glUniform1i(sign_.uniform("u_texture"), 0);
   glGenVertexArrays(1, &skyVao_);
-  glGenBuffers(1, &instanceVbo_);
+  glGenVertexArrays(1, &blobVao_);
   glGenBuffers(1, &blobVbo_);
+  glBindVertexArray(blobVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, blobVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BlobVertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(BlobVertex), reinterpret_cast<const void*>(12));
+  glBindVertexArray(0);
   meshes_.resize(kMeshIdCount);
-  meshData_.resize(kMeshIdCount);
-  buckets_.resize(kMeshIdCount);
   quad_ = std::make_unique<GpuMesh>();
-  quad_->upload(buildQuad());
-  disc_ = std::make_unique<GpuMesh>();
-  disc_->upload(buildDisc());
+  quad_->upload(indexMesh(buildQuad()));
   return true;
 }
 
@@ -85,14 +106,13 @@ void ScenePass::release() {
   sky_.release();
   blob_.release();
   sign_.release();
-  if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
-  for (GLuint* b : {&instanceVbo_, &blobVbo_})
-    if (*b) glDeleteBuffers(1, b);
-  skyVao_ = instanceVbo_ = blobVbo_ = 0;
-  meshes_.clear();
+  for (GLuint* a : {&skyVao_, &blobVao_})
+    if (*a) glDeleteVertexArrays(1, a);
+  if (blobVbo_) glDeleteBuffers(1, &blobVbo_);
+  skyVao_ = blobVao_ = blobVbo_ = 0;
   quad_.reset();
-  disc_.reset();
   statics_.release();
+  dynamics_.release();
   signs_.release();
   builtSignature_ = ~0ull;
 }
@@ -101,43 +121,35 @@ int ScenePass::meshIdFor(MeshShape shape, float ratio) {
   switch (shape) {
     case MeshShape::Box: return kBoxId;
     case MeshShape::Plane: return kPlaneId;
-    case MeshShape::Sphere: return kSphereId;
+    case MeshShape::Sphere:
+      return ratio < kTinySphereDiameter ? kTinySphereId : ratio < kSmallSphereDiameter ? kSmallSphereId : kSphereId;
     case MeshShape::Cylinder: return kCylinderId;
     case MeshShape::Capsule: break;
   }
-  return std::clamp(int(std::lround(ratio * 4)), kCapsuleMinKey, kCapsuleMaxKey);
+  return std::clamp(int(std::lround(ratio * 4)) + (kCapsuleMinKey - 4), kCapsuleMinKey, kCapsuleMaxKey);
 }
 
-GpuMesh& ScenePass::mesh(int id) {
-  if (!meshData_[size_t(id)]) {
+const IndexedMesh& ScenePass::mesh(int id) {
+  auto& slot = meshes_[size_t(id)];
+  if (!slot) {
     MeshData data;
     switch (id) {
       case kBoxId: data = buildBox(); break;
       case kPlaneId: data = buildPlane(); break;
       case kSphereId: data = buildSphere(); break;
       case kCylinderId: data = buildCylinder(); break;
-      default: data = buildCapsule(float(id) / 4); break;
+      case kSmallSphereId: data = buildSphere(12, 8); break;
+      case kTinySphereId: data = buildSphere(8, 4); break;
+      default: data = buildCapsule(float(id - (kCapsuleMinKey - 4)) / 4); break;
     }
-    meshData_[size_t(id)] = std::make_unique<MeshData>(std::move(data));
+    slot = std::make_unique<IndexedMesh>(indexMesh(data));
   }
-  if (!meshes_[size_t(id)]) {
-    meshes_[size_t(id)] = std::make_unique<GpuMesh>();
-    meshes_[size_t(id)]->upload(*meshData_[size_t(id)]);
-  }
-  return *meshes_[size_t(id)];
+  return *slot;
 }
 
 void ScenePass::addInstance(MeshShape shape, const glm::mat4& model, Color color, float ratio) {
-  InstanceData d;
-  InstanceRows rows = toRows(model);
-  std::memcpy(d.row0, glm::value_ptr(rows.row0), 16);
-  std::memcpy(d.row1, glm::value_ptr(rows.row1), 16);
-  std::memcpy(d.row2, glm::value_ptr(rows.row2), 16);
-  d.color[0] = color.r;
-  d.color[1] = color.g;
-  d.color[2] = color.b;
-  d.color[3] = color.a;
-  buckets_[size_t(meshIdFor(shape, ratio))].push_back(d);
+  MeshBatch::append(dynamicVertices_, dynamicIndices_, mesh(meshIdFor(shape, ratio)), model, color);
+  ++instanceTotal_;
 }
 
 uint64_t ScenePass::staticHash(const MeshRenderer& r) {
@@ -168,17 +180,24 @@ void ScenePass::collectObject(Object& obj, Engine& engine) {
         staticSignature_ = mix(staticSignature_, staticHash(*mr));
         continue;
       }
-      float ratio = mr->shape == MeshShape::Capsule ? capsuleRatio(mr->size, obj.lossyScale()) : 1;
+      float ratio = shapeParameter(mr->shape, mr->size, obj.lossyScale());
       addInstance(mr->shape, shapeMatrix(worldOf(), mr->offset, {}, mr->size), mr->color, ratio);
     } else if (auto* humanoid = dynamic_cast<Humanoid*>(c)) {
       parts_.clear();
       unsigned seed = unsigned(uintptr_t(humanoid) >> 4);
       poseHumanoid(*humanoid, poseFromAnimator(obj.getComponent<Animator>(), time_, seed), parts_);
-      for (const BodyPart& p : parts_)
-        addInstance(p.shape, shapeMatrix(worldOf(), p.center, p.rotation, p.size), p.color,
-                    capsuleRatio(p.size, Vec3::one()));
       Vec3 feet = obj.position();
-      blobs_.push_back({feet.x, feet.y + 0.02f, feet.z, humanoid->heightMeters * kBlobDiameterPerHeight});
+      // Detail follows the camera of the previous frame: this walk finds the cameras as it goes.
+      const bool far = distance(feet, lastCameraPosition_) > kCharacterDetailDistance;
+      for (const BodyPart& p : parts_) {
+        if (far && p.shape == MeshShape::Sphere && p.size.x < kTinySphereDiameter) continue;
+        MeshShape shape = far && p.shape == MeshShape::Capsule ? MeshShape::Box : p.shape;
+        addInstance(shape, shapeMatrix(worldOf(), p.center, p.rotation, p.size), p.color,
+                    far ? 0 : shapeParameter(p.shape, p.size, obj.lossyScale()));
+      }
+      float r = humanoid->heightMeters * kBlobDiameterPerHeight * 0.5f, y = feet.y + 0.02f;
+      const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};  // upward facing
+      for (const auto& c : corners) blobs_.push_back({feet.x + c[0] * r, y, feet.z + c[1] * r, c[0], c[1]});
     } else if (auto* sign = dynamic_cast<TextSign*>(c)) {
       const SignTexture& tex = signs_.get(*sign, frame_);
       float h = tex.heightInLetters * sign->height, w = tex.widthInLetters * sign->height;
@@ -199,7 +218,9 @@ void ScenePass::collectObject(Object& obj, Engine& engine) {
 }
 
 void ScenePass::collect(Engine& engine) {
-  for (auto& b : buckets_) b.clear();
+  dynamicVertices_.clear();
+  dynamicIndices_.clear();
+  instanceTotal_ = 0;
   blobs_.clear();
   signItems_.clear();
   cameras_.clear();
@@ -223,19 +244,19 @@ void ScenePass::collect(Engine& engine) {
          !visibleCamera_->object().compareTag("MainCamera")))
       visibleCamera_ = c;
   }
+  if (visibleCamera_) lastCameraPosition_ = visibleCamera_->object().position();
 }
 
 void ScenePass::rebuildStatics() {
   staticVertices_.clear();
+  staticIndices_.clear();
   for (const MeshRenderer* r : staticRenderers_) {
     const Object& obj = r->object();
-    float ratio = r->shape == MeshShape::Capsule ? capsuleRatio(r->size, obj.lossyScale()) : 1;
-    int id = meshIdFor(r->shape, ratio);
-    mesh(id);  // makes sure the CPU copy exists
-    StaticBatch::append(staticVertices_, *meshData_[size_t(id)], shapeMatrix(worldMatrix(obj), r->offset, {}, r->size),
-                        r->color);
+    float ratio = shapeParameter(r->shape, r->size, obj.lossyScale());
+    MeshBatch::append(staticVertices_, staticIndices_, mesh(meshIdFor(r->shape, ratio)),
+                      shapeMatrix(worldMatrix(obj), r->offset, {}, r->size), r->color);
   }
-  statics_.upload(staticVertices_);
+  statics_.upload(staticVertices_, staticIndices_, false);
   builtSignature_ = staticSignature_;
   ++staticRebuilds_;
 }
@@ -306,23 +327,10 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
     ++draws;
   }
 
-  // All dynamic instances go up in one buffer; each mesh draws its slice.
-  instances_.clear();
-  for (auto& b : buckets_) instances_.insert(instances_.end(), b.begin(), b.end());
-  instanceTotal_ = instances_.size();
-  if (!instances_.empty()) {
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    size_t bytes = instances_.size() * sizeof(InstanceData);
-    if (bytes > instanceBytes_) instanceBytes_ = std::max(bytes, instanceBytes_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceBytes_), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances_.data());
-    size_t first = 0;
-    for (size_t id = 0; id < buckets_.size(); ++id) {
-      if (buckets_[id].empty()) continue;
-      mesh(int(id)).drawInstanced(instanceVbo_, first, GLsizei(buckets_[id].size()));
-      first += buckets_[id].size();
-      ++draws;
-    }
+  if (!dynamicIndices_.empty()) {
+    dynamics_.upload(dynamicVertices_, dynamicIndices_, true);
+    dynamics_.draw();
+    ++draws;
   }
 
   if (!signItems_.empty()) {
@@ -355,12 +363,10 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
     blob_.use();
     glUniformMatrix4fv(blob_.uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform1f(blob_.uniform("u_strength"), kBlobStrength);
+    glBindVertexArray(blobVao_);
     glBindBuffer(GL_ARRAY_BUFFER, blobVbo_);
-    size_t bytes = blobs_.size() * sizeof(glm::vec4);
-    if (bytes > blobBytes_) blobBytes_ = std::max(bytes, blobBytes_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(blobBytes_), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), blobs_.data());
-    disc_->drawWithVec4Instances(blobVbo_, 0, GLsizei(blobs_.size()));
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(blobs_.size() * sizeof(BlobVertex)), blobs_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(blobs_.size()));
     ++draws;
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);

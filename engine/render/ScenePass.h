@@ -1,7 +1,7 @@
 #pragma once
 // The 3D view: collects what the scene shows this frame (meshes, characters, signs,
 // the light, the cameras) and draws it from one camera: sky, merged static geometry,
-// instanced shapes, sign lettering, blob shadows. Internal to engine/render.
+// moving shapes merged per frame, sign lettering, blob shadows. Internal to engine/render.
 #include <epoxy/gl.h>
 
 #include <cstdint>
@@ -15,7 +15,7 @@
 #include "engine/render/GpuMesh.h"
 #include "engine/render/HumanoidPose.h"
 #include "engine/render/SignCache.h"
-#include "engine/render/StaticBatch.h"
+#include "engine/render/MeshBatch.h"
 
 namespace eng {
 class Engine;
@@ -57,6 +57,7 @@ class ScenePass {
 
   size_t staticVertexCount() const { return statics_.vertexCount(); }
   int staticRebuilds() const { return staticRebuilds_; }
+  /// Moving meshes, body parts and sign plates drawn in the last frame.
   size_t instanceCount() const { return instanceTotal_; }
   size_t cachedSignCount() const { return signs_.size(); }
 
@@ -65,39 +66,42 @@ class ScenePass {
     glm::mat4 lettering;
     GLuint texture;
   };
-  int meshIdFor(MeshShape shape, float capsuleRatio);
-  GpuMesh& mesh(int id);
-  void addInstance(MeshShape shape, const glm::mat4& model, Color color, float capsuleRatio);
+  int meshIdFor(MeshShape shape, float shapeParameter);
+  const IndexedMesh& mesh(int id);
+  void addInstance(MeshShape shape, const glm::mat4& model, Color color, float shapeParameter);
   void collectObject(Object& obj, Engine& engine);
   void rebuildStatics();
   static uint64_t staticHash(const MeshRenderer& renderer);
 
   GlProgram lit_, sky_, blob_, sign_;
-  GLuint skyVao_ = 0, instanceVbo_ = 0, blobVbo_ = 0;
-  size_t instanceBytes_ = 0, blobBytes_ = 0;
-  std::vector<std::unique_ptr<GpuMesh>> meshes_;  // by mesh id, built on first use
-  std::vector<std::unique_ptr<MeshData>> meshData_;
-  std::unique_ptr<GpuMesh> quad_, disc_;
+  GLuint skyVao_ = 0, blobVao_ = 0, blobVbo_ = 0;
+  std::vector<std::unique_ptr<IndexedMesh>> meshes_;  // by mesh id, built on first use
+  std::unique_ptr<GpuMesh> quad_;
 
   // Collected each frame; kept as members so their storage is reused.
-  std::vector<std::vector<InstanceData>> buckets_;
-  std::vector<InstanceData> instances_;
-  std::vector<glm::vec4> blobs_;
+  std::vector<BatchVertex> dynamicVertices_;
+  std::vector<uint32_t> dynamicIndices_;
+  struct BlobVertex {
+    float x, y, z, u, v;
+  };
+  std::vector<BlobVertex> blobs_;
   std::vector<SignItem> signItems_;
   std::vector<Camera*> cameras_;
   std::vector<BodyPart> parts_;
   std::vector<const MeshRenderer*> staticRenderers_;
   std::vector<BatchVertex> staticVertices_;
+  std::vector<uint32_t> staticIndices_;
   uint64_t staticSignature_ = 0, builtSignature_ = ~0ull;
   int staticRebuilds_ = 0;
   size_t instanceTotal_ = 0;
   Camera* visibleCamera_ = nullptr;
+  Vec3 lastCameraPosition_;
   bool haveLight_ = false;
   glm::vec3 lightDir_{0, -1, 0}, lightColor_{1, 1, 1};
   double time_ = 0;
   int64_t frame_ = 0;
 
-  StaticBatch statics_;
+  MeshBatch statics_, dynamics_;
   SignCache signs_;
 };
 

@@ -4,8 +4,8 @@ namespace eng::render::shaders {
 
 #define SM_SHADER_HEADER "#version 330 core\nprecision highp float;\n"
 
-// Model rows arrive per instance (or as constant attributes for merged static geometry).
-// The normal matrix is the cofactor of the model's 3x3 part: proportional to the
+// Model rows are constant attributes (identity for merged geometry, which is already in
+// world space); kept so a mesh can also be drawn alone with its own matrix. The normal matrix is the cofactor of the model's 3x3 part: proportional to the
 // inverse-transpose, without an inverse per vertex.
 const char* const kLitVertex = SM_SHADER_HEADER R"(
 layout(location = 0) in vec3 a_position;
@@ -92,13 +92,12 @@ void main() {
 // A soft dark disc on the ground under a character.
 const char* const kBlobVertex = SM_SHADER_HEADER R"(
 layout(location = 0) in vec3 a_position;
-layout(location = 3) in vec4 a_blob;
+layout(location = 1) in vec2 a_local;
 uniform mat4 u_viewProj;
 out vec2 v_local;
 void main() {
-  v_local = a_position.xz * 2.0;
-  vec3 world = a_blob.xyz + vec3(a_position.x, 0.0, a_position.z) * a_blob.w;
-  gl_Position = u_viewProj * vec4(world, 1.0);
+  v_local = a_local;
+  gl_Position = u_viewProj * vec4(a_position, 1.0);
 }
 )";
 
