@@ -164,7 +164,8 @@ void buildLevelPlay(eng::Engine& e, GTGamePlayUIManager& ui) {
     LevelObject& l = levels[kCarLevel];
     eng::Object& car = makeCar(e, l.root, {-24, 0, -24}, 90);
     l.params->_vehicle = car;
-    eng::Object& carPoint = makeTriggerMarker(e, l.root, "CarPoint", GTConstants::kTagCarPoint, {-26, 0, -21.5f},
+    // Straight to the player's right at the start, so a sideways push walks there.
+    eng::Object& carPoint = makeTriggerMarker(e, l.root, "CarPoint", GTConstants::kTagCarPoint, {-26, 0, -20},
                                               {1.5f, 2, 1.5f}, Color::rgb(240, 200, 40, 120));
     l.params->_carPos = carPoint;
     eng::Object& foot = e.createObject("PlayerFootpoints", l.root);
@@ -179,7 +180,7 @@ void buildLevelPlay(eng::Engine& e, GTGamePlayUIManager& ui) {
         r.color = Color::rgb(250, 230, 60);
         r.castShadows = false;
       };
-      marker(foot, lerp(Vec3(-30, 0.3f, -20), Vec3(-26, 0.3f, -21.5f), float(k) / 3));
+      marker(foot, lerp(Vec3(-29, 0.3f, -20), Vec3(-26, 0.3f, -20), float(k) / 3));
       marker(drive, lerp(Vec3(-18, 0.3f, -30), Vec3(6, 0.3f, -44), float(k) / 3));
     }
     drive.setActive(false);
