@@ -5,7 +5,7 @@
 // overlay) at quality 0 and 2, and prints frames per second, milliseconds per frame, the
 // CPU time of collection and draw submission, and each figure as a ratio to the baseline.
 //
-//   bench_render [frames]
+//   bench_render [frames] [screenshot.png]
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -98,8 +98,7 @@ void buildCampus(Engine& e, int& statics) {
 void buildPeople(Engine& e) {
   auto controller = std::make_shared<AnimatorController>();
   controller->states = {{"Walk", 1, true}};
-  int people = getenv("PEOPLE") ? atoi(getenv("PEOPLE")) : 20;
-  for (int i = 0; i < people; ++i) {
+  for (int i = 0; i < 20; ++i) {
     Object& o = e.createObject("Student");
     auto& h = o.addComponent<Humanoid>();
     h.feminine = i % 2 == 1;
@@ -229,6 +228,10 @@ int main(int argc, char** argv) {
     engine.app().setQualityLevel(quality);
     Result r = runFrames(engine, *display, frames);
     print(quality == 0 ? "campus, quality 0" : "campus, quality 2", r);
+    if (argc > 2) {
+      std::string path = std::string(argv[2]) + (quality == 0 ? ".low.png" : ".png");
+      if (!display->screenshot(path, error)) std::fprintf(stderr, "bench_render: %s\n", error.c_str());
+    }
   }
   return 0;
 }

@@ -25,15 +25,5 @@ glm::mat4 viewMatrix(Vec3 cameraPosition, Quat cameraRotation);
 /// GL clip-space projection; `fovYDegrees` vertical, `aspect` width / height.
 glm::mat4 projectionMatrix(float fovYDegrees, float aspect, float nearClip, float farClip);
 
-/// The 3x4 part of a model matrix as three rows, the layout instance buffers use.
-struct InstanceRows {
-  glm::vec4 row0, row1, row2;
-};
-inline InstanceRows toRows(const glm::mat4& m) {
-  // glm is column-major: m[c][r].
-  return {{m[0][0], m[1][0], m[2][0], m[3][0]}, {m[0][1], m[1][1], m[2][1], m[3][1]},
-          {m[0][2], m[1][2], m[2][2], m[3][2]}};
-}
-
 }  // namespace render
 }  // namespace eng

@@ -35,7 +35,7 @@ constexpr float kFogDensity = 0.004f;
 /// use boxes for limbs: a few pixels tall by then, and a third of the triangles.
 constexpr float kCharacterDetailDistance = 25;
 /// Blob shadow darkness (0..1) and size relative to the character's height.
-constexpr float kBlobStrength = 0.38f, kBlobDiameterPerHeight = 0.42f;
+constexpr float kBlobStrength = 0.5f, kBlobDiameterPerHeight = 0.45f;
 
 glm::vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
 

@@ -238,3 +238,16 @@ TEST_F(RenderTest, PunchingCharacterReachesFurtherForwardThanAStandingOne) {
   EXPECT_GT(standing, 0);
   EXPECT_GT(punching, standing + 10) << "standing reach " << standing << " px, punching " << punching << " px";
 }
+
+TEST_F(RenderTest, ScreenshotReportsWhyItCannotBeTaken) {
+  if (!open()) return;
+  std::string error;
+  EXPECT_FALSE(display->screenshot(::testing::TempDir() + "early.png", error));
+  EXPECT_EQ(error, "no frame has been rendered yet");
+  engine.tick();
+  display->present();  // the frame stays readable after the swap
+  EXPECT_FALSE(display->screenshot("/nonexistent-dir/shot.png", error));
+  EXPECT_NE(error.find("/nonexistent-dir/shot.png"), std::string::npos);
+  EXPECT_TRUE(display->screenshot(::testing::TempDir() + "after-present.png", error)) << error;
+  EXPECT_NE(display->description().find("offscreen / "), std::string::npos) << display->description();
+}
