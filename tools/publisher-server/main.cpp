@@ -1,0 +1,107 @@
+// publisher-server: serves a publisher tree on the loopback interface for the
+// game, its tests and scripted runs. See README.md for the options.
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/publisher-server/PublisherServer.h"
+
+namespace {
+
+constexpr int kDefaultPort = 8765;
+
+void usage(std::FILE* to) {
+  std::fprintf(to,
+               "usage: publisher-server [--port N] [--host ADDR] [--root DIR]... [--verbose]\n"
+               "  --port N     port to listen on (default %d; 0 picks a free one)\n"
+               "  --host ADDR  address to listen on (default 127.0.0.1)\n"
+               "  --root DIR   folder of the publisher tree; repeat for more, the first holding a file wins\n"
+               "               (default: %s)\n"
+               "  --verbose    print one line per request\n",
+               kDefaultPort, SM_PUBLISHER_DEFAULT_ROOTS_TEXT);
+}
+
+bool parsePort(const char* text, int& port) {
+  char* end = nullptr;
+  long v = std::strtol(text, &end, 10);
+  if (!*text || *end || v < 0 || v > 65535) return false;
+  port = int(v);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int port = kDefaultPort;
+  std::string host = "127.0.0.1";
+  std::vector<std::string> roots;
+  bool verbose = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "publisher-server: %s needs a value\n", a.c_str());
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--port") {
+      if (!parsePort(value(), port)) {
+        std::fprintf(stderr, "publisher-server: --port takes a number from 0 to 65535\n");
+        return 2;
+      }
+    } else if (a == "--host") {
+      host = value();
+    } else if (a == "--root") {
+      roots.push_back(value());
+    } else if (a == "--verbose") {
+      verbose = true;
+    } else if (a == "--help" || a == "-h") {
+      usage(stdout);
+      return 0;
+    } else {
+      std::fprintf(stderr, "publisher-server: unknown option %s\n", a.c_str());
+      usage(stderr);
+      return 2;
+    }
+  }
+  if (roots.empty()) roots = {SM_PUBLISHER_DEFAULT_ROOT_ASSETS, SM_PUBLISHER_DEFAULT_ROOT_BUILD};
+
+  publisher::PublisherTree tree(roots);
+  for (const auto& r : tree.missingRoots()) std::fprintf(stderr, "publisher-server: root %s not found, skipped\n", r.c_str());
+  if (tree.roots().empty()) {
+    std::fprintf(stderr, "publisher-server: no usable root\n");
+    return 1;
+  }
+
+  // Signals are taken by one thread with sigwait, so stopping happens outside a signal handler.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  publisher::PublisherServer server(std::move(tree));
+  server.setVerbose(verbose);
+  int bound = server.bind(host, port);
+  if (bound <= 0) {
+    std::fprintf(stderr, "publisher-server: cannot listen on %s:%d: %s\n", host.c_str(), port, std::strerror(errno));
+    return 1;
+  }
+  const std::string shownHost = host.find(':') == std::string::npos ? host : "[" + host + "]";
+  std::printf("publisher-server listening on http://%s:%d/\n", shownHost.c_str(), bound);
+  std::fflush(stdout);
+
+  std::thread stopper([&] {
+    int sig = 0;
+    sigwait(&stopSignals, &sig);
+    server.stop();
+  });
+  stopper.detach();
+  return server.run() ? 0 : 1;
+}
