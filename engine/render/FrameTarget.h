@@ -7,13 +7,15 @@ namespace eng::render {
 
 class FrameTarget {
  public:
-  FrameTarget() = default;
   ~FrameTarget();
   FrameTarget(const FrameTarget&) = delete;
   FrameTarget& operator=(const FrameTarget&) = delete;
 
+  /// With `sampled` the colour is a texture that a later pass can read (colorTexture()).
+  explicit FrameTarget(bool sampled = false) : sampled_(sampled) {}
   /// (Re)creates the buffers when the size changed; false when the driver refuses it.
   bool ensureSize(int width, int height);
+  GLuint colorTexture() const { return sampled_ ? color_ : 0; }
   void bind() const;
   GLuint framebuffer() const { return fbo_; }
   int width() const { return width_; }
@@ -23,6 +25,7 @@ class FrameTarget {
  private:
   GLuint fbo_ = 0, color_ = 0, depth_ = 0;
   int width_ = 0, height_ = 0;
+  bool sampled_ = false;
 };
 
 }  // namespace eng::render

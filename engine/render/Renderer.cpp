@@ -10,8 +10,10 @@
 #include "engine/core/Visual.h"
 #include "engine/render/Font.h"
 #include "engine/render/FrameTarget.h"
+#include "engine/render/GlProgram.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/ScenePass.h"
+#include "engine/render/Shaders.h"
 #include "engine/render/UiPass.h"
 
 namespace eng {
@@ -24,7 +26,12 @@ struct Renderer::Impl {
   ScenePass scene{font};
   UiPass ui;
   FrameTarget frame;        // the finished frame at window size
-  FrameTarget scaledScene;  // the 3D view when it renders below window size
+  // The 3D view when it renders below window size; two, used in turn, so a frame never
+  // draws into the texture the previous frame's upscale may still be reading.
+  FrameTarget scaledScene[2] = {FrameTarget(true), FrameTarget(true)};
+  int scaledIndex = 0;
+  GlProgram upscale;
+  GLuint emptyVao = 0;
 };
 
 Renderer::Renderer(Engine& engine, const RendererSettings& settings, std::string& error)
@@ -41,12 +48,15 @@ Renderer::Renderer(Engine& engine, const RendererSettings& settings, std::string
   if (!impl->font.load(settings.fontPath, fontError))
     engine_.log().error("Renderer: " + fontError + "; signs show blank plates and interface text is not drawn");
   impl->atlas.build(impl->font);
-  if (!impl->scene.init(error) || !impl->ui.init(impl->atlas, error)) {
+  if (!impl->scene.init(error) || !impl->ui.init(impl->atlas, error) ||
+      !impl->upscale.build("upscale", shaders::kUpscaleVertex, shaders::kUpscaleFragment, error)) {
     error = "renderer: " + error;
     impl->scene.release();
     impl->ui.release();
+    impl->upscale.release();
     return;
   }
+  glGenVertexArrays(1, &impl->emptyVao);
   impl_ = std::move(impl);
 }
 
@@ -57,7 +67,9 @@ void Renderer::releaseGpu() {
   impl_->scene.release();
   impl_->ui.release();
   impl_->frame.release();
-  impl_->scaledScene.release();
+  for (FrameTarget& t : impl_->scaledScene) t.release();
+  impl_->upscale.release();
+  if (impl_->emptyVao) glDeleteVertexArrays(1, &impl_->emptyVao);
   impl_.reset();
 }
 
@@ -81,23 +93,31 @@ void Renderer::render() {
   if (scaled) {
     sceneW = std::max(1, int(std::lround(float(width_) * quality.resolutionScale)));
     sceneH = std::max(1, int(std::lround(float(height_) * quality.resolutionScale)));
-    scaled = m.scaledScene.ensureSize(sceneW, sceneH);
+    m.scaledIndex ^= 1;
+    scaled = m.scaledScene[m.scaledIndex].ensureSize(sceneW, sceneH);
     if (!scaled) sceneW = width_, sceneH = height_;
   }
 
   m.scene.collect(engine_);
   int draws = 0;
-  (scaled ? m.scaledScene : m.frame).bind();
+  FrameTarget& sceneTarget = scaled ? m.scaledScene[m.scaledIndex] : m.frame;
+  sceneTarget.bind();
   if (Camera* camera = m.scene.visibleCamera())
     draws += m.scene.draw(*camera, sceneW, sceneH, quality);
   else
     ScenePass::clearEmpty();
-  if (scaled) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scaledScene.framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.frame.framebuffer());
-    glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-  }
   m.frame.bind();
+  if (scaled) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    m.upscale.use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneTarget.colorTexture());
+    glBindVertexArray(m.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++draws;
+  }
   if (uiSource_) draws += m.ui.draw(uiSource_(width_, height_), width_, height_);
   if (engine_.time().frameCount % 120 == 0) m.ui.textures().sweep();
 

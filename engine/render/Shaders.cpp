@@ -142,6 +142,25 @@ void main() {
 }
 )";
 
+// The reduced-resolution 3D view stretched over the frame. A textured triangle rather
+// than a framebuffer blit: Mesa's software rasteriser waits for the whole scene to finish
+// before a blit, but queues a draw that samples it.
+const char* const kUpscaleVertex = SM_SHADER_HEADER R"(
+out vec2 v_uv;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  v_uv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kUpscaleFragment = SM_SHADER_HEADER R"(
+in vec2 v_uv;
+uniform sampler2D u_scene;
+layout(location = 0) out vec4 o_color;
+void main() { o_color = vec4(texture(u_scene, v_uv).rgb, 1.0); }
+)";
+
 // Interface quads in pixels. Mode 0 fills, 1 samples the image, 2 reads the glyph
 // distance field; a corner radius cuts the rectangle with a rounded-box distance.
 const char* const kUiVertex = SM_SHADER_HEADER R"(
