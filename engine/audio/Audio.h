@@ -40,6 +40,7 @@ class AudioSource : public Component {
   bool playOnAwake = false;
 
   /// Starts `clip` from its beginning (restarts it when already playing). Traced as "sound".
+  /// A disabled source (or one on an inactive object) does not start: it warns instead.
   void play();
   /// Plays `c` once over whatever this source plays, at `volumeScale` (0..1) of `volume`. Traced as "sound".
   void playOneShot(AudioClipPtr c, float volumeScale = 1);
@@ -64,6 +65,8 @@ class AudioSource : public Component {
 
  private:
   double now() const;
+  /// False, with a warning naming the object, when `c` is missing or the source is disabled.
+  bool canStart(const AudioClip* c, const char* what);
   void traceStart(const AudioClip& c);
 
   AudioClipPtr playingClip_;

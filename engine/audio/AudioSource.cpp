@@ -23,11 +23,21 @@ void AudioSource::traceStart(const AudioClip& c) {
   engine().trace().emit("sound", {{"source", object().path()}, {"clip", c.name}, {"played", true}});
 }
 
-void AudioSource::play() {
-  if (!clip) {
-    engine().log().warning("AudioSource on " + object().path() + " has no clip to play");
-    return;
+bool AudioSource::canStart(const AudioClip* c, const char* what) {
+  if (!c) {
+    engine().log().warning("AudioSource on " + object().path() + " has no clip to " + what);
+    return false;
   }
+  // A disabled source could never be stopped by disabling it, so it does not start at all.
+  if (!isActiveAndEnabled()) {
+    engine().log().warning("AudioSource on " + object().path() + " is disabled; not playing " + c->name);
+    return false;
+  }
+  return true;
+}
+
+void AudioSource::play() {
+  if (!canStart(clip.get(), "play")) return;
   AudioSystem::Impl* mixer = mixerOf(*this);
   if (mixer) mixer->stopVoices(*this, /*mainOnly=*/true);
   playingClip_ = clip;
@@ -38,10 +48,7 @@ void AudioSource::play() {
 }
 
 void AudioSource::playOneShot(AudioClipPtr c, float volumeScale) {
-  if (!c) {
-    engine().log().warning("AudioSource on " + object().path() + " was given no clip to play once");
-    return;
-  }
+  if (!canStart(c.get(), "play once")) return;
   oneShotsUntil_ = std::max(oneShotsUntil_, now() + c->lengthSeconds());
   if (AudioSystem::Impl* mixer = mixerOf(*this)) mixer->startVoice(*this, c, false, volumeScale, /*main=*/false);
   traceStart(*c);

@@ -137,6 +137,10 @@ TEST_F(AudioSourceTest, DisablingOrDestroyingStops) {
   b.play();
   b.setEnabled(false);
   EXPECT_FALSE(b.isPlaying());
+  b.play();  // nothing would stop it again
+  b.playOneShot(half);
+  EXPECT_FALSE(b.isPlaying());
+  EXPECT_EQ(sounds.size(), 2u) << "only the two starts while enabled";
 }
 
 TEST_F(AudioSourceTest, PlayOnAwakePlaysWhenEnabledBySceneLoadAndAgainOnReactivation) {
