@@ -69,7 +69,11 @@ EventRecordStatus Agent::record(std::string_view name) {
   }
   engine_.trace().emit("analytics", {{"event", name}});
   QueueAppendResult r = queue_.append(name);
-  if (!r.durable) engine_.log().error("Analytics: event kept in memory only: " + r.error);
+  if (!r.durable && !warnedNotDurable_) {
+    // Once per run: a data folder that cannot be written fails every append alike.
+    warnedNotDurable_ = true;
+    engine_.log().error("Analytics: events kept in memory only: " + r.error);
+  }
   if (r.droppedOldest && !warnedFull_) {
     // Said once per run: a queue that stays full would otherwise repeat it every few events.
     warnedFull_ = true;

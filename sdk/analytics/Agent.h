@@ -84,6 +84,7 @@ class Agent : public eng::System {
   uint64_t inFlightLastId_ = 0;
   double nextUploadAt_ = 0;  // real seconds
   bool warnedFull_ = false;
+  bool warnedNotDurable_ = false;
 };
 
 /// Collects the options, then starts the SDK.

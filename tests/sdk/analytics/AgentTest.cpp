@@ -173,6 +173,17 @@ TEST_F(AgentTest, WithoutCollectorTheQueueIsCappedWithOneWarning) {
   EXPECT_FALSE(agent.uploading());
 }
 
+TEST_F(AgentTest, UnwritableQueueKeepsEventsInMemoryWithOneErrorLine) {
+  std::filesystem::create_directories(dir / Agent::kQueueFileName);  // the file's place is taken
+  auto engine = makeEngine();
+  Agent& agent = Builder().withSettings({}).build(*engine, "KEY");
+  trace.clear();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(agent.record("e" + std::to_string(i)), EventRecordStatus::Recorded);
+  EXPECT_EQ(agent.queue().size(), 5u);
+  EXPECT_EQ(countTrace("events kept in memory only"), 1u);
+  EXPECT_EQ(countTrace(R"("type":"analytics")"), 5u);
+}
+
 TEST(AnalyticsSettingsTest, FileValuesAreCheckedAndClamped) {
   auto path = std::filesystem::temp_directory_path() / ("analytics-sdk-" + std::to_string(::getpid()) + ".json");
   struct Case {
