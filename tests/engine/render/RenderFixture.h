@@ -37,6 +37,29 @@ struct Frame {
   }
 };
 
+/// 320 x 180 keeps software rendering quick.
+inline DisplaySettings smallDisplay() {
+  DisplaySettings s;
+  s.width = 320;
+  s.height = 180;
+  return s;
+}
+
+/// Opens an off-screen display on `engine`; false (with the test failed, or skipped under
+/// SM_NO_GPU_TESTS=1) when there is no usable driver.
+inline bool openOffscreen(Engine& engine, DisplaySettings settings, std::unique_ptr<Display>& display) {
+  settings.offscreen = true;
+  std::string error;
+  display = Display::create(engine, settings, error);
+  if (display) return true;
+  const char* noGpu = std::getenv("SM_NO_GPU_TESTS");
+  if (noGpu && std::string(noGpu) == "1")
+    [&] { GTEST_SKIP() << "SM_NO_GPU_TESTS=1: " << error; }();
+  else
+    ADD_FAILURE() << "off-screen display failed: " << error;
+  return false;
+}
+
 class RenderTest : public ::testing::Test {
  protected:
   Engine engine;
@@ -50,28 +73,8 @@ class RenderTest : public ::testing::Test {
     });
   }
 
-  /// Opens a 320 x 180 off-screen display (small keeps software rendering quick).
-  bool open(DisplaySettings settings = small()) {
-    settings.offscreen = true;
-    std::string error;
-    display = Display::create(engine, settings, error);
-    if (!display) {
-      const char* noGpu = std::getenv("SM_NO_GPU_TESTS");
-      if (noGpu && std::string(noGpu) == "1") {
-        [&] { GTEST_SKIP() << "SM_NO_GPU_TESTS=1: " << error; }();
-        return false;
-      }
-      ADD_FAILURE() << "off-screen display failed: " << error;
-      return false;
-    }
-    return true;
-  }
-  static DisplaySettings small() {
-    DisplaySettings s;
-    s.width = 320;
-    s.height = 180;
-    return s;
-  }
+  /// Opens an off-screen display, 320 x 180 unless told otherwise.
+  bool open(DisplaySettings settings = smallDisplay()) { return openOffscreen(engine, settings, display); }
   Renderer& renderer() { return *display->renderer(); }
 
   Frame renderFrame() {

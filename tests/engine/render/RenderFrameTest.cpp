@@ -195,7 +195,7 @@ TEST_F(RenderTest, InterfacePicturesReuploadWhenTheirRevisionGrows) {
 }
 
 TEST_F(RenderTest, MissingFontLogsThePathAndSignsStayBlankPlates) {
-  DisplaySettings settings = small();
+  DisplaySettings settings = smallDisplay();
   settings.fontPath = "/nonexistent/NoSuchFont.ttf";
   if (!open(settings)) return;
   ASSERT_EQ(errors.size(), 1u);
@@ -250,4 +250,27 @@ TEST_F(RenderTest, ScreenshotReportsWhyItCannotBeTaken) {
   EXPECT_NE(error.find("/nonexistent-dir/shot.png"), std::string::npos);
   EXPECT_TRUE(display->screenshot(::testing::TempDir() + "after-present.png", error)) << error;
   EXPECT_NE(display->description().find("offscreen / "), std::string::npos) << display->description();
+}
+
+TEST(DisplayLifetimeTest, EngineOrDisplayMayGoFirst) {
+  {
+    auto engine = std::make_unique<Engine>();
+    engine->log().setEcho(false);
+    std::unique_ptr<Display> display;
+    if (!openOffscreen(*engine, smallDisplay(), display)) return;
+    engine->tick();
+    engine.reset();  // takes the renderer with it
+    EXPECT_EQ(display->renderer(), nullptr);
+    display->present();
+    std::string error;
+    EXPECT_FALSE(display->screenshot(::testing::TempDir() + "gone.png", error));
+  }
+  Engine engine;
+  engine.log().setEcho(false);
+  std::unique_ptr<Display> display;
+  if (!openOffscreen(engine, smallDisplay(), display)) return;
+  Renderer* renderer = display->renderer();
+  display.reset();  // the renderer stays in the engine but has nothing left to draw with
+  EXPECT_FALSE(renderer->gpuReady());
+  engine.runFrames(3);
 }
