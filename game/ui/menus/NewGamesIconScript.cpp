@@ -1,0 +1,39 @@
+#include "game/ui/menus/NewGamesIconScript.h"
+
+#include "engine/core/Engine.h"
+#include "game/ui/menus/StoreAddress.h"
+
+void NewGamesIconScript::start() {
+  // With no icons there is nothing to turn.
+  if (!NewGameButtons.empty()) startCoroutine(rotate());
+}
+
+eng::Task NewGamesIconScript::rotate() {
+  double stay = kIconSeconds;
+  for (;;) {
+    co_await eng::WaitForSeconds(stay);
+    stay = ChangeNewGameIcons();
+  }
+}
+
+double NewGamesIconScript::ChangeNewGameIcons() {
+  engine().log().info("ChangeNewGameIcons()");
+  if (eng::Object* icon = NewGameButtons[size_t(NewGameIconIndex)].get()) icon->setActive(false);
+  NewGameIconIndex = (NewGameIconIndex + 1) % int(NewGameButtons.size());
+  if (eng::Object* icon = NewGameButtons[size_t(NewGameIconIndex)].get()) icon->setActive(true);
+  return NewGameIconIndex == 0 ? kFirstIconRepeatSeconds : kIconSeconds;
+}
+
+void NewGamesIconScript::OpenNewGameMarket(const std::string& name) {
+  if (eng::Object* popup = newGamePopupPannel.get()) popup->setActive(true);
+  packageName = name;
+}
+
+void NewGamesIconScript::downloadNow() {
+  if (eng::Object* popup = newGamePopupPannel.get()) popup->setActive(false);
+  engine().app().openUrl(storeMarketAddress(packageName));
+}
+
+void NewGamesIconScript::downloadLater() {
+  if (eng::Object* popup = newGamePopupPannel.get()) popup->setActive(false);
+}

@@ -1,0 +1,159 @@
+#include "game/ui/menus/GTLevelSelection.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/core/GTSessionManager.h"
+#include "tests/game/ui/menus/MenusFixture.h"
+
+namespace {
+
+class LevelSelectionTest : public menustest::MenusFixture {
+ protected:
+  void SetUp() override {
+    MenusFixture::SetUp();
+    GTSessionManager::_selectedLvl = 0;
+  }
+  void openCarousel() {
+    levelScreen->setActive(true);
+    engine.tick();
+  }
+  std::vector<int> unlocked() const {
+    std::vector<int> out;
+    for (int i = 0; i < menustest::kLevels; ++i) {
+      eng::UiButton* b = levelButtons[size_t(i)];
+      bool lockShown = b->object().childAt(0)->activeSelf();
+      EXPECT_EQ(b->interactable, !lockShown) << "level " << i << ": lock overlay and interactable disagree";
+      if (b->interactable) out.push_back(i);
+    }
+    return out;
+  }
+};
+
+std::vector<int> upTo(int last) {
+  std::vector<int> v;
+  for (int i = 0; i <= last; ++i) v.push_back(i);
+  return v;
+}
+
+TEST_F(LevelSelectionTest, OpensOnTheLevelBeforeTheHighestUnlockedOne) {
+  struct Case {
+    int stored;  // -1: key absent
+    int page;
+    bool left, right;
+    std::vector<int> playable;
+  };
+  const Case cases[] = {
+      {-1, 0, false, true, {0}},
+      {1, 0, false, true, {0, 1}},
+      {5, 4, true, true, upTo(5)},
+      {20, 19, true, false, upTo(19)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("kKEYMaxUnlockedLvl = " + std::to_string(c.stored));
+    if (c.stored >= 0) engine.prefs().setInt("kKEYMaxUnlockedLvl", c.stored);
+    else engine.prefs().deleteKey("kKEYMaxUnlockedLvl");
+    openMenus();
+    openCarousel();
+    EXPECT_EQ(selection->click, c.page);
+    EXPECT_EQ(shownPages(), std::vector<int>{c.page});
+    EXPECT_EQ(leftArrow->activeSelf(), c.left);
+    EXPECT_EQ(rightArrow->activeSelf(), c.right);
+    EXPECT_EQ(unlocked(), c.playable);
+  }
+}
+
+TEST_F(LevelSelectionTest, ArrowsMoveOnePageAndStopAtTheEnds) {
+  engine.prefs().setInt("kKEYMaxUnlockedLvl", 20);
+  openMenus();
+  openCarousel();
+  selection->rightclickedbtn();  // already on the last page
+  EXPECT_EQ(selection->click, 19);
+  EXPECT_EQ(shownPages(), std::vector<int>{19});
+  EXPECT_FALSE(rightArrow->activeSelf());
+
+  selection->leftclickedbtn();
+  EXPECT_EQ(shownPages(), std::vector<int>{18});
+  EXPECT_TRUE(rightArrow->activeSelf());
+  for (int i = 0; i < 25; ++i) selection->leftclickedbtn();
+  EXPECT_EQ(selection->click, 0);
+  EXPECT_EQ(shownPages(), std::vector<int>{0});
+  EXPECT_FALSE(leftArrow->activeSelf());
+  EXPECT_TRUE(rightArrow->activeSelf());
+}
+
+TEST_F(LevelSelectionTest, ALockedLevelCanBeShownButNotPlayed) {
+  withAnalytics();
+  openMenus();
+  openCarousel();
+  int raised = 0;
+  GTLevelSelection::OnLvlClicked.add({&raised, {}}, [&] { ++raised; });
+  selection->rightclickedbtn();
+  ASSERT_EQ(shownPages(), std::vector<int>{1});
+  eng::UiButton& locked = *levelButtons[1];
+  EXPECT_NE(ui->tap(locked), "") << "a locked button takes no tap";
+  selection->LvlButtonClick(locked);  // called directly, as a binding might
+  EXPECT_EQ(GTSessionManager::_selectedLvl, 0);
+  EXPECT_EQ(raised, 0);
+  std::vector<std::string> reported = analyticsEvents();
+  EXPECT_EQ(std::count(reported.begin(), reported.end(), "Level_Selected"), 0);
+  engine.runFor(5);
+  EXPECT_EQ(engine.activeSceneName(), "Menus");
+}
+
+TEST_F(LevelSelectionTest, ReopeningShowsOnlyTheOpeningPageWhereverItWasLeft) {
+  engine.prefs().setInt("kKEYMaxUnlockedLvl", 3);
+  openMenus();
+  openCarousel();
+  for (int i = 0; i < 6; ++i) selection->rightclickedbtn();  // onto locked level 8
+  ASSERT_EQ(shownPages(), std::vector<int>{8});
+  manager->backToMainMenuFrom(*levelScreen);
+  openCarousel();
+  EXPECT_EQ(shownPages(), std::vector<int>{2});
+  EXPECT_TRUE(leftArrow->activeSelf());
+  EXPECT_TRUE(rightArrow->activeSelf());
+}
+
+TEST_F(LevelSelectionTest, ChoosingALevelSetsItRaisesTheEventBeforeReportingAndLoadsGameplay) {
+  withAnalytics();
+  engine.prefs().setInt("kKEYMaxUnlockedLvl", 7);
+  openMenus();
+  openCarousel();
+  selection->rightclickedbtn();
+  std::vector<std::string> reportedAtRaise;
+  int levelAtRaise = -1;
+  GTLevelSelection::OnLvlClicked.add({&levelAtRaise, {}}, [&] {
+    reportedAtRaise = analyticsEvents();
+    levelAtRaise = GTSessionManager::_selectedLvl;
+  });
+  ASSERT_EQ(ui->tap(*levelButtons[7]), "");
+  EXPECT_EQ(GTSessionManager::_selectedLvl, 7);
+  EXPECT_EQ(levelAtRaise, 7) << "the level is set before the event";
+  EXPECT_EQ(std::count(reportedAtRaise.begin(), reportedAtRaise.end(), "Level_Selected"), 0);
+  EXPECT_EQ(analyticsEvents().back(), "Level_Selected");
+  EXPECT_TRUE(cover->activeSelf());
+  engine.runFor(4.1);
+  EXPECT_EQ(engine.activeSceneName(), "Gameplay");
+}
+
+TEST_F(LevelSelectionTest, HidesTheMainMenuOneSecondAfterTheFirstOpeningOnly) {
+  openMenus();
+  openCarousel();
+  engine.runFor(0.9);
+  EXPECT_TRUE(mainMenu->activeSelf());
+  engine.runFor(0.2);
+  EXPECT_FALSE(mainMenu->activeSelf());
+
+  manager->backToMainMenuFrom(*levelScreen);
+  openCarousel();
+  engine.runFor(2);
+  EXPECT_TRUE(mainMenu->activeSelf()) << "a second opening in the same visit keeps the main menu behind";
+
+  openMenus();  // a new visit hands over again
+  openCarousel();
+  engine.runFor(1.1);
+  EXPECT_FALSE(mainMenu->activeSelf());
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+#include "game/ui/menus/GTMenusManager.h"
+
+#include <gtest/gtest.h>
+
+#include "game/ui/menus/GTLevelSelection.h"
+#include "tests/game/ui/menus/MenusFixture.h"
+
+namespace {
+
+using menustest::MenusFixture;
+
+class MenusManagerTest : public MenusFixture {};
+
+TEST_F(MenusManagerTest, ArrivingSetsNormalSpeedAndSixtyFramesPerSecond) {
+  withAnalytics();
+  engine.setTimeScale(0);  // as a paused level leaves it
+  openMenus();
+  EXPECT_EQ(analyticsEvents(), std::vector<std::string>{"MainMenu_Screen"});
+  EXPECT_EQ(engine.timeScale(), 1.f);
+  EXPECT_EQ(engine.app().targetFrameRate(), GTMenusManager::kTargetFrameRate);
+  EXPECT_EQ(GTMenusManager::Instance.get(), manager);
+}
+
+TEST_F(MenusManagerTest, EachMainMenuCodeOpensItsPanelOnTopOfTheMainMenuAndReportsIt) {
+  withAnalytics();
+  openMenus();
+  struct Case {
+    const char* tag;
+    eng::Object* panel;     // nullptr: the code opens nothing
+    const char* reported;   // event name, "" for none
+  };
+  const std::string settingsBtn = eventText(ZKAnalyticsEvent::SettingsBtn), exitBtn = eventText(ZKAnalyticsEvent::ExitBtn),
+                    playBtn = eventText(ZKAnalyticsEvent::PlayBtn), moreBtn = eventText(ZKAnalyticsEvent::MoreGamesBtn),
+                    rateBtn = eventText(ZKAnalyticsEvent::RateUsBtn);
+  const Case cases[] = {
+      {"0", nullptr, ""},
+      {"1", settingsScreen, settingsBtn.c_str()},
+      {"2", exitScreen, exitBtn.c_str()},
+      {"3", levelScreen, playBtn.c_str()},
+      {"4", nullptr, ""},
+      {"5", moreGamesScreen, moreBtn.c_str()},
+      {"6", nullptr, rateBtn.c_str()},
+      {"7", nullptr, ""},
+      {"-1", nullptr, ""},
+      {"Play", nullptr, ""},
+      {"", nullptr, ""},
+      {"3 ", nullptr, ""},
+  };
+  eng::Object* const panels[] = {settingsScreen, exitScreen, levelScreen, moreGamesScreen};
+  for (const Case& c : cases) {
+    size_t before = analyticsEvents().size();
+    manager->menusButtonClick(mainMenuButton(c.tag));
+    for (eng::Object* p : panels) EXPECT_EQ(p->activeSelf(), p == c.panel) << "code \"" << c.tag << "\" " << p->name();
+    EXPECT_TRUE(mainMenu->activeSelf()) << "code \"" << c.tag << "\" must leave the main menu up";
+    std::vector<std::string> events = analyticsEvents();
+    std::vector<std::string> reported(events.begin() + long(before), events.end());
+    EXPECT_EQ(reported, *c.reported ? std::vector<std::string>{c.reported} : std::vector<std::string>{})
+        << "code \"" << c.tag << "\"";
+    for (eng::Object* p : panels) p->setActive(false);
+  }
+  EXPECT_FALSE(engine.app().quitRequested());
+  EXPECT_TRUE(openedUrls.empty()) << "the rate code only reports; the store page is GoToRateUs";
+}
+
+TEST_F(MenusManagerTest, BackHidesTheSubScreenAndShowsTheMainMenu) {
+  openMenus();
+  manager->menusButtonClick(mainMenuButton("3"));
+  engine.runFor(1.1);  // the carousel hands over: the main menu goes away behind it
+  ASSERT_FALSE(mainMenu->activeSelf());
+  manager->backToMainMenuFrom(*levelScreen);
+  EXPECT_TRUE(mainMenu->activeSelf());
+  EXPECT_FALSE(levelScreen->activeSelf());
+}
+
+TEST_F(MenusManagerTest, QuitConfirmationQuitsOnlyOnANonZeroCode) {
+  openMenus();
+  manager->menusButtonClick(mainMenuButton("2"));
+  for (const char* stays : {"0", "", "yes"}) {
+    exitScreen->setActive(true);
+    manager->exitScreenBtnActions(mainMenuButton(stays));
+    EXPECT_FALSE(engine.app().quitRequested()) << "code \"" << stays << "\"";
+  }
+  EXPECT_FALSE(exitScreen->activeSelf()) << "code 0 closes the panel";
+  EXPECT_TRUE(mainMenu->activeSelf());
+
+  exitScreen->setActive(true);
+  manager->exitScreenBtnActions(mainMenuButton("1"));
+  EXPECT_TRUE(engine.app().quitRequested());
+  EXPECT_EQ(traced("quit").size(), 1u);
+}
+
+TEST_F(MenusManagerTest, ChosenLevelShowsTheCoverThenTheIconAndLoadsGameplayFourSecondsLater) {
+  openMenus();
+  GTLevelSelection::OnLvlClicked.raise();
+  EXPECT_TRUE(cover->activeSelf());
+  EXPECT_FALSE(coverIcon->activeSelf());
+  engine.runFor(0.95);
+  EXPECT_FALSE(coverIcon->activeSelf());
+  engine.runFor(0.1);
+  EXPECT_TRUE(coverIcon->activeSelf());
+  engine.runFor(2.85);
+  EXPECT_EQ(engine.activeSceneName(), "Menus");
+  engine.runFor(0.15);
+  EXPECT_EQ(engine.activeSceneIndex(), GTMenusManager::kGameplaySceneIndex);
+}
+
+TEST_F(MenusManagerTest, LeavingTheMenusUnsubscribesFromTheLevelSelection) {
+  openMenus();
+  EXPECT_EQ(GTLevelSelection::OnLvlClicked.size(), 1u);
+  engine.loadSceneByName("Gameplay");
+  engine.tick();
+  EXPECT_TRUE(GTLevelSelection::OnLvlClicked.empty());
+  EXPECT_EQ(GTMenusManager::Instance.get(), nullptr);
+}
+
+TEST_F(MenusManagerTest, StoreAndPrivacyPagesAreBuiltFromTheAppSettings) {
+  withAnalytics();
+  engine.app().info().storeHost = "https://store.example/";
+  engine.app().info().identifier = "com.zk.schoolmissions";
+  engine.app().info().privacyPage = "https://zk.example/privacy";
+  openMenus();
+  manager->GoToRateUs();
+  manager->PrivacyPolicy();
+  manager->PrivacyAnalytics();
+  manager->PrivacyNoBtn();
+  EXPECT_EQ(analyticsEvents(), (std::vector<std::string>{"MainMenu_Screen", eventText(ZKAnalyticsEvent::RateUsYes),
+                                                         "Privacy_Policy_Btn_Clicked", "Privacy_Policy_No_Btn_Clicked"}));
+  EXPECT_EQ(openedUrls, (std::vector<std::string>{"https://store.example/store/apps/details?id=com.zk.schoolmissions",
+                                                  "https://zk.example/privacy"}));
+}
+
+TEST_F(MenusManagerTest, WatchesTheConnectionWhileTheMenusAreUp) {
+  openMenus();
+  engine.runFor(0.5);
+  EXPECT_TRUE(traced("alert").empty());
+  net->setNetworkDown(true);
+  engine.runFor(0.5);
+  auto alerts = traced("alert");
+  ASSERT_EQ(alerts.size(), 1u) << "one alert per failed watch";
+  EXPECT_EQ(alerts[0].value("title", ""), "No Internet Connection");
+  EXPECT_NE(manager->connectionWatch().shownAlert(), nullptr);
+}
+
+}  // namespace

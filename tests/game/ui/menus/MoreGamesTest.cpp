@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "game/ui/menus/GTMoreGames.h"
+#include "game/ui/menus/NewGamesIconScript.h"
+
+namespace {
+
+class MoreGamesTest : public ::testing::Test {
+ protected:
+  eng::Engine engine;
+  std::vector<std::string> openedUrls;
+  int rotations = 0;
+
+  void SetUp() override {
+    engine.log().setEcho(false);
+    engine.app().setUrlOpener([this](const std::string& url) { openedUrls.push_back(url); });
+    engine.trace().setListener([this](const std::string& line) {
+      auto j = nlohmann::json::parse(line);
+      if (j.value("type", "") == "log" && j.value("text", "") == "ChangeNewGameIcons()") ++rotations;
+    });
+  }
+
+  /// A rotation over `count` icons, the first shown; returns the script.
+  NewGamesIconScript& buildIcons(int count, std::vector<eng::Object*>& icons) {
+    NewGamesIconScript* script = nullptr;
+    engine.buildObjects([&](eng::Engine& e) {
+      eng::Object& row = e.createObject("NewGames");
+      script = &row.addComponent<NewGamesIconScript>();
+      eng::Object& popup = e.createObject("Popup");
+      popup.setActive(false);
+      script->newGamePopupPannel = &popup;
+      for (int i = 0; i < count; ++i) {
+        eng::Object& icon = e.createObject("Icon" + std::to_string(i), &row);
+        icon.setActive(i == 0);
+        icons.push_back(&icon);
+        script->NewGameButtons.push_back(&icon);
+      }
+    });
+    engine.tick();  // first run: the rotation is scheduled from here
+    return *script;
+  }
+};
+
+TEST_F(MoreGamesTest, IconsTurnEveryNineSecondsAndTheFirstStaysFifteenOnLaterTurns) {
+  std::vector<eng::Object*> icons;
+  NewGamesIconScript& script = buildIcons(3, icons);
+  // (seconds since the first run, icon shown)
+  const std::pair<double, int> moments[] = {{8.9, 0}, {9.1, 1}, {18.1, 2}, {27.1, 0}, {41.9, 0}, {42.1, 1}};
+  double elapsed = 0;
+  for (auto [at, shown] : moments) {
+    engine.runFor(at - elapsed);
+    elapsed = at;
+    EXPECT_EQ(script.shownIconIndex(), shown) << "at " << at << " s";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(icons[size_t(i)]->activeSelf(), i == shown) << "icon " << i << " at " << at;
+  }
+  EXPECT_EQ(rotations, 4);
+}
+
+TEST_F(MoreGamesTest, ASingleIconTurnsOntoItselfAfterNineSecondsThenEveryFifteen) {
+  std::vector<eng::Object*> icons;
+  buildIcons(1, icons);
+  const std::pair<double, int> moments[] = {{8.9, 0}, {9.1, 1}, {23.9, 1}, {24.1, 2}, {39.1, 3}};
+  double elapsed = 0;
+  for (auto [at, turns] : moments) {
+    engine.runFor(at - elapsed);
+    elapsed = at;
+    EXPECT_EQ(rotations, turns) << "at " << at << " s";
+    EXPECT_TRUE(icons[0]->activeSelf());
+  }
+}
+
+TEST_F(MoreGamesTest, WithoutIconsTheRotationDoesNothing) {
+  std::vector<eng::Object*> icons;
+  buildIcons(0, icons);
+  engine.runFor(60);
+  EXPECT_EQ(rotations, 0);
+}
+
+TEST_F(MoreGamesTest, DownloadPopupOpensTheStorePageOfTheGameTappedLast) {
+  std::vector<eng::Object*> icons;
+  NewGamesIconScript& script = buildIcons(2, icons);
+  eng::Object& popup = *script.newGamePopupPannel;
+  script.OpenNewGameMarket("com.zk.citybusdriver");
+  EXPECT_TRUE(popup.activeSelf());
+  script.downloadLater();
+  EXPECT_FALSE(popup.activeSelf());
+  script.OpenNewGameMarket("com.zk.farmtractor");
+  script.downloadNow();
+  EXPECT_FALSE(popup.activeSelf());
+  EXPECT_EQ(openedUrls, std::vector<std::string>{"market://details?id=com.zk.farmtractor"});
+}
+
+TEST_F(MoreGamesTest, YesOpensTheDeveloperPageAndClosesThePopup) {
+  engine.app().info().storeHost = "https://store.example";
+  engine.app().info().developerAccount = "ZK Games & Co";
+  GTMoreGames* more = nullptr;
+  engine.buildObjects([&](eng::Engine& e) { more = &e.createObject("MoreGames").addComponent<GTMoreGames>(); });
+  more->moreAppsButtonAction();
+  EXPECT_EQ(openedUrls, std::vector<std::string>{"https://store.example/store/apps/developer?id=ZK%20Games%20%26%20Co"});
+  EXPECT_FALSE(more->object().activeSelf());
+}
+
+}  // namespace
