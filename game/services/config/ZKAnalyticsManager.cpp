@@ -60,9 +60,9 @@ void ZKAnalyticsManager::start() {
   ZKAnalyticsServerController::Instance()->DownloadAllJsonData(*this);
   ZKAllPluginsDonotDestroy* plugins = ZKAllPluginsDonotDestroy::instance();
   DomainName domain = plugins ? plugins->_domianNameURL : DomainName::NONE;
-  LogEvent("GameLaunch_" + engine().app().identifier());
-  LogEvent("VersionNo_" + engine().app().version());
-  LogEvent("DomainName_" + ZKUtils::GetDomainEnumName(domain));
+  LogEvent(getStringFromEventType(ZKAnalyticsEvent::GameLaunch, 0) + "_" + engine().app().identifier());
+  LogEvent(getStringFromEventType(ZKAnalyticsEvent::VersionNo, 0) + "_" + engine().app().version());
+  LogEvent(getStringFromEventType(ZKAnalyticsEvent::DomainName, 0) + "_" + ZKUtils::GetDomainEnumName(domain));
 }
 
 void ZKAnalyticsManager::onApplicationQuit() { LogEvent(ZKAnalyticsEvent::OnApplicationQuit); }
