@@ -123,8 +123,9 @@ uint8_t CharacterController::move(Vec3 motion) {
     object().setPosition(object().position() + motion);
     return CollidedNone;
   }
+  // The world as of the last physics step: agents and placed objects are synced there, before
+  // the simulation, so a mover sees them one step later at most.
   PhysicsSystem::Impl& w = ps->impl();
-  w.syncIfStale();
   if (!mover_) mover_ = std::make_unique<Mover>();
   Mover& m = *mover_;
   Vec3 s = object().lossyScale();
@@ -173,26 +174,53 @@ uint8_t CharacterController::move(Vec3 motion) {
     return cb.hasHit() ? travelled / len : 1;
   };
 
-  // Horizontal part: lift by the step height, slide, then settle back down.
+  // Horizontal part: slide; when something blocks it, try again lifted by the step height (a
+  // kerb, a stair) and keep whichever went further. Lifting only on demand saves a sweep a move.
   btVector3 horizontal(motion.x, 0, motion.z);
+  auto slide = [&](uint8_t& hitFlags) {
+    btVector3 remaining = horizontal;
+    for (int i = 0; i < kSlideIterations && remaining.length2() > 1e-12f; ++i) {
+      btVector3 n(0, 0, 0);
+      float f = sweep(remaining, &n);
+      if (f >= 1) break;
+      if (n.y() > minGroundY) hitFlags |= CollidedBelow;
+      else if (n.y() < -0.7f) hitFlags |= CollidedAbove;
+      else hitFlags |= CollidedSides;
+      remaining *= (1 - f);
+      remaining -= n * remaining.dot(n);
+      // Sliding never climbs: a wall's edge must not lift the capsule onto it.
+      if (remaining.y() > 0) remaining.setY(0);
+    }
+  };
   float lifted = 0;
-  if (horizontal.length2() > 1e-12f && grounded_ && stepOffset > 0) {
-    btVector3 before = pos;
-    sweep(btVector3(0, stepOffset, 0), nullptr);
-    lifted = pos.y() - before.y();
-  }
-  btVector3 remaining = horizontal;
-  for (int i = 0; i < kSlideIterations && remaining.length2() > 1e-12f; ++i) {
-    btVector3 n(0, 0, 0);
-    float f = sweep(remaining, &n);
-    if (f >= 1) break;
-    if (n.y() > minGroundY) flags |= CollidedBelow;
-    else if (n.y() < -0.7f) flags |= CollidedAbove;
-    else flags |= CollidedSides;
-    remaining *= (1 - f);
-    remaining -= n * remaining.dot(n);
-    // Sliding never climbs: a wall's edge must not lift the capsule onto it.
-    if (remaining.y() > 0) remaining.setY(0);
+  if (horizontal.length2() > 1e-12f) {
+    const btVector3 before = pos;
+    const size_t triggersBefore = touchedTriggers.size();
+    uint8_t plain = 0;
+    slide(plain);
+    if (plain != CollidedNone && grounded_ && stepOffset > 0) {
+      const btVector3 flat = pos;
+      const size_t triggersFlat = touchedTriggers.size();
+      pos = before;
+      sweep(btVector3(0, stepOffset, 0), nullptr);
+      float up = pos.y() - before.y();
+      uint8_t high = 0;
+      slide(high);
+      btVector3 dFlat = flat - before, dHigh = pos - before;
+      dFlat.setY(0);
+      dHigh.setY(0);
+      if (dHigh.length2() > dFlat.length2() + 1e-8f) {
+        lifted = up;
+        flags |= high;
+        touchedTriggers.erase(touchedTriggers.begin() + long(triggersBefore), touchedTriggers.begin() + long(triggersFlat));
+      } else {
+        pos = flat;
+        touchedTriggers.resize(triggersFlat);
+        flags |= plain;
+      }
+    } else {
+      flags |= plain;
+    }
   }
 
   // Vertical part and the ground probe.

@@ -44,34 +44,45 @@ std::unique_ptr<btCollisionShape> meshShape(const MeshRenderer& m, Vec3 s) {
 }  // namespace
 
 BuildKey buildKeyOf(const Collider& c, const Collider::Body& b, Vec3 s) {
+  // Plain field copies, no arithmetic: this runs for every body every step.
   BuildKey k;
   k.v[0] = s.x;
   k.v[1] = s.y;
   k.v[2] = s.z;
-  k.v[3] = c.center.x + 3 * c.center.y + 7 * c.center.z + (c.isTrigger ? 1000.0f : 0.0f);
+  k.v[3] = c.center.x;
+  k.v[4] = c.center.y;
+  k.v[5] = c.center.z;
+  k.v[6] = c.isTrigger ? 1.0f : 0.0f;
   switch (b.shapeType) {
     case ShapeType::Box: {
-      Vec3 size = static_cast<const BoxCollider&>(c).size;
-      k.v[4] = size.x;
-      k.v[5] = size.y;
-      k.v[6] = size.z;
+      const Vec3& size = static_cast<const BoxCollider&>(c).size;
+      k.v[7] = size.x;
+      k.v[8] = size.y;
+      k.v[9] = size.z;
       break;
     }
-    case ShapeType::Sphere: k.v[4] = static_cast<const SphereCollider&>(c).radius; break;
+    case ShapeType::Sphere: k.v[7] = static_cast<const SphereCollider&>(c).radius; break;
     case ShapeType::Capsule:
-      k.v[4] = static_cast<const CapsuleCollider&>(c).radius;
-      k.v[5] = static_cast<const CapsuleCollider&>(c).height;
+      k.v[7] = static_cast<const CapsuleCollider&>(c).radius;
+      k.v[8] = static_cast<const CapsuleCollider&>(c).height;
       break;
     case ShapeType::Mesh:
-      if (auto* r = c.object().getComponent<MeshRenderer>()) {
-        k.v[4] = r->size.x + 3 * r->size.y + 7 * r->size.z;
-        k.v[5] = float(int(r->shape));
-        k.v[6] = r->offset.x + 3 * r->offset.y + 7 * r->offset.z;
+      if (const MeshRenderer* r = b.mesh) {
+        k.v[7] = r->size.x;
+        k.v[8] = r->size.y;
+        k.v[9] = r->size.z;
+        k.v[10] = r->offset.x;
+        k.v[11] = r->offset.y;
+        k.v[12] = r->offset.z;
+        k.v[13] = float(int(r->shape));
       }
       break;
   }
-  // A dynamic body reads its rigid body's settings when built.
-  if (b.rigidbody) k.v[7] = b.rigidbody->mass + (b.rigidbody->isKinematic ? 1e6f : 0) + (b.rigidbody->useGravity ? 2e6f : 0);
+  // A body reads its rigid body's settings when built.
+  if (const Rigidbody* rb = b.rigidbody) {
+    k.v[14] = rb->mass;
+    k.v[15] = float((rb->isKinematic ? 1 : 0) | (rb->useGravity ? 2 : 0));
+  }
   return k;
 }
 
@@ -96,6 +107,7 @@ bool buildColliderShape(Collider& c, Collider::Body& b, Vec3 s) {
                              "': the object has no MeshRenderer, so the collider has no shape");
       return false;
     }
+    b.mesh = r;
     b.shape = meshShape(*r, s);
     b.shapeOffset = c.center + r->offset;
   } else {

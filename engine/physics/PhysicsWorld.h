@@ -5,11 +5,13 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Visual.h"
 #include "engine/physics/Physics.h"
 
 namespace eng {
@@ -36,8 +38,9 @@ enum class ShapeType : uint8_t { Box, Sphere, Capsule, Mesh };
 /// What a body was built from, so a field changed after the collider was enabled (often right
 /// after addComponent) rebuilds it.
 struct BuildKey {
-  float v[8] = {};
-  bool operator==(const BuildKey&) const = default;
+  float v[16] = {};
+  // Bitwise: this runs for every body every step, and a change is a change (NaN included).
+  bool operator==(const BuildKey& o) const { return std::memcmp(v, o.v, sizeof v) == 0; }
 };
 
 struct Collider::Body {
@@ -52,6 +55,7 @@ struct Collider::Body {
   Vec3 shapeOffset;      // shape centre in the object's unscaled local space (center + mesh offset)
   Rigidbody* rigidbody = nullptr;  // the object's rigid body, if any
   ShapeType shapeType = ShapeType::Box;
+  const MeshRenderer* mesh = nullptr;  // a mesh collider's renderer: lives as long as the object
   BuildKey built;  // shape and rigid-body settings at build time
 };
 

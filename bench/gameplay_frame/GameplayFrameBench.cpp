@@ -1,0 +1,157 @@
+// Microseconds per gameplay frame of the reference scene (bench/scene-500-boxes.json) with N
+// walkers, on the engine and, in the same run, on the bare libraries: the counter "overhead" is
+// engine time / bare time - 1.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+#include "BareWorld.h"
+#include "BenchScene.h"
+#include "engine/core/Engine.h"
+#include "engine/nav/Navigation.h"
+#include "engine/physics/Physics.h"
+
+namespace {
+
+using bench::SceneSpec;
+
+const SceneSpec& scene() {
+  static const SceneSpec s = bench::loadScene(std::string(SM_SOURCE_DIR) + "/bench/scene-500-boxes.json");
+  return s;
+}
+
+struct PlayerWalk : eng::Component {
+  eng::CharacterController* cc = nullptr;
+  void start() override { cc = object().getComponent<eng::CharacterController>(); }
+  void fixedUpdate() override {
+    const SceneSpec& s = scene();
+    eng::Vec3 p = object().position();
+    float ax, az;
+    bench::circleAim(s, p.x, p.z, ax, az);
+    cc->simpleMove(eng::Vec3{ax - p.x, 0, az - p.z}.normalized() * s.playerSpeed);
+  }
+};
+
+struct Walker : eng::Component {
+  const bench::AgentSpec* spec = nullptr;
+  eng::Object* player = nullptr;
+  eng::NavMeshAgent* agent = nullptr;
+  bool toB = true;
+  void start() override { agent = object().getComponent<eng::NavMeshAgent>(); }
+  void fixedUpdate() override {
+    if (spec->chase) {
+      agent->setDestination(player->position());
+      return;
+    }
+    auto at = [](const bench::V3& v) { return eng::Vec3{v[0], v[1], v[2]}; };
+    eng::Vec3 goal = at(toB ? spec->patrolB : spec->patrolA);
+    eng::Vec3 p = object().position();
+    if (std::hypot(p.x - goal.x, p.z - goal.z) < scene().patrolArrive) toB = !toB;
+    agent->setDestination(at(toB ? spec->patrolB : spec->patrolA));
+  }
+};
+
+eng::Vec3 vec(const bench::V3& v) { return {v[0], v[1], v[2]}; }
+
+struct EngineWorld {
+  explicit EngineWorld(int n) {
+    const SceneSpec& s = scene();
+    engine.log().setEcho(false);
+    engine.time().fixedDeltaTime = 1.0f / float(s.physicsFps);
+    nav = &engine.addSystem(std::make_unique<eng::NavSystem>(engine));
+    auto& physics = engine.addSystem(std::make_unique<eng::PhysicsSystem>(engine));
+    physics.gravity = {0, -s.gravity, 0};
+    engine.buildObjects([&](eng::Engine& e) {
+      auto solid = [&](const char* name, const bench::Box& b, bool trigger) {
+        eng::Object& o = e.createObject(name);
+        o.setPosition(vec(b.center));
+        auto& c = o.addComponent<eng::BoxCollider>();
+        c.size = vec(b.half) * 2;
+        c.isTrigger = trigger;
+      };
+      solid("Floor", s.floor, false);
+      for (auto& b : s.obstacles) solid("Box", b, false);
+      for (auto& t : s.triggers) solid("Trigger", t, true);
+
+      eng::Object& player = e.createObject("Player");
+      float feet = s.playerCylinder * 0.5f + s.playerRadius;
+      player.setPosition(vec(s.playerStart) - eng::Vec3{0, feet, 0});
+      auto& cc = player.addComponent<eng::CharacterController>();
+      cc.radius = s.playerRadius;
+      cc.height = feet * 2;
+      cc.center = {0, feet, 0};
+      player.addComponent<PlayerWalk>();
+
+      float agentFeet = s.agentCylinder * 0.5f + s.agentRadius;
+      for (int i = 0; i < n && i < int(s.agents.size()); ++i) {
+        const bench::AgentSpec& a = s.agents[size_t(i)];
+        eng::Object& o = e.createObject("Walker");
+        o.setPosition(vec(a.start) - eng::Vec3{0, agentFeet, 0});
+        auto& cap = o.addComponent<eng::CapsuleCollider>();
+        cap.radius = s.agentRadius;
+        cap.height = agentFeet * 2;
+        cap.center = {0, agentFeet, 0};
+        o.addComponent<eng::Rigidbody>().isKinematic = true;
+        auto& agent = o.addComponent<eng::NavMeshAgent>();
+        agent.speed = s.agentSpeed;
+        agent.radius = s.agentRadius;
+        agent.height = agentFeet * 2;
+        if (a.chase) agent.stoppingDistance = s.chaseStop;
+        auto& w = o.addComponent<Walker>();
+        w.spec = &a;
+        w.player = &player;
+      }
+    });
+    nav->rebuild();
+    engine.runFrames(60);  // first runs, first plans, settled contacts
+  }
+  eng::Engine engine;
+  eng::NavSystem* nav = nullptr;
+};
+
+eng::NavMeshPtr bareMesh() {
+  static eng::NavMeshPtr mesh = eng::buildNavMesh(bench::navGeometry(scene()), eng::NavBuildSettings{});
+  return mesh;
+}
+
+template <class F>
+double secondsFor(int frames, F&& frame) {
+  auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < frames; ++i) frame();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_GameplayFrame(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const float dt = 1.0f / float(scene().physicsFps);
+  auto engineWorld = std::make_unique<EngineWorld>(n);
+  for (auto _ : state) engineWorld->engine.tick();
+
+  // The baseline in the same run, interleaved in short blocks so drift hits both alike.
+  bench::BareWorld bare(scene(), n, bareMesh());
+  for (int i = 0; i < 60; ++i) bare.frame(dt);
+  constexpr int kBlocks = 8, kFrames = 40;
+  double engineSeconds = 0, bareSeconds = 0;
+  for (int b = 0; b < kBlocks; ++b) {
+    engineSeconds += secondsFor(kFrames, [&] { engineWorld->engine.tick(); });
+    bareSeconds += secondsFor(kFrames, [&] { bare.frame(dt); });
+  }
+  const double frames = kBlocks * kFrames;
+  state.counters["engine_us"] = engineSeconds / frames * 1e6;
+  state.counters["bare_us"] = bareSeconds / frames * 1e6;
+  state.counters["overhead"] = engineSeconds / bareSeconds - 1;
+}
+BENCHMARK(BM_GameplayFrame)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// How long the 200 m x 200 m mesh takes to build from scratch (scene loads reuse it).
+void BM_NavMeshBuild(benchmark::State& state) {
+  eng::NavGeometry g = bench::navGeometry(scene());
+  for (auto _ : state) benchmark::DoNotOptimize(eng::buildNavMesh(g, eng::NavBuildSettings{}));
+}
+BENCHMARK(BM_NavMeshBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
