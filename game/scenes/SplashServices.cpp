@@ -1,8 +1,10 @@
+// The service layer lives on objects of the first scene and persists from there.
 #include "engine/core/Engine.h"
 #include "game/scenes/Scenes.h"
+#include "game/services/config/ConfigServices.h"
 
 namespace game {
 
-void buildSplashServices(eng::Engine&) {}
+void buildSplashServices(eng::Engine& engine) { buildConfigServices(engine); }
 
 }  // namespace game
