@@ -113,8 +113,9 @@ int run(const Options& o) {
 
   engine.addSystem(std::make_unique<eng::NetSystem>(engine));
   engine.addSystem(std::make_unique<eng::AudioSystem>(engine, /*headless=*/!rendering || o.offscreen));
-  engine.addSystem(std::make_unique<eng::PhysicsSystem>(engine));
+  // Agents move first, so their colliders follow them within the same physics step.
   engine.addSystem(std::make_unique<eng::NavSystem>(engine));
+  engine.addSystem(std::make_unique<eng::PhysicsSystem>(engine));
   auto& ui = engine.addSystem(std::make_unique<eng::UiSystem>(engine));
   ui.setScreenSize(o.width, o.height);
 
