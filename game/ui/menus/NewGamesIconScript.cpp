@@ -5,7 +5,15 @@
 
 void NewGamesIconScript::start() {
   // With no icons there is nothing to turn.
-  if (!NewGameButtons.empty()) startCoroutine(rotate());
+  if (NewGameButtons.empty()) return;
+  rotating_ = true;
+  startCoroutine(rotate());
+}
+
+void NewGamesIconScript::onEnable() {
+  // Hiding the row (the main menu goes away behind the level selection) ends its
+  // timed sequence; without this the icon would stand still for the rest of the visit.
+  if (rotating_) startCoroutine(rotate());
 }
 
 eng::Task NewGamesIconScript::rotate() {

@@ -30,6 +30,7 @@ class NewGamesIconScript : public eng::Component {
   int shownIconIndex() const { return NewGameIconIndex; }
 
   void start() override;
+  void onEnable() override;
 
  private:
   eng::Task rotate();
@@ -38,4 +39,5 @@ class NewGamesIconScript : public eng::Component {
 
   int NewGameIconIndex = 0;
   std::string packageName;
+  bool rotating_ = false;
 };

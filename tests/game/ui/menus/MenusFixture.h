@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/net/NetSystem.h"
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiSystem.h"
+#include "game/core/GTSoundManager.h"
+#include "game/core/GameSounds.h"
 #include "game/services/config/ZKAnalyticsManager.h"
 #include "game/ui/menus/GTLevelSelection.h"
 #include "game/ui/menus/GTMenusManager.h"
@@ -31,6 +34,7 @@ class MenusFixture : public ::testing::Test {
   nettest::TestServer probeServer;
   eng::Engine engine;
   eng::NetSystem* net = &engine.addSystem(std::make_unique<eng::NetSystem>(engine));
+  eng::AudioSystem* audio = &engine.addSystem(std::make_unique<eng::AudioSystem>(engine, /*headless=*/true));
   eng::UiSystem* ui = &engine.addSystem(std::make_unique<eng::UiSystem>(engine));
   std::vector<nlohmann::json> trace;
   std::vector<std::string> openedUrls;
@@ -70,6 +74,18 @@ class MenusFixture : public ::testing::Test {
     std::vector<std::string> out;
     for (const auto& j : traced("analytics")) out.push_back(j.value("event", ""));
     return out;
+  }
+  /// Puts the game's sound manager in the menus scene (the first scene holding one keeps it).
+  void withSound() { soundWanted_ = true; }
+  /// How many times `clip` was started so far.
+  size_t timesPlayed(const std::string& clip) const {
+    size_t n = 0;
+    for (const auto& j : traced("sound")) n += j.value("clip", "") == clip;
+    return n;
+  }
+  static bool musicPlaying() {
+    GTSoundManager* s = GTSoundManager::instance_.get();
+    return s && s->_audioSource && s->_audioSource->isPlaying();
   }
   static std::string eventText(ZKAnalyticsEvent e) { return ZKAnalyticsManager::getStringFromEventType(e, 0); }
 
@@ -115,6 +131,7 @@ class MenusFixture : public ::testing::Test {
 
  private:
   bool analyticsWanted_ = false;
+  bool soundWanted_ = false;
 
   void buildMenus(eng::Engine& e) {
     using eng::ui::Layout;
@@ -126,6 +143,7 @@ class MenusFixture : public ::testing::Test {
       analytics._adAnalyticsIDS._FlurryID = "test-key";
       sdk::analytics::Builder().withSettings({}).build(e, "test-key");
     }
+    if (soundWanted_) buildSoundManager(e);
     if (beforeMenus) beforeMenus(e);
     manager = &e.createObject("MenusManager").addComponent<GTMenusManager>();
     eng::Object& canvas = eng::ui::canvas(e, "Canvas");

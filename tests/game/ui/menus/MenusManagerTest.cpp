@@ -23,6 +23,7 @@ TEST_F(MenusManagerTest, ArrivingSetsNormalSpeedAndSixtyFramesPerSecond) {
 
 TEST_F(MenusManagerTest, EachMainMenuCodeOpensItsPanelOnTopOfTheMainMenuAndReportsIt) {
   withAnalytics();
+  withSound();
   openMenus();
   struct Case {
     const char* tag;
@@ -49,7 +50,9 @@ TEST_F(MenusManagerTest, EachMainMenuCodeOpensItsPanelOnTopOfTheMainMenuAndRepor
   eng::Object* const panels[] = {settingsScreen, exitScreen, levelScreen, moreGamesScreen};
   for (const Case& c : cases) {
     size_t before = analyticsEvents().size();
+    size_t clicks = timesPlayed("BTNClickSFX");
     manager->menusButtonClick(mainMenuButton(c.tag));
+    EXPECT_EQ(timesPlayed("BTNClickSFX"), clicks + 1) << "code \"" << c.tag << "\" clicks once";
     for (eng::Object* p : panels) EXPECT_EQ(p->activeSelf(), p == c.panel) << "code \"" << c.tag << "\" " << p->name();
     EXPECT_TRUE(mainMenu->activeSelf()) << "code \"" << c.tag << "\" must leave the main menu up";
     std::vector<std::string> events = analyticsEvents();
@@ -89,9 +92,12 @@ TEST_F(MenusManagerTest, QuitConfirmationQuitsOnlyOnANonZeroCode) {
   EXPECT_EQ(traced("quit").size(), 1u);
 }
 
-TEST_F(MenusManagerTest, ChosenLevelShowsTheCoverThenTheIconAndLoadsGameplayFourSecondsLater) {
+TEST_F(MenusManagerTest, ChosenLevelStopsTheMusicShowsTheCoverThenTheIconAndLoadsGameplayFourSecondsLater) {
+  withSound();
   openMenus();
+  ASSERT_TRUE(musicPlaying());
   GTLevelSelection::OnLvlClicked.raise();
+  EXPECT_FALSE(musicPlaying());
   EXPECT_TRUE(cover->activeSelf());
   EXPECT_FALSE(coverIcon->activeSelf());
   engine.runFor(0.95);
@@ -102,6 +108,21 @@ TEST_F(MenusManagerTest, ChosenLevelShowsTheCoverThenTheIconAndLoadsGameplayFour
   EXPECT_EQ(engine.activeSceneName(), "Menus");
   engine.runFor(0.15);
   EXPECT_EQ(engine.activeSceneIndex(), GTMenusManager::kGameplaySceneIndex);
+}
+
+TEST_F(MenusManagerTest, ComingBackFromAPausedLevelRestartsTheMenuMusicAtNormalSpeed) {
+  withSound();
+  openMenus();
+  GTSoundManager* first = GTSoundManager::instance_.get();
+  engine.loadSceneByName("Gameplay");
+  engine.tick();
+  engine.setTimeScale(0);
+  openMenus();
+  EXPECT_EQ(engine.timeScale(), 1.f);
+  EXPECT_EQ(timesPlayed("MMMusic"), 2u);
+  EXPECT_TRUE(musicPlaying());
+  EXPECT_EQ(GTSoundManager::instance_.get(), first);
+  EXPECT_EQ(engine.findObjectsOfType<GTSoundManager>().size(), 1u);
 }
 
 TEST_F(MenusManagerTest, LeavingTheMenusUnsubscribesFromTheLevelSelection) {

@@ -72,6 +72,19 @@ TEST_F(MoreGamesTest, ASingleIconTurnsOntoItselfAfterNineSecondsThenEveryFifteen
   }
 }
 
+TEST_F(MoreGamesTest, TheRotationGoesOnAfterTheRowWasHiddenAndShownAgain) {
+  std::vector<eng::Object*> icons;
+  NewGamesIconScript& script = buildIcons(2, icons);
+  engine.runFor(5);
+  script.object().setActive(false);  // the main menu behind the level selection
+  engine.runFor(20);
+  EXPECT_EQ(rotations, 0) << "a hidden row does not turn";
+  script.object().setActive(true);
+  engine.runFor(9.1);
+  EXPECT_EQ(rotations, 1);
+  EXPECT_EQ(script.shownIconIndex(), 1);
+}
+
 TEST_F(MoreGamesTest, WithoutIconsTheRotationDoesNothing) {
   std::vector<eng::Object*> icons;
   buildIcons(0, icons);
