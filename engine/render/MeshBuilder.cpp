@@ -132,21 +132,4 @@ MeshData buildCapsule(float heightOverDiameter, int segments, int capRings) {
   return out;
 }
 
-MeshData buildQuad() {
-  MeshData out;
-  Vec3 n = Vec3::forward();
-  addQuad(out, {{-0.5f, -0.5f, 0}, n}, {{0.5f, -0.5f, 0}, n}, {{0.5f, 0.5f, 0}, n}, {{-0.5f, 0.5f, 0}, n});
-  return out;
-}
-
-MeshData buildDisc(int segments) {
-  MeshData out;
-  Vec3 n = Vec3::up();
-  for (int s = 0; s < segments; ++s) {
-    float a0 = 2 * kPi * float(s) / float(segments), a1 = 2 * kPi * float(s + 1) / float(segments);
-    addTriangle(out, {{0, 0, 0}, n}, {onCircle(a0, 0.5f, 0), n}, {onCircle(a1, 0.5f, 0), n});
-  }
-  return out;
-}
-
 }  // namespace eng::render

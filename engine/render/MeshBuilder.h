@@ -39,9 +39,5 @@ MeshData buildCylinder(int segments = 16);
 /// Capsule of diameter 1 and total height `heightOverDiameter` (>= 1) along Y, so that a
 /// scale of (d, d * ratio, d) keeps its caps round. Height 1 gives a sphere.
 MeshData buildCapsule(float heightOverDiameter, int segments = 12, int capRings = 3);
-/// Square of 1 x 1 on XY facing +Z (sign lettering).
-MeshData buildQuad();
-/// Flat disc of diameter 1 on XZ facing +Y (blob shadows).
-MeshData buildDisc(int segments = 20);
 
 }  // namespace eng::render

@@ -94,10 +94,18 @@ bool ScenePass::init(std::string& error) {
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BlobVertex), nullptr);
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(BlobVertex), reinterpret_cast<const void*>(12));
+  glGenVertexArrays(1, &signVao_);
+  glGenBuffers(1, &signVbo_);
+  glBindVertexArray(signVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, signVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SignVertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SignVertex), reinterpret_cast<const void*>(12));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(SignVertex), reinterpret_cast<const void*>(20));
   glBindVertexArray(0);
   meshes_.resize(kMeshIdCount);
-  quad_ = std::make_unique<GpuMesh>();
-  quad_->upload(indexMesh(buildQuad()));
   return true;
 }
 
@@ -106,11 +114,11 @@ void ScenePass::release() {
   sky_.release();
   blob_.release();
   sign_.release();
-  for (GLuint* a : {&skyVao_, &blobVao_})
+  for (GLuint* a : {&skyVao_, &blobVao_, &signVao_})
     if (*a) glDeleteVertexArrays(1, a);
-  if (blobVbo_) glDeleteBuffers(1, &blobVbo_);
-  skyVao_ = blobVao_ = blobVbo_ = 0;
-  quad_.reset();
+  for (GLuint* b : {&blobVbo_, &signVbo_})
+    if (*b) glDeleteBuffers(1, b);
+  skyVao_ = blobVao_ = blobVbo_ = signVao_ = signVbo_ = 0;
   statics_.release();
   dynamics_.release();
   signs_.release();
@@ -202,8 +210,18 @@ void ScenePass::collectObject(Object& obj, Engine& engine) {
       const SignTexture& tex = signs_.get(*sign, frame_);
       float h = tex.heightInLetters * sign->height, w = tex.widthInLetters * sign->height;
       addInstance(MeshShape::Box, shapeMatrix(worldOf(), {}, {}, {w, h, 0.06f}), sign->background, 1);
-      if (tex.texture)
-        signItems_.push_back({shapeMatrix(worldOf(), {0, 0, 0.031f}, {}, {w, h, 1}), tex.texture});
+      if (tex.lettered) {
+        // Read from the +Z side, the text runs along the sign's -X.
+        const glm::mat4 m = shapeMatrix(worldOf(), {0, 0, 0.031f}, {}, {w, h, 1});
+        const glm::vec3 n = glm::vec3(m[2]);
+        const float corners[6][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f},
+                                     {-0.5f, -0.5f}, {0.5f, 0.5f},  {-0.5f, 0.5f}};
+        for (const auto& c : corners) {
+          glm::vec4 p = m * glm::vec4(c[0], c[1], 0, 1);
+          float u = lerp(tex.u0, tex.u1, 0.5f - c[0]), v = lerp(tex.v0, tex.v1, 0.5f - c[1]);
+          signVertices_.push_back({p.x, p.y, p.z, u, v, n.x, n.y, n.z});
+        }
+      }
     } else if (auto* light = dynamic_cast<Light*>(c)) {
       if (!haveLight_) {
         haveLight_ = true;
@@ -222,7 +240,7 @@ void ScenePass::collect(Engine& engine) {
   dynamicIndices_.clear();
   instanceTotal_ = 0;
   blobs_.clear();
-  signItems_.clear();
+  signVertices_.clear();
   cameras_.clear();
   staticRenderers_.clear();
   staticSignature_ = 0;
@@ -235,6 +253,7 @@ void ScenePass::collect(Engine& engine) {
     lightColor_ = kDefaultSunColor;
   }
   if (staticSignature_ != builtSignature_) rebuildStatics();
+  signs_.finishFrame();
   if (frame_ % 120 == 0) signs_.sweep(frame_);
 
   visibleCamera_ = nullptr;
@@ -333,25 +352,22 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
     ++draws;
   }
 
-  if (!signItems_.empty()) {
+  if (!signVertices_.empty() && signs_.atlas()) {
     sign_.use();
     glUniformMatrix4fv(sign_.uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(sign_.uniform("u_lightDir"), 1, glm::value_ptr(lightDir_));
+    glUniform3fv(sign_.uniform("u_lightColor"), 1, glm::value_ptr(lightColor_));
     glUniform3f(sign_.uniform("u_cameraPos"), camPos.x, camPos.y, camPos.z);
     glUniform3fv(sign_.uniform("u_fogColor"), 1, glm::value_ptr(horizon));
     glUniform1f(sign_.uniform("u_fogDensity"), fogDensity);
-    // Lettering is lit like the plate's front face would be, so it does not glow.
-    const GLint modelLoc = sign_.uniform("u_model"), lightLoc = sign_.uniform("u_light");
     glActiveTexture(GL_TEXTURE0);
-    for (const SignItem& s : signItems_) {
-      glm::vec3 n = glm::normalize(glm::vec3(s.lettering[2]));
-      float light = 0.62f + 0.8f * glm::clamp(glm::dot(n, -lightDir_) * 0.85f + 0.15f, 0.0f, 1.0f) *
-                                glm::dot(lightColor_, glm::vec3(1.0f / 3));
-      glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(s.lettering));
-      glUniform1f(lightLoc, std::min(light, 1.1f));
-      glBindTexture(GL_TEXTURE_2D, s.texture);
-      quad_->draw();
-      ++draws;
-    }
+    glBindTexture(GL_TEXTURE_2D, signs_.atlas());
+    glBindVertexArray(signVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, signVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(signVertices_.size() * sizeof(SignVertex)), signVertices_.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(signVertices_.size()));
+    ++draws;
   }
 
   if (quality.shadows && !blobs_.empty()) {

@@ -12,7 +12,6 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/GlProgram.h"
-#include "engine/render/GpuMesh.h"
 #include "engine/render/HumanoidPose.h"
 #include "engine/render/SignCache.h"
 #include "engine/render/MeshBatch.h"
@@ -62,10 +61,6 @@ class ScenePass {
   size_t cachedSignCount() const { return signs_.size(); }
 
  private:
-  struct SignItem {
-    glm::mat4 lettering;
-    GLuint texture;
-  };
   int meshIdFor(MeshShape shape, float shapeParameter);
   const IndexedMesh& mesh(int id);
   void addInstance(MeshShape shape, const glm::mat4& model, Color color, float shapeParameter);
@@ -74,9 +69,8 @@ class ScenePass {
   static uint64_t staticHash(const MeshRenderer& renderer);
 
   GlProgram lit_, sky_, blob_, sign_;
-  GLuint skyVao_ = 0, blobVao_ = 0, blobVbo_ = 0;
+  GLuint skyVao_ = 0, blobVao_ = 0, blobVbo_ = 0, signVao_ = 0, signVbo_ = 0;
   std::vector<std::unique_ptr<IndexedMesh>> meshes_;  // by mesh id, built on first use
-  std::unique_ptr<GpuMesh> quad_;
 
   // Collected each frame; kept as members so their storage is reused.
   std::vector<BatchVertex> dynamicVertices_;
@@ -85,7 +79,10 @@ class ScenePass {
     float x, y, z, u, v;
   };
   std::vector<BlobVertex> blobs_;
-  std::vector<SignItem> signItems_;
+  struct SignVertex {
+    float x, y, z, u, v, nx, ny, nz;
+  };
+  std::vector<SignVertex> signVertices_;
   std::vector<Camera*> cameras_;
   std::vector<BodyPart> parts_;
   std::vector<const MeshRenderer*> staticRenderers_;

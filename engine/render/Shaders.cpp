@@ -111,32 +111,38 @@ void main() {
 }
 )";
 
-// The lettering of a text sign: a textured quad just in front of its plate.
+// The lettering of text signs: quads just in front of their plates, all signs in one
+// batch from the lettering atlas, lit like the plate's front face so they do not glow.
 const char* const kSignVertex = SM_SHADER_HEADER R"(
 layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec3 a_normal;
 uniform mat4 u_viewProj;
-uniform mat4 u_model;
+uniform vec3 u_lightDir;
+uniform vec3 u_lightColor;
 out vec2 v_uv;
 out vec3 v_world;
+out float v_light;
 void main() {
-  v_uv = vec2(0.5 - a_position.x, 0.5 - a_position.y);
-  vec4 world = u_model * vec4(a_position, 1.0);
-  v_world = world.xyz;
-  gl_Position = u_viewProj * world;
+  v_uv = a_uv;
+  v_world = a_position;
+  float diffuse = clamp(dot(normalize(a_normal), -u_lightDir) * 0.85 + 0.15, 0.0, 1.0);
+  v_light = min(0.62 + 0.8 * diffuse * dot(u_lightColor, vec3(1.0 / 3.0)), 1.1);
+  gl_Position = u_viewProj * vec4(a_position, 1.0);
 }
 )";
 
 const char* const kSignFragment = SM_SHADER_HEADER R"(
 in vec2 v_uv;
 in vec3 v_world;
+in float v_light;
 uniform sampler2D u_texture;
-uniform float u_light;
 uniform vec3 u_cameraPos;
 uniform vec3 u_fogColor;
 uniform float u_fogDensity;
 layout(location = 0) out vec4 o_color;
 void main() {
-  vec3 c = texture(u_texture, v_uv).rgb * u_light;
+  vec3 c = texture(u_texture, v_uv).rgb * v_light;
   if (u_fogDensity > 0.0) c = mix(c, u_fogColor, 1.0 - exp(-length(v_world - u_cameraPos) * u_fogDensity));
   o_color = vec4(c, 1.0);
 }

@@ -21,9 +21,33 @@ uint8_t toByte(float v) { return uint8_t(clamp01(v) * 255.0f + 0.5f); }
 SignCache::~SignCache() { release(); }
 
 void SignCache::release() {
-  for (auto& [key, entry] : entries_)
-    if (entry.texture) glDeleteTextures(1, &entry.texture);
+  if (atlas_) glDeleteTextures(1, &atlas_);
+  atlas_ = 0;
   entries_.clear();
+  shelfX_ = shelfY_ = shelfHeight_ = 0;
+  full_ = dirty_ = false;
+}
+
+bool SignCache::place(int width, int height, int& x, int& y) {
+  if (width + 2 * kAtlasGap > kAtlasSize) return false;
+  if (shelfX_ + width + 2 * kAtlasGap > kAtlasSize) {
+    shelfX_ = 0;
+    shelfY_ += shelfHeight_;
+    shelfHeight_ = 0;
+  }
+  if (shelfY_ + height + 2 * kAtlasGap > kAtlasSize) return false;
+  x = shelfX_ + kAtlasGap;
+  y = shelfY_ + kAtlasGap;
+  shelfX_ += width + 2 * kAtlasGap;
+  shelfHeight_ = std::max(shelfHeight_, height + 2 * kAtlasGap);
+  return true;
+}
+
+void SignCache::finishFrame() {
+  if (!dirty_) return;
+  glBindTexture(GL_TEXTURE_2D, atlas_);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  dirty_ = false;
 }
 
 const SignTexture& SignCache::get(const TextSign& sign, int64_t frame) {
@@ -32,23 +56,24 @@ const SignTexture& SignCache::get(const TextSign& sign, int64_t frame) {
   appendColor(key_, sign.color);
   appendColor(key_, sign.background);
   auto it = entries_.find(key_);
-  if (it == entries_.end()) it = entries_.emplace(key_, build(sign)).first;
+  if (it == entries_.end()) it = entries_.emplace(key_, build(sign, kPixelsPerLetter)).first;
   it->second.lastUsedFrame = frame;
   return it->second;
 }
 
 void SignCache::sweep(int64_t frame) {
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (frame - it->second.lastUsedFrame > kKeepFrames) {
-      if (it->second.texture) glDeleteTextures(1, &it->second.texture);
-      it = entries_.erase(it);
-    } else {
-      ++it;
-    }
+  // Shelf packing cannot reuse holes, so a full atlas starts again and the signs in view
+  // letter themselves anew over the next frame.
+  if (full_) {
+    entries_.clear();
+    shelfX_ = shelfY_ = shelfHeight_ = 0;
+    full_ = false;
+    return;
   }
+  std::erase_if(entries_, [&](const auto& e) { return frame - e.second.lastUsedFrame > kKeepFrames; });
 }
 
-SignTexture SignCache::build(const TextSign& sign) const {
+SignTexture SignCache::build(const TextSign& sign, float pixelsPerLetter) {
   // Lines split at '\n'; each line's glyphs with their pen positions.
   struct Glyph {
     int index;
@@ -56,7 +81,7 @@ SignTexture SignCache::build(const TextSign& sign) const {
   };
   std::vector<std::vector<Glyph>> lines(1);
   std::vector<float> widths(1, 0.0f);
-  const float scale = font_.scaleForEm(kPixelsPerLetter);
+  const float scale = font_.scaleForEm(pixelsPerLetter);
   int prev = 0;
   size_t longest = 0;
   size_t count = 0;
@@ -77,10 +102,11 @@ SignTexture SignCache::build(const TextSign& sign) const {
     prev = g;
   }
 
-  const float padding = kPixelsPerLetter * 0.35f;
+  const float padding = pixelsPerLetter * 0.35f;
   SignTexture out;
-  if (!font_.loaded()) {
-    // Without a font, keep roughly the plate the lettering would have needed.
+  if (!font_.loaded() || pixelsPerLetter < 4) {
+    // Without a font (or for a text too long to letter), keep roughly the plate the
+    // lettering would have needed.
     out.widthInLetters = std::max(1.0f, 0.6f * float(longest)) + 0.7f;
     out.heightInLetters = 1.2f * float(lines.size()) + 0.7f;
     return out;
@@ -90,6 +116,10 @@ SignTexture SignCache::build(const TextSign& sign) const {
   float maxWidth = *std::max_element(widths.begin(), widths.end());
   int width = std::max(8, int(std::ceil(maxWidth + 2 * padding)));
   int height = int(std::ceil(lineHeight * float(lines.size()) + 2 * padding));
+  if (std::max(width, height) > kAtlasSize - 2 * kAtlasGap) {
+    float fit = float(kAtlasSize - 2 * kAtlasGap - 2) / float(std::max(width, height));
+    return build(sign, std::floor(pixelsPerLetter * fit));
+  }
 
   std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
   const uint8_t bg[3] = {toByte(sign.background.r), toByte(sign.background.g), toByte(sign.background.b)};
@@ -117,17 +147,33 @@ SignTexture SignCache::build(const TextSign& sign) const {
     }
   }
 
-  glGenTextures(1, &out.texture);
-  glBindTexture(GL_TEXTURE_2D, out.texture);
+  out.widthInLetters = float(width) / pixelsPerLetter;
+  out.heightInLetters = float(height) / pixelsPerLetter;
+  int x = 0, y = 0;
+  if (!place(width, height, x, y)) {
+    full_ = true;
+    return out;
+  }
+  if (!atlas_) {
+    glGenTextures(1, &atlas_);
+    glBindTexture(GL_TEXTURE_2D, atlas_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+  glBindTexture(GL_TEXTURE_2D, atlas_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  out.widthInLetters = float(width) / kPixelsPerLetter;
-  out.heightInLetters = float(height) / kPixelsPerLetter;
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  dirty_ = true;
+  out.lettered = true;
+  // Half a texel in, so filtering never reaches the gap around the lettering.
+  const float texel = 1.0f / float(kAtlasSize);
+  out.u0 = (float(x) + 0.5f) * texel;
+  out.v0 = (float(y) + 0.5f) * texel;
+  out.u1 = (float(x + width) - 0.5f) * texel;
+  out.v1 = (float(y + height) - 0.5f) * texel;
   return out;
 }
 

@@ -28,8 +28,6 @@ TEST(MeshBuilderTest, EveryShapeWindsOutwardAndFillsItsUnitBounds) {
       {"cylinder", [] { return buildCylinder(); }, {0.5f, 0.5f, 0.5f}},
       {"capsule 1:1", [] { return buildCapsule(1); }, {0.5f, 0.5f, 0.5f}},
       {"capsule 4:1", [] { return buildCapsule(4); }, {0.5f, 0.5f, 0.5f}},
-      {"quad", [] { return buildQuad(); }, {0.5f, 0.5f, 0}},
-      {"disc", [] { return buildDisc(); }, {0.5f, 0, 0.5f}},
   };
   for (const ShapeCase& c : cases) {
     SCOPED_TRACE(c.name);

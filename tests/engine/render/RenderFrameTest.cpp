@@ -85,8 +85,15 @@ TEST_F(RenderTest, SceneFrameShowsSkyGroundBoxAndInterface) {
   EXPECT_FALSE(std::abs(corner.g - 150) < 4 && std::abs(corner.b - 140) < 4);
   EXPECT_GT(f.count(40, 40, 640, 200, [](Rgb c) { return c.r > 230 && c.g > 230 && c.b > 230; }), 300)
       << "white letters inside the panel";
-  EXPECT_GT(f.count(0, 0, 1280, 720, [](Rgb c) { return c.r < 50 && c.g > 45 && c.g < 80 && c.b > 100 && c.b < 140; }), 500)
-      << "the sign's blue plate";
+  auto plate = [](Rgb c) { return c.r < 50 && c.g > 45 && c.g < 80 && c.b > 100 && c.b < 140; };
+  int x0 = 1280, y0 = 720, x1 = 0, y1 = 0;
+  for (int y = 0; y < 720; ++y)
+    for (int x = 0; x < 1280; ++x)
+      if (plate(f.at(x, y))) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  ASSERT_LT(x0, x1) << "the sign's blue plate is missing";
+  EXPECT_GT(f.count(x0, y0, x1, y1, [](Rgb c) { return c.r > 180 && c.g > 180 && c.b > 180; }), 150)
+      << "light lettering on the sign's plate";
+  EXPECT_LT(x1 - x0, 400) << "the plate should fit its text, " << x1 - x0 << " px wide";
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
