@@ -13,7 +13,7 @@ bool setAutopilot(eng::Engine&, bool, std::string& error) {
 }
 
 bool dismissAlert(eng::Engine& engine, std::string& error) {
-  if (dismissTopAlert(engine)) return true;
+  if (sdk::dismissTopAlert(engine)) return true;
   error = "no alert popup is up";
   return false;
 }
