@@ -37,6 +37,10 @@ void NetSystem::Impl::start(const WebRequestPtr& req) {
 
 void NetSystem::Impl::poll() {
   if (inFlight.empty()) return;
+  if (down) {  // set from another thread since the last frame
+    cancelAll(net::kNetworkDownText);
+    return;
+  }
   int running = 0;
   curl_multi_perform(multi, &running);
   int queued = 0;
@@ -88,7 +92,7 @@ void NetSystem::beginFrame() { impl_->poll(); }
 
 void NetSystem::setNetworkDown(bool down) {
   if (impl_->down.exchange(down) == down) return;
-  if (down) impl_->cancelAll(net::kNetworkDownText);
+  if (down && std::this_thread::get_id() == impl_->mainThread) impl_->cancelAll(net::kNetworkDownText);
 }
 
 bool NetSystem::networkDown() const { return impl_->down; }

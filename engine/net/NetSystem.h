@@ -17,7 +17,9 @@ class NetSystem : public System {
   static NetSystem* active();
 
   void beginFrame() override;
-  /// While down, every request (new or in flight) fails as with no connection.
+  /// While down, every request (new or in flight) fails as with no connection. Any thread may
+  /// call it: on the main thread in-flight requests fail at once, from another thread at the
+  /// start of the next frame; a blocking transfer in progress stops within a second.
   void setNetworkDown(bool down);
   bool networkDown() const;
 

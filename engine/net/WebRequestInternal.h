@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/net/NetSystem.h"
@@ -61,8 +62,10 @@ struct NetSystem::Impl {
   CURLM* multi = nullptr;
   /// Owned here until done, so a caller may drop its pointer without leaking the transfer.
   std::vector<WebRequestPtr> inFlight;
-  /// Read by blocking transfers from curl's progress callback.
+  /// Read by blocking transfers from curl's progress callback, and by poll().
   std::atomic<bool> down{false};
+  /// The thread that polls; only it may touch `inFlight`.
+  std::thread::id mainThread = std::this_thread::get_id();
 };
 
 namespace net {

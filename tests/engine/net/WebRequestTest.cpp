@@ -173,15 +173,22 @@ TEST_F(WebRequestTest, NetworkDownFailsInFlightAndNewRequestsUntilItIsUpAgain) {
   EXPECT_EQ(fetch(Mode::Blocking, server.url("/hello"))->result(), WebResult::Success);
 }
 
-TEST_F(WebRequestTest, NetworkDownFromAnotherThreadStopsABlockingTransfer) {
+TEST_F(WebRequestTest, NetworkDownFromAnotherThreadStopsBlockingAndAsyncTransfers) {
   std::thread downer([this] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     net->setNetworkDown(true);
   });
-  auto req = WebRequest::getBlocking(server.url("/slow"), 5);
+  auto blocking = WebRequest::getBlocking(server.url("/slow"), 5);
   downer.join();
-  EXPECT_EQ(req->result(), WebResult::ConnectionError);
-  EXPECT_EQ(req->error(), "Cannot resolve destination host");
+  EXPECT_EQ(blocking->result(), WebResult::ConnectionError);
+  EXPECT_EQ(blocking->error(), "Cannot resolve destination host");
+
+  net->setNetworkDown(false);
+  auto async = WebRequest::get(server.url("/slow"));
+  std::thread([this] { net->setNetworkDown(true); }).join();
+  engine.tick();  // the main thread takes the change at the start of its frame
+  EXPECT_EQ(async->result(), WebResult::ConnectionError);
+  EXPECT_EQ(async->error(), "Cannot resolve destination host");
 }
 
 TEST_F(WebRequestTest, EveryFinishedRequestIsTracedWithStatusOrError) {
