@@ -1,6 +1,7 @@
 #pragma once
 // An engine with an off-screen display, for tests that render real frames. Without a
 // usable GL driver the test fails with SDL's error, unless SM_NO_GPU_TESTS=1 is set.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -51,7 +52,14 @@ inline bool openOffscreen(Engine& engine, DisplaySettings settings, std::unique_
   settings.offscreen = true;
   std::string error;
   display = Display::create(engine, settings, error);
-  if (display) return true;
+  if (display) {
+    // Hold SDL's video open for the rest of the run: closing the last display unloads the GL
+    // driver, and the leak checker of sanitizer builds then reports the driver's own
+    // allocations it can no longer attribute.
+    static const bool keptOpen = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)keptOpen;
+    return true;
+  }
   const char* noGpu = std::getenv("SM_NO_GPU_TESTS");
   if (noGpu && std::string(noGpu) == "1")
     [&] { GTEST_SKIP() << "SM_NO_GPU_TESTS=1: " << error; }();
