@@ -3,7 +3,8 @@
 // Runs 600 frames of an empty scene (sky and interface only) as the baseline, then the
 // campus (a few hundred static boxes, 20 walking characters, a dozen signs, an interface
 // overlay) at quality 0 and 2, and prints frames per second, milliseconds per frame, the
-// CPU time of collection and draw submission, and each figure as a ratio to the baseline.
+// CPU time of render() (submit: collection plus GL calls, which under Mesa's software
+// rasteriser include the vertex stage) and of collection alone, and ratios to the baseline.
 //
 //   bench_render [frames] [screenshot.png]
 #include <chrono>
@@ -162,7 +163,7 @@ UiDrawList overlay(int width, int height, const TexturePtr& joystick) {
 }
 
 struct Result {
-  double msPerFrame = 0, submitMs = 0;
+  double msPerFrame = 0, submitMs = 0, collectMs = 0;
   int drawCalls = 0;
 };
 
@@ -172,15 +173,16 @@ Result runFrames(Engine& engine, Display& display, int frames) {
     engine.tick();
     display.present();
   }
-  double submit = 0;
+  double submit = 0, collect = 0;
   auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < frames; ++i) {
     engine.tick();
     display.present();
     submit += r.stats().submitMilliseconds;
+    collect += r.stats().collectMilliseconds;
   }
   double total = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  return {total / frames, submit / frames, r.stats().drawCalls};
+  return {total / frames, submit / frames, collect / frames, r.stats().drawCalls};
 }
 
 }  // namespace
@@ -217,11 +219,11 @@ int main(int argc, char** argv) {
   buildPeople(engine);
   buildSigns(engine);
   std::printf("scene: %d static meshes, 20 characters, 12 signs, interface overlay\n\n", statics);
-  std::printf("%-22s %8s %10s %12s %7s %14s %16s\n", "run", "fps", "ms/frame", "submit ms", "draws",
-              "frame / base", "submit / base");
+  std::printf("%-20s %7s %9s %10s %11s %6s %13s %14s\n", "run", "fps", "ms/frame", "submit ms", "collect ms",
+              "draws", "frame / base", "submit / base");
   auto print = [&](const char* name, const Result& r) {
-    std::printf("%-22s %8.1f %10.3f %12.3f %7d %14.2f %16.2f\n", name, 1000.0 / r.msPerFrame, r.msPerFrame,
-                r.submitMs, r.drawCalls, r.msPerFrame / base.msPerFrame, r.submitMs / base.submitMs);
+    std::printf("%-20s %7.1f %9.3f %10.3f %11.3f %6d %13.2f %14.2f\n", name, 1000.0 / r.msPerFrame, r.msPerFrame,
+                r.submitMs, r.collectMs, r.drawCalls, r.msPerFrame / base.msPerFrame, r.submitMs / base.submitMs);
   };
   print("baseline (empty)", base);
   for (int quality : {0, 2}) {

@@ -98,7 +98,10 @@ void Renderer::render() {
     if (!scaled) sceneW = width_, sceneH = height_;
   }
 
+  auto collectStart = std::chrono::steady_clock::now();
   m.scene.collect(engine_);
+  stats_.collectMilliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - collectStart).count();
   int draws = 0;
   FrameTarget& sceneTarget = scaled ? m.scaledScene[m.scaledIndex] : m.frame;
   sceneTarget.bind();

@@ -38,8 +38,12 @@ struct RenderStats {
   size_t staticVertices = 0;
   /// Times the merged static geometry was rebuilt since start.
   int staticRebuilds = 0;
-  /// Wall time of render() on the CPU, milliseconds (collection and command submission).
+  /// Wall time of render() on the CPU, milliseconds (collection and command submission;
+  /// under Mesa's software rasteriser this includes the vertex stage, which runs on the
+  /// calling thread).
   double submitMilliseconds = 0;
+  /// The part of it spent walking the scene and merging moving meshes, milliseconds.
+  double collectMilliseconds = 0;
   /// Size the 3D view rendered at, pixels.
   int sceneWidth = 0, sceneHeight = 0;
 };
