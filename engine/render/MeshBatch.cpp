@@ -78,10 +78,6 @@ void MeshBatch::upload(const std::vector<BatchVertex>& vertices, const std::vect
 
 void MeshBatch::draw() const {
   if (!count_) return;
-  // The vertices are already in world space: the model rows are constant identity attributes.
-  glVertexAttrib4f(kRow0, 1, 0, 0, 0);
-  glVertexAttrib4f(kRow1, 0, 1, 0, 0);
-  glVertexAttrib4f(kRow2, 0, 0, 1, 0);
   glBindVertexArray(vao_);
   glDrawElements(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr);
 }

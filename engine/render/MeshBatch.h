@@ -36,7 +36,7 @@ class MeshBatch {
                      const glm::mat4& model, Color color);
   /// Replaces the buffer's contents; `streaming` for data rewritten every frame.
   void upload(const std::vector<BatchVertex>& vertices, const std::vector<uint32_t>& indices, bool streaming);
-  /// Draws everything with the lit program bound (sets identity model rows).
+  /// Draws everything with the lit program bound.
   void draw() const;
   size_t vertexCount() const { return vertices_; }
   void release();

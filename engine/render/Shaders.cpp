@@ -4,30 +4,20 @@ namespace eng::render::shaders {
 
 #define SM_SHADER_HEADER "#version 330 core\nprecision highp float;\n"
 
-// Model rows are constant attributes (identity for merged geometry, which is already in
-// world space); kept so a mesh can also be drawn alone with its own matrix. The normal matrix is the cofactor of the model's 3x3 part: proportional to the
-// inverse-transpose, without an inverse per vertex.
+// Everything lit arrives merged in world space, so the vertex stage only projects.
 const char* const kLitVertex = SM_SHADER_HEADER R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_color;
-layout(location = 3) in vec4 a_row0;
-layout(location = 4) in vec4 a_row1;
-layout(location = 5) in vec4 a_row2;
 uniform mat4 u_viewProj;
 out vec3 v_normal;
 out vec4 v_color;
 out vec3 v_world;
 void main() {
-  vec4 p = vec4(a_position, 1.0);
-  vec3 world = vec3(dot(a_row0, p), dot(a_row1, p), dot(a_row2, p));
-  vec3 c0 = vec3(a_row0.x, a_row1.x, a_row2.x);
-  vec3 c1 = vec3(a_row0.y, a_row1.y, a_row2.y);
-  vec3 c2 = vec3(a_row0.z, a_row1.z, a_row2.z);
-  v_normal = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1)) * a_normal;
+  v_normal = a_normal;
   v_color = a_color;
-  v_world = world;
-  gl_Position = u_viewProj * vec4(world, 1.0);
+  v_world = a_position;
+  gl_Position = u_viewProj * vec4(a_position, 1.0);
 }
 )";
 

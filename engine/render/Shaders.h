@@ -3,8 +3,8 @@
 // GLES 3.0 port only swaps the version line (kShaderHeader).
 namespace eng::render::shaders {
 
-/// Attribute locations shared by the lit programs and the mesh buffers.
-enum Attribute { kPosition = 0, kNormal = 1, kColor = 2, kRow0 = 3, kRow1 = 4, kRow2 = 5 };
+/// Attribute locations of the lit program and the merged mesh buffers.
+enum Attribute { kPosition = 0, kNormal = 1, kColor = 2 };
 
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
