@@ -18,6 +18,8 @@
 #include "engine/net/NetSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Display.h"
+#include "engine/platform/PointerSink.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/UiSystem.h"
 #include "game/scenes/Scenes.h"
 
@@ -30,6 +32,15 @@ namespace app {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Presses and drags in the window go to the interface layer.
+struct UiPointer final : eng::PointerSink {
+  eng::UiSystem& ui;
+  explicit UiPointer(eng::UiSystem& u) : ui(u) {}
+  void pointerDown(float x, float y) override { ui.pointerDown(x, y); }
+  void pointerMove(float x, float y) override { ui.pointerMove(x, y); }
+  void pointerUp(float x, float y) override { ui.pointerUp(x, y); }
+};
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "school-missions: %s\n", message.c_str());
@@ -128,7 +139,10 @@ int run(const Options& o) {
     ds.offscreen = o.offscreen;
     display = eng::Display::create(engine, ds, error);
     if (!display) return fail("cannot open a display: " + error + " (try --headless or --offscreen)");
+    display->renderer()->setUiSource([&ui](int w, int h) { return ui.buildDrawList(w, h); });
   }
+  UiPointer pointer(ui);
+  if (display) display->setPointerSink(&pointer);
 
   game::registerScenes(engine);
   std::string first = o.startScene.empty() ? engine.sceneNameAt(0) : o.startScene;
