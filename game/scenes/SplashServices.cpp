@@ -2,9 +2,13 @@
 #include "engine/core/Engine.h"
 #include "game/scenes/Scenes.h"
 #include "game/services/config/ConfigServices.h"
+#include "game/services/crosspromo/CrossPromoServices.h"
 
 namespace game {
 
-void buildSplashServices(eng::Engine& engine) { buildConfigServices(engine); }
+void buildSplashServices(eng::Engine& engine) {
+  buildConfigServices(engine);
+  buildCrossPromoServices(engine);
+}
 
 }  // namespace game
