@@ -1,0 +1,83 @@
+#include "sdk/mediation/MediationSettings.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace sdk::mediation {
+
+namespace {
+
+template <class T>
+void readNumber(const nlohmann::json& doc, const char* key, T& out, double lo, double hi) {
+  auto it = doc.find(key);
+  if (it == doc.end() || !it->is_number()) return;
+  out = static_cast<T>(std::clamp(it->template get<double>(), lo, hi));
+}
+
+// One layer of keys; the headless layer is read over the top-level one.
+bool readLayer(const nlohmann::json& doc, MediationSettings& s, std::string& error) {
+  readNumber(doc, "initDelaySeconds", s.initDelaySeconds, 0.0, 600.0);
+  readNumber(doc, "loadDelaySeconds", s.loadDelaySeconds, 0.0, 600.0);
+  // A retry faster than a frame would make an unfilled SDK ask every frame.
+  readNumber(doc, "retrySeconds", s.retrySeconds, 0.1, 3600.0);
+  readNumber(doc, "fillRate", s.fillRate, 0.0, 1.0);
+  readNumber(doc, "seed", s.seed, 0.0, 4294967295.0);
+  readNumber(doc, "interstitialCloseDelaySeconds", s.interstitialCloseDelaySeconds, 0.0, 60.0);
+  readNumber(doc, "rewardedSeconds", s.rewardedSeconds, 0.0, 600.0);
+  readNumber(doc, "autoCloseSeconds", s.autoCloseSeconds, 0.0, 3600.0);
+  if (auto it = doc.find("failInitialization"); it != doc.end() && it->is_boolean())
+    s.failInitialization = it->get<bool>();
+  if (auto it = doc.find("consent"); it != doc.end()) {
+    std::string answer = it->is_string() ? it->get<std::string>() : "";
+    if (answer == "ask") s.consent = ConsentPreAnswer::Ask;
+    else if (answer == "accept") s.consent = ConsentPreAnswer::Accept;
+    else if (answer == "refuse") s.consent = ConsentPreAnswer::Refuse;
+    else {
+      error = "consent must be \"ask\", \"accept\" or \"refuse\"";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool loadMediationSettings(const std::string& path, bool headless, MediationSettings& settings, std::string& error) {
+  settings = MediationSettings{};
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return true;  // no file: the defaults are a complete configuration
+  std::ostringstream text;
+  text << in.rdbuf();
+  nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    error = path + ": not a JSON object";
+    return false;
+  }
+  MediationSettings s;
+  std::string why;
+  bool ok = readLayer(doc, s, why);
+  if (ok && headless) {
+    if (auto it = doc.find("headless"); it != doc.end() && it->is_object()) ok = readLayer(*it, s, why);
+  }
+  if (!ok) {
+    error = path + ": " + why;
+    return false;
+  }
+  settings = s;
+  return true;
+}
+
+std::string defaultMediationSettingsPath() {
+  if (const char* env = std::getenv("SM_MEDIATION_SETTINGS"); env && *env) return env;
+  if (const char* env = std::getenv("SM_ASSETS_DIR"); env && *env) return std::string(env) + "/mediation.json";
+#ifdef SM_SOURCE_DIR
+  return std::string(SM_SOURCE_DIR) + "/assets/mediation.json";
+#else
+  return "assets/mediation.json";
+#endif
+}
+
+}  // namespace sdk::mediation
