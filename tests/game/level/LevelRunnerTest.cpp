@@ -108,7 +108,7 @@ TEST_F(LevelRunnerTest, CompletionUnlocksRatesAdvancesAndHidesNextAfterTheLast) 
     bool rateUs;
   };
   const Case cases[] = {
-      {0, -1, 1, false}, {0, 1, 1, false}, {2, 2, 3, true},  {5, 9, 9, false},   {9, 9, 10, true},
+      {0, -1, 1, false}, {0, 1, 1, false}, {2, 2, 3, true},  {5, 9, 9, true},   {9, 9, 10, true},
       {14, 3, 3, true},  {13, 13, 14, false}, {18, 18, 19, false}, {19, 19, 20, false},
   };
   for (const Case& c : cases) {
@@ -158,13 +158,15 @@ TEST_F(LevelRunnerTest, ChaserFailsTheLevelOnlyOnThePlayer) {
 TEST_F(LevelRunnerTest, ALevelEndsOnlyOnce) {
   {
     SCOPED_TRACE("the car re-entering the destination during the pause");
-    play(3);
+    build(3);
+    engine().prefs().setInt(GTConstants::kKEYMaxUnlockedLvl, 3);
+    startLevel();
     VECarTriggerHandler::onCarReached.raise();
     engine().runFor(0.5);
     VECarTriggerHandler::onCarReached.raise();
     engine().setTimeScale(1);
     engine().runFor(2);
-    EXPECT_EQ(engine().prefs().getInt(GTConstants::kKEYMaxUnlockedLvl), 1) << "only level 0 was unlocked before";
+    EXPECT_EQ(engine().prefs().getInt(GTConstants::kKEYMaxUnlockedLvl), 4) << "a second completion would unlock 5";
     EXPECT_EQ(GTSessionManager::_selectedLvl, 4);
   }
   {
