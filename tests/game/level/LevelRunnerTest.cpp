@@ -164,7 +164,9 @@ TEST_F(LevelRunnerTest, ALevelEndsOnlyOnce) {
     VECarTriggerHandler::onCarReached.raise();
     engine().runFor(0.5);
     VECarTriggerHandler::onCarReached.raise();
-    engine().setTimeScale(1);
+    engine().runFor(1);
+    ASSERT_TRUE(completeScreen->activeSelf());
+    engine().setTimeScale(1);  // even if the clock ran on behind the dialog
     engine().runFor(2);
     EXPECT_EQ(engine().prefs().getInt(GTConstants::kKEYMaxUnlockedLvl), 4) << "a second completion would unlock 5";
     EXPECT_EQ(GTSessionManager::_selectedLvl, 4);
