@@ -92,8 +92,9 @@ TEST_F(LevelSelectionTest, ALockedLevelCanBeShownButNotPlayed) {
   selection->rightclickedbtn();
   ASSERT_EQ(shownPages(), std::vector<int>{1});
   eng::UiButton& locked = *levelButtons[1];
-  EXPECT_NE(ui->tap(locked), "") << "a locked button takes no tap";
-  selection->LvlButtonClick(locked);  // called directly, as a binding might
+  EXPECT_EQ(ui->tap(locked), "");
+  EXPECT_TRUE(traced("click").empty()) << "a locked button ignores the tap";
+  selection->LvlButtonClick(locked);  // called directly, past the button's own guard
   EXPECT_EQ(GTSessionManager::_selectedLvl, 0);
   EXPECT_EQ(raised, 0);
   std::vector<std::string> reported = analyticsEvents();

@@ -32,12 +32,13 @@ class MenusFixture : public ::testing::Test {
  protected:
   // The connection watch probes this loopback server; declared first so it outlives the engine.
   nettest::TestServer probeServer;
+  // Before the engine: its destructor still traces (requests cancelled on the way out).
+  std::vector<nlohmann::json> trace;
+  std::vector<std::string> openedUrls;
   eng::Engine engine;
   eng::NetSystem* net = &engine.addSystem(std::make_unique<eng::NetSystem>(engine));
   eng::AudioSystem* audio = &engine.addSystem(std::make_unique<eng::AudioSystem>(engine, /*headless=*/true));
   eng::UiSystem* ui = &engine.addSystem(std::make_unique<eng::UiSystem>(engine));
-  std::vector<nlohmann::json> trace;
-  std::vector<std::string> openedUrls;
   /// Runs inside the menus scene's build, before the fixture's own objects (services, sound).
   std::function<void(eng::Engine&)> beforeMenus;
 
@@ -171,6 +172,7 @@ class MenusFixture : public ::testing::Test {
       b.interactable = false;
       eng::ui::image(b.object(), "Lock", Layout::fill(), eng::Color{});
       b.object().setActive(false);
+      b.onClick.add({&b, {}}, [this, &b] { selection->LvlButtonClick(b); });
       levelButtons.push_back(&b);
       selection->selectedGlowLevel.push_back(&b.object());
     }

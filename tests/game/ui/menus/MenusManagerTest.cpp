@@ -78,11 +78,14 @@ TEST_F(MenusManagerTest, BackHidesTheSubScreenAndShowsTheMainMenu) {
 TEST_F(MenusManagerTest, QuitConfirmationQuitsOnlyOnANonZeroCode) {
   openMenus();
   manager->menusButtonClick(mainMenuButton("2"));
-  for (const char* stays : {"0", "", "yes"}) {
-    exitScreen->setActive(true);
-    manager->exitScreenBtnActions(mainMenuButton(stays));
-    EXPECT_FALSE(engine.app().quitRequested()) << "code \"" << stays << "\"";
+  for (const char* unreadable : {"", "yes"}) {
+    manager->exitScreenBtnActions(mainMenuButton(unreadable));
+    EXPECT_FALSE(engine.app().quitRequested()) << "code \"" << unreadable << "\"";
+    EXPECT_TRUE(exitScreen->activeSelf()) << "code \"" << unreadable << "\" does nothing";
   }
+  mainMenu->setActive(false);
+  manager->exitScreenBtnActions(mainMenuButton("0"));
+  EXPECT_FALSE(engine.app().quitRequested());
   EXPECT_FALSE(exitScreen->activeSelf()) << "code 0 closes the panel";
   EXPECT_TRUE(mainMenu->activeSelf());
 

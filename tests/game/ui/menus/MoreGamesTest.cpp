@@ -10,9 +10,9 @@ namespace {
 
 class MoreGamesTest : public ::testing::Test {
  protected:
-  eng::Engine engine;
   std::vector<std::string> openedUrls;
   int rotations = 0;
+  eng::Engine engine;
 
   void SetUp() override {
     engine.log().setEcho(false);
