@@ -1,0 +1,127 @@
+// The executable as scripts and users drive it: exit codes, messages and the trace.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+  int status = -1;
+  std::string output;  // stderr and stdout
+  std::vector<nlohmann::json> trace;
+};
+
+class RunnerTest : public ::testing::Test {
+ protected:
+  fs::path dir = fs::temp_directory_path() / ("sm-runner-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  void SetUp() override { fs::create_directories(dir); }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir / "locked", fs::perms::owner_all, ec);
+    fs::remove_all(dir, ec);
+  }
+
+  RunResult run(const std::string& script, const std::string& extraArgs = "") {
+    fs::path scriptPath = dir / "script.txt", tracePath = dir / "trace.jsonl";
+    std::ofstream(scriptPath) << script;
+    std::string cmd = std::string(SM_GAME_EXE) + " --headless --quiet --script " + scriptPath.string() +
+                      " --trace " + tracePath.string() + " --data-dir " + (dir / "data").string() + " " + extraArgs +
+                      " 2>&1";
+    return runCommand(cmd, tracePath);
+  }
+  RunResult runCommand(const std::string& cmd, const fs::path& tracePath = {}) {
+    RunResult r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    int st = ::pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    std::ifstream in(tracePath);
+    std::string line;
+    while (std::getline(in, line)) r.trace.push_back(nlohmann::json::parse(line));
+    return r;
+  }
+  static std::vector<std::string> scenes(const RunResult& r) {
+    std::vector<std::string> out;
+    for (auto& j : r.trace)
+      if (j["type"] == "scene") out.push_back(j["loaded"]);
+    return out;
+  }
+};
+
+TEST_F(RunnerTest, SplashLoadsTheMenusAndChecksDecideTheExitStatus) {
+  RunResult ok = run("wait 6\ncheck scene Menus\n");
+  EXPECT_EQ(ok.status, 0) << ok.output;
+  EXPECT_EQ(scenes(ok), (std::vector<std::string>{"Splash", "Menus"}));
+  for (auto& j : ok.trace) {
+    ASSERT_TRUE(j.contains("frame") && j.contains("time") && j.contains("type")) << j.dump();
+  }
+  RunResult wrong = run("wait 6\ncheck scene Gameplay\n");
+  EXPECT_EQ(wrong.status, 1) << wrong.output;
+  bool failedCheck = false;
+  for (auto& j : wrong.trace)
+    if (j["type"] == "check" && j["what"] == "scene Gameplay") failedCheck = j["ok"] == false;
+  EXPECT_TRUE(failedCheck);
+}
+
+TEST_F(RunnerTest, BadInputStopsWithStatusTwoAndNamesTheFault) {
+  struct Case {
+    const char* what;
+    std::string script, args, expected;
+  };
+  const Case cases[] = {
+      {"unknown command", "wait 1\njump 3\n", "", "script.txt:2: unknown command 'jump'"},
+      {"bad number", "wait soon\n", "", "script.txt:1: 'wait' needs a non-negative number"},
+      {"unterminated text", "check text Title \"Hi\n", "", "script.txt:1: unterminated quoted text"},
+      {"missing button", "wait 1\ntap NoSuchButton\n", "", "script.txt:2: no active button named 'NoSuchButton'"},
+      {"missing object", "check active Nowhere\n", "", "script.txt:1: no object named 'Nowhere'"},
+      {"screenshot headless", "screenshot x.png\n", "", "screenshot needs a window or --offscreen"},
+      {"unknown option", "wait 1\n", "--fly", "unknown option --fly"},
+      {"unknown scene", "wait 1\n", "--start-scene Moon", "unknown scene 'Moon'"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = run(c.script, c.args);
+    EXPECT_EQ(r.status, 2) << c.what << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.what << "\n" << r.output;
+  }
+}
+
+TEST_F(RunnerTest, UnwritableDataFolderAndDamagedSettingsFile) {
+  if (::geteuid() == 0) {
+    // root writes anywhere: a file standing where the folder should be still cannot be used.
+    std::ofstream(dir / "locked") << "not a folder";
+  } else {
+    fs::create_directories(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  }
+  std::ofstream(dir / "s.txt") << "wait 1\n";
+  RunResult r = runCommand(std::string(SM_GAME_EXE) + " --headless --script " + (dir / "s.txt").string() +
+                           " --data-dir " + (dir / "locked").string() + " 2>&1");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.output.find((dir / "locked").string()), std::string::npos) << r.output;
+
+  fs::create_directories(dir / "data");
+  std::ofstream(dir / "data" / "prefs") << "garbage\x01\n";
+  RunResult damaged = run("wait 1\ncheck pref kKEYMaxUnlockedLvl 0\n");
+  EXPECT_EQ(damaged.status, 0) << damaged.output;
+  int errors = 0;
+  for (auto& j : damaged.trace)
+    if (j["type"] == "log" && j["level"] == "error" &&
+        j["text"].get<std::string>().find("damaged") != std::string::npos)
+      ++errors;
+  EXPECT_EQ(errors, 1);
+}
+
+}  // namespace
