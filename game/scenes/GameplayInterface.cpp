@@ -24,7 +24,7 @@ using eng::Object;
 using eng::Vec2;
 
 constexpr Color kShade = Color::rgb(8, 12, 24, 170);
-constexpr Color kPanel = Color::rgb(27, 36, 60, 245);
+constexpr Color kPanel = Color::rgb(27, 36, 60, 252);
 constexpr Color kTitle = Color::rgb(255, 206, 70);
 constexpr Color kBody = Color::rgb(236, 240, 248);
 constexpr Color kGreen = Color::rgb(67, 176, 92);
@@ -126,6 +126,7 @@ void buildPauseDialog(Object& canvas, GTGamePlayUIManager& m) {
   Object& panel = dialogPanel(canvas, "PauseScreen", {820, 360}, screen);
   auto& dialog = screen->addComponent<GTPause>();
   title(panel, "PauseTitle", "PAUSED");
+  ui::text(panel, "PauseMessage", ui::Layout::fill(40, 130, 40, 100), "The level waits for you.", 30, kBody);
   codeButton(panel, dialog, "PauseRetryBtn", "RETRY", kBlue, 0, 0, 3);
   codeButton(panel, dialog, "ResumeBtn", "RESUME", kGreen, 2, 1, 3);
   codeButton(panel, dialog, "PauseHomeBtn", "HOME", kOrange, 1, 2, 3);
