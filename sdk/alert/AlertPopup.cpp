@@ -9,12 +9,13 @@ namespace sdk {
 
 namespace {
 
-// Sizes on the 1280 x 720 reference canvas. The panel stays small and central so
-// that the bottom row of the game's own dialogs (where their buttons sit) remains
-// reachable while an alert is up.
-constexpr eng::Vec2 kPanelSize{620, 270};
+// Sizes on the 1280 x 720 reference canvas. The panel is compact and sits above
+// the centre, so the button rows along the lower edge of the game's own dialogs
+// stay reachable while an alert is up.
+constexpr eng::Vec2 kPanelSize{580, 230};
+constexpr eng::Vec2 kPanelOffset{0, 90};
 constexpr float kPanelCornerRadius = 22;
-constexpr eng::Vec2 kButtonSize{200, 62};
+constexpr eng::Vec2 kButtonSize{190, 58};
 
 uint64_t nextSerial = 1;
 
@@ -35,14 +36,14 @@ eng::Ref<AlertPopup> AlertPopup::Show(eng::Engine& engine, std::string title, st
   eng::Object& root = ui::canvas(engine, "AlertPopup", kSortOrder + stacked);
   // The shade only darkens; it takes no hits, so the game behind stays playable.
   ui::image(root, "Shade", ui::Layout::fill(), Color::rgb(0, 0, 0, 90)).raycastTarget = false;
-  eng::UiImage& panel = ui::image(root, "Panel", ui::Layout::centered(kPanelSize), Color::rgb(250, 250, 252));
+  eng::UiImage& panel = ui::image(root, "Panel", ui::Layout::centered(kPanelSize, kPanelOffset), Color::rgb(250, 250, 252));
   panel.cornerRadius = kPanelCornerRadius;
   eng::Object& p = panel.object();
-  ui::text(p, "Title", ui::Layout::at({0.5f, 1}, {kPanelSize.x - 60, 56}, {0, -24}, {0.5f, 1}), title, 34,
+  ui::text(p, "Title", ui::Layout::at({0.5f, 1}, {kPanelSize.x - 60, 50}, {0, -20}, {0.5f, 1}), title, 32,
            Color::rgb(30, 30, 36));
-  ui::text(p, "Message", ui::Layout::at({0.5f, 0.5f}, {kPanelSize.x - 60, 80}, {0, 14}), message, 25,
+  ui::text(p, "Message", ui::Layout::at({0.5f, 0.5f}, {kPanelSize.x - 60, 70}, {0, 10}), message, 24,
            Color::rgb(70, 70, 80));
-  eng::UiButton& button = ui::button(p, "AlertButton", ui::Layout::at({0.5f, 0}, kButtonSize, {0, 26}, {0.5f, 0}),
+  eng::UiButton& button = ui::button(p, "AlertButton", ui::Layout::at({0.5f, 0}, kButtonSize, {0, 22}, {0.5f, 0}),
                                      Color::rgb(38, 132, 255), std::move(buttonLabel), 28);
 
   AlertPopup& popup = root.addComponent<AlertPopup>();

@@ -79,7 +79,8 @@ TEST_F(AlertPopupTest, DismissTopAlertClosesTheNewestFirstAndReportsWhenNoneIsUp
   ASSERT_EQ(AlertPopup::top(engine)->title(), "second");
   // The newer alert is drawn above the older one, so a tap on the shared button spot reaches it.
   eng::Object* newest = AlertPopup::top(engine)->object().findChild("Panel/AlertButton");
-  EXPECT_EQ(ui->buttonAt(640, 360 + 135 - 26 - 31), newest->getComponent<eng::UiButton>());
+  eng::ScreenRect r = newest->getComponent<eng::RectTransform>()->screenRect(1280, 720);
+  EXPECT_EQ(ui->buttonAt(r.x + r.width / 2, r.y + r.height / 2), newest->getComponent<eng::UiButton>());
   EXPECT_TRUE(sdk::dismissTopAlert(engine));
   EXPECT_TRUE(sdk::dismissTopAlert(engine));
   EXPECT_FALSE(sdk::dismissTopAlert(engine));
