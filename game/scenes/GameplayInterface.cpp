@@ -3,6 +3,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/UiBuilder.h"
+#include "game/core/GameSounds.h"
 #include "game/ui/gameplay/GTGamePlayUIManager.h"
 #include "game/ui/gameplay/GTLevelComplete.h"
 #include "game/ui/gameplay/GTLevelFail.h"
@@ -110,7 +111,7 @@ void buildObjectiveDialog(Object& canvas, GTGamePlayUIManager& m) {
   auto& source = screen->addComponent<eng::AudioSource>();
   source.volume = 0.6f;
   dialog.audioSource = &source;
-  dialog.audioClip = eng::synth::click("typing", 0.03f, 2400);
+  dialog.audioClip = gameSounds().typing;
   eng::UiButton& ok = ui::button(panel, "ObjectiveOkBtn", ui::Layout::at({0.5f, 0}, kButtonSize, {0, 34}, {0.5f, 0}),
                                  kGreen, "OK", kButtonFont);
   ok.object().getComponent<eng::UiImage>()->cornerRadius = kButtonRadius;
