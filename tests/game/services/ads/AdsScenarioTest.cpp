@@ -47,7 +47,18 @@ struct Outcome {
   std::vector<std::string> house;     // house interstitial impressions, in order
   std::vector<std::string> failures;  // failed checks and script errors
   bool noAutopilot = false;
+  /// The house interstitial had its list before the first interstitial request.
+  bool houseReadyInTime = false;
   std::string tracePath;
+  fs::path work;
+};
+
+// Removes a run's folder when the test ends without a failure; a failing one keeps its trace.
+struct KeepOnFailure {
+  fs::path work;
+  ~KeepOnFailure() {
+    if (!work.empty() && !::testing::Test::HasFailure()) fs::remove_all(work);
+  }
 };
 
 Outcome play(const std::string& script, const std::string& settings) {
@@ -60,6 +71,7 @@ Outcome play(const std::string& script, const std::string& settings) {
   std::string base = line.substr(prefix.size());
 
   fs::path work = fs::temp_directory_path() / ("sm-ads-scenario-" + std::to_string(::getpid()) + "-" + script);
+  out.work = work;
   fs::remove_all(work);
   fs::create_directories(work);
   out.tracePath = (work / "trace.jsonl").string();
@@ -69,10 +81,19 @@ Outcome play(const std::string& script, const std::string& settings) {
                           "SM_MEDIATION_SETTINGS=" + (kHere / settings).string());
   server.stop();
   std::ifstream in(out.tracePath);
+  bool houseLoaded = false, requested = false;
   for (std::string l; std::getline(in, l);) {
     auto j = nlohmann::json::parse(l, nullptr, /*allow_exceptions=*/false);
     if (!j.is_object()) continue;
     std::string type = j.value("type", "");
+    if (type == "log") {
+      std::string text = j.value("text", "");
+      if (text.ends_with("CrossPromotionServerController__onInterstitialLoaded()")) houseLoaded = true;
+      if (text == "[Mediation] Interstitial ad requested" && !requested) {
+        requested = true;
+        out.houseReadyInTime = houseLoaded;
+      }
+    }
     if (type == "ad" && j.value("op", "") == "show_interstitial") out.shown.push_back(j.value("placement", ""));
     if (type == "analytics" && j.value("event", "").starts_with("cp_inter_Impr_")) out.house.push_back(j.value("event", ""));
     if (type == "check" && !j.value("ok", true)) out.failures.push_back(j.value("what", ""));
@@ -87,6 +108,7 @@ Outcome play(const std::string& script, const std::string& settings) {
 
 TEST(AdsScenario, FilledInterstitialsAtTheMainMenuLevelStartAndLevelComplete) {
   Outcome o = play("ads-fill-100.script", "fill-100.json");
+  KeepOnFailure cleanup{o.work};
   ASSERT_NE(o.status, -1) << "the publisher server or the program did not start";
   EXPECT_TRUE(o.failures.empty()) << o.failures.front() << "; see " << o.tracePath;
   EXPECT_TRUE(o.house.empty()) << "a filled SDK never falls back";
@@ -99,8 +121,16 @@ TEST(AdsScenario, FilledInterstitialsAtTheMainMenuLevelStartAndLevelComplete) {
 }
 
 TEST(AdsScenario, WithNoFillTheHouseInterstitialServesEveryRequest) {
-  Outcome o = play("ads-fill-0.script", "fill-0.json");
+  // The house interstitial's pictures arrive in wall-clock time while the run's clock is
+  // virtual; a run in which they came too late says nothing about the ads and is played again.
+  Outcome o;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    o = play("ads-fill-0.script", "fill-0.json");
+    if (o.status == -1 || o.houseReadyInTime) break;
+  }
+  KeepOnFailure cleanup{o.work};
   ASSERT_NE(o.status, -1) << "the publisher server or the program did not start";
+  ASSERT_TRUE(o.houseReadyInTime) << "the house interstitial never loaded before the main menu's request; see " << o.tracePath;
   EXPECT_TRUE(o.failures.empty()) << o.failures.front() << "; see " << o.tracePath;
   EXPECT_TRUE(o.shown.empty()) << "nothing was ever cached";
   ASSERT_GE(o.house.size(), 2u) << o.tracePath;
