@@ -17,6 +17,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/core/GTSoundManager.h"
 #include "game/core/GameSounds.h"
+#include "game/services/ads/ZKAdsManager.h"
 #include "game/services/config/ZKAnalyticsManager.h"
 #include "game/ui/menus/GTLevelSelection.h"
 #include "game/ui/menus/GTMenusManager.h"
@@ -70,6 +71,20 @@ class MenusFixture : public ::testing::Test {
     ZKAnalyticsManager::_instance.reset();
     analyticsWanted_ = true;
   }
+  /// Puts an ads manager in the menus scene without starting its mediation SDK: each
+  /// interstitial request then shows in the log only, which is enough to see the order.
+  void withAds() {
+    ZKAdsManager::isFromAwake = false;
+    ZKAdsManager::_instance.reset();
+    adsWanted_ = true;
+  }
+  static bool isInterstitialRequest(const nlohmann::json& j) {
+    return j.value("type", "") == "log" && j.value("text", "") == "[Mediation] Interstitial ad requested";
+  }
+  static bool isEvent(const nlohmann::json& j, const std::string& name) {
+    return j.value("type", "") == "analytics" && j.value("event", "") == name;
+  }
+
   /// Names of the events that reached the analytics SDK, in order.
   std::vector<std::string> analyticsEvents() const {
     std::vector<std::string> out;
@@ -91,6 +106,8 @@ class MenusFixture : public ::testing::Test {
   static std::string eventText(ZKAnalyticsEvent e) { return ZKAnalyticsManager::getStringFromEventType(e, 0); }
 
   void TearDown() override {
+    engine.trace().setListener(nullptr);
+    ZKAdsManager::isFromAwake = false;
     ZKAnalyticsManager::isFromAwake = false;
     // Class-wide state outlives the engine; leave it as a fresh run has it.
     GTLevelSelection::OnLvlClicked.clear();
@@ -133,6 +150,7 @@ class MenusFixture : public ::testing::Test {
  private:
   bool analyticsWanted_ = false;
   bool soundWanted_ = false;
+  bool adsWanted_ = false;
 
   void buildMenus(eng::Engine& e) {
     using eng::ui::Layout;
@@ -144,6 +162,8 @@ class MenusFixture : public ::testing::Test {
       analytics._adAnalyticsIDS._FlurryID = "test-key";
       sdk::analytics::Builder().withSettings({}).build(e, "test-key");
     }
+    if (adsWanted_ && !ZKAdsManager::_instance)
+      e.createObject("Ads").addComponent<ZKAdsManager>().setEnabled(false);
     if (soundWanted_) buildSoundManager(e);
     if (beforeMenus) beforeMenus(e);
     manager = &e.createObject("MenusManager").addComponent<GTMenusManager>();

@@ -23,21 +23,24 @@ TEST_F(MenusManagerTest, ArrivingSetsNormalSpeedAndSixtyFramesPerSecond) {
 
 TEST_F(MenusManagerTest, EachMainMenuCodeOpensItsPanelOnTopOfTheMainMenuAndReportsIt) {
   withAnalytics();
+  withAds();
   withSound();
   openMenus();
+  enum Ad { NoAd, AdAfterEvent, AdBeforeEvent };
   struct Case {
     const char* tag;
-    eng::Object* panel;     // nullptr: the code opens nothing
-    const char* reported;   // event name, "" for none
+    eng::Object* panel;    // nullptr: the code opens nothing
+    const char* reported;  // event name, "" for none
+    Ad ad = NoAd;
   };
   const std::string settingsBtn = eventText(ZKAnalyticsEvent::SettingsBtn), exitBtn = eventText(ZKAnalyticsEvent::ExitBtn),
                     playBtn = eventText(ZKAnalyticsEvent::PlayBtn), moreBtn = eventText(ZKAnalyticsEvent::MoreGamesBtn),
                     rateBtn = eventText(ZKAnalyticsEvent::RateUsBtn);
   const Case cases[] = {
       {"0", nullptr, ""},
-      {"1", settingsScreen, settingsBtn.c_str()},
-      {"2", exitScreen, exitBtn.c_str()},
-      {"3", levelScreen, playBtn.c_str()},
+      {"1", settingsScreen, settingsBtn.c_str(), AdAfterEvent},
+      {"2", exitScreen, exitBtn.c_str(), AdAfterEvent},
+      {"3", levelScreen, playBtn.c_str(), AdBeforeEvent},
       {"4", nullptr, ""},
       {"5", moreGamesScreen, moreBtn.c_str()},
       {"6", nullptr, rateBtn.c_str()},
@@ -50,6 +53,7 @@ TEST_F(MenusManagerTest, EachMainMenuCodeOpensItsPanelOnTopOfTheMainMenuAndRepor
   eng::Object* const panels[] = {settingsScreen, exitScreen, levelScreen, moreGamesScreen};
   for (const Case& c : cases) {
     size_t before = analyticsEvents().size();
+    size_t from = trace.size();
     size_t clicks = timesPlayed("BTNClickSFX");
     manager->menusButtonClick(mainMenuButton(c.tag));
     EXPECT_EQ(timesPlayed("BTNClickSFX"), clicks + 1) << "code \"" << c.tag << "\" clicks once";
@@ -59,6 +63,12 @@ TEST_F(MenusManagerTest, EachMainMenuCodeOpensItsPanelOnTopOfTheMainMenuAndRepor
     std::vector<std::string> reported(events.begin() + long(before), events.end());
     EXPECT_EQ(reported, *c.reported ? std::vector<std::string>{c.reported} : std::vector<std::string>{})
         << "code \"" << c.tag << "\"";
+    int ad = traceIndex(isInterstitialRequest, from);
+    int event = *c.reported ? traceIndex([&](const nlohmann::json& j) { return isEvent(j, c.reported); }, from) : -1;
+    EXPECT_EQ(ad >= 0, c.ad != NoAd) << "code \"" << c.tag << "\" interstitial";
+    if (c.ad != NoAd) {
+      EXPECT_EQ(ad < event, c.ad == AdBeforeEvent) << "code \"" << c.tag << "\" order";
+    }
     for (eng::Object* p : panels) p->setActive(false);
   }
   EXPECT_FALSE(engine.app().quitRequested());
@@ -97,10 +107,13 @@ TEST_F(MenusManagerTest, QuitConfirmationQuitsOnlyOnANonZeroCode) {
 
 TEST_F(MenusManagerTest, ChosenLevelStopsTheMusicShowsTheCoverThenTheIconAndLoadsGameplayFourSecondsLater) {
   withSound();
+  withAds();
   openMenus();
   ASSERT_TRUE(musicPlaying());
+  size_t from = trace.size();
   GTLevelSelection::OnLvlClicked.raise();
   EXPECT_FALSE(musicPlaying());
+  EXPECT_GE(traceIndex(isInterstitialRequest, from), 0);
   EXPECT_TRUE(cover->activeSelf());
   EXPECT_FALSE(coverIcon->activeSelf());
   engine.runFor(0.95);
