@@ -12,8 +12,8 @@ struct AnchorSetting {
 
 AnchorSetting settingFor(AnchorPresets preset) {
   using V = eng::Vec2;
-  // Point presets bring the pivot onto the anchor, except BottomCenter, whose placements were
-  // authored against the pivot the rectangle already had; BottomStretch has always been a no-op.
+  // Point presets bring the pivot onto the anchor, except BottomCenter, which keeps the pivot the
+  // rectangle has; BottomStretch changes nothing. Placements authored so far rely on both.
   switch (preset) {
     case AnchorPresets::TopLeft: return {V{0, 1}, V{0, 1}, V{0, 1}};
     case AnchorPresets::TopCenter: return {V{0.5f, 1}, V{0.5f, 1}, V{0.5f, 1}};

@@ -95,11 +95,15 @@ TEST(CrossPromoScenario, MainMenuIconCyclesThroughTheSampleGamesAndOpensTheirSto
     if (opened[0] == "https://store.example/store/apps/details?id=" + kSampleGames[i]) first = i;
   const double steps = (openedAt[0] - listTime) / 5.0;
   const double phase = steps - std::floor(steps);
-  if (phase > 0.1 && phase < 0.9) EXPECT_EQ(first, size_t(std::floor(steps)) % kSampleGames.size());
+  if (phase > 0.1 && phase < 0.9) {
+    EXPECT_EQ(first, size_t(std::floor(steps)) % kSampleGames.size());
+  }
   for (size_t k = 0; k < opened.size(); ++k) {
     const std::string& game = kSampleGames[(first + k) % kSampleGames.size()];
     EXPECT_EQ(opened[k], "https://store.example/store/apps/details?id=" + game) << "tap " << k + 1;
-    if (k < reported.size()) EXPECT_EQ(reported[k], "cp_icon_clk_" + game);
+    if (k < reported.size()) {
+      EXPECT_EQ(reported[k], "cp_icon_clk_" + game);
+    }
   }
   EXPECT_EQ(reported.size(), opened.size());
 }
