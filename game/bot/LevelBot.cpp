@@ -1,0 +1,179 @@
+#include "game/bot/LevelBot.h"
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Visual.h"
+#include "engine/nav/Navigation.h"
+#include "game/core/GTConstants.h"
+#include "game/level/CarDriveControl.h"
+#include "game/level/SwitchState.h"
+#include "game/level/VELevelParameters.h"
+
+namespace game::bot {
+
+namespace {
+
+// Seconds between re-plans: the world moves little in that time, and a plan costs a path query.
+constexpr float kReplanSeconds = 1.0f;
+// A corner counts as passed this close, metres: on foot about a stride, the car about its length.
+constexpr float kFootReach = 0.8f;
+constexpr float kCarReach = 3.0f;
+// Further than this from the planned line, metres, the plan is made again at once.
+constexpr float kOffPath = 2.5f;
+// Car steering: degrees of heading error that give full lock.
+constexpr float kFullLockDegrees = 25;
+// Above this heading error the car slows down to turn tighter, degrees.
+constexpr float kSlowTurnDegrees = 60;
+constexpr float kSlowTurnThrottle = 0.45f;
+// Slower than this for kStuckSeconds counts as stuck, m/s.
+constexpr float kStuckSpeed = 0.6f;
+constexpr float kStuckSeconds = 0.8f;
+constexpr float kReverseSeconds = 1.2f;
+// The car stops this close to the destination's centre, metres, well inside its trigger.
+constexpr float kParkDistance = 1.0f;
+
+float flatDistance(eng::Vec3 a, eng::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+float yawTowards(eng::Vec3 from, eng::Vec3 to) { return std::atan2(to.x - from.x, to.z - from.z) * eng::kRadToDeg; }
+
+// First active descendant of `o` tagged `tag`.
+eng::Object* findTagged(eng::Object& o, const char* tag) {
+  for (eng::Object* c : o.children()) {
+    if (!c->activeSelf()) continue;
+    if (c->compareTag(tag)) return c;
+    if (eng::Object* found = findTagged(*c, tag)) return found;
+  }
+  return nullptr;
+}
+
+// Distance from `p` to the segment a-b on the ground plane.
+float distanceToSegment(eng::Vec3 p, eng::Vec3 a, eng::Vec3 b) {
+  const float dx = b.x - a.x, dz = b.z - a.z;
+  const float len2 = dx * dx + dz * dz;
+  float t = len2 > 0 ? ((p.x - a.x) * dx + (p.z - a.z) * dz) / len2 : 0;
+  t = eng::clamp01(t);
+  return std::hypot(p.x - (a.x + dx * t), p.z - (a.z + dz * t));
+}
+
+}  // namespace
+
+eng::Vec2 footStick(float cameraYaw, float wantedYaw) {
+  // Character_Controller faces camera + 90 * h with the stick forward, and
+  // camera + 180 - 90 * h with it back; h is the horizontal axis.
+  const float r = eng::deltaAngle(cameraYaw, wantedYaw);
+  float h, v;
+  if (std::fabs(r) <= 90) {
+    h = r / 90;
+    v = 1 - std::fabs(h);
+  } else {
+    h = (std::copysign(180.0f, r) - r) / 90;
+    v = -(1 - std::fabs(h));
+  }
+  // Equal and opposite axes leave the facing alone; push a little harder forward or back.
+  if (std::fabs(v + h) < 0.1f) v += v >= 0 ? 0.2f : -0.2f;
+  return {h, v};
+}
+
+void LevelBot::setOn(bool on) {
+  on_ = on;
+  if (!on) release();
+  goal_.reset();
+  path_.clear();
+}
+
+void LevelBot::release() { hold(0, 0); }
+
+void LevelBot::hold(float horizontal, float vertical) {
+  engine_.input().setAxis("Horizontal", eng::InputSource::Bot, horizontal);
+  engine_.input().setAxis("Vertical", eng::InputSource::Bot, vertical);
+}
+
+void LevelBot::plan(eng::Vec3 from, eng::Vec3 to) {
+  path_.clear();
+  eng::NavSystem* nav = engine_.system<eng::NavSystem>();
+  if (!nav || !nav->findPath(from, to, path_) || path_.empty()) path_ = {from, to};
+  // The walk ends in the goal's middle, not at the nearest mesh point, so the trigger is entered.
+  path_.back() = {to.x, path_.back().y, to.z};
+  next_ = path_.size() > 1 ? 1 : 0;
+  sincePlan_ = 0;
+}
+
+eng::Vec3 LevelBot::carrot(eng::Vec3 at, float reach) {
+  while (next_ + 1 < path_.size() && flatDistance(at, path_[next_]) < reach) ++next_;
+  return path_[next_];
+}
+
+void LevelBot::physicsStep(float dt) {
+  if (!on_) return;
+  VELevelParameters* level = VELevelParameters::instance.get();
+  SwitchState* sw = SwitchState::instance.get();
+  if (!level || !sw || !level->object().activeInHierarchy()) return release();
+
+  eng::Object& root = level->object();
+  CarDriveControl* car = root.getComponentInChildren<CarDriveControl>();
+  eng::Object* onFoot = sw->pCharacter.get();
+  const bool riding = car && car->riding();
+  eng::Object* mover = riding ? &car->object() : (onFoot && onFoot->activeInHierarchy() ? onFoot : nullptr);
+  if (!mover) return release();
+
+  eng::Object* goal = nullptr;
+  if (!riding) goal = findTagged(root, GTConstants::kTagCarPoint);
+  if (riding) goal = findTagged(root, GTConstants::kTagPlayerPoint);
+  if (!goal) goal = findTagged(root, GTConstants::kTagDestination);
+  if (!goal) return release();
+
+  const eng::Vec3 at = mover->position();
+  sincePlan_ += dt;
+  const bool offPath = next_ > 0 && next_ < path_.size() && distanceToSegment(at, path_[next_ - 1], path_[next_]) > kOffPath;
+  if (goal != goal_.get() || riding != riding_ || sincePlan_ >= kReplanSeconds || offPath || path_.empty()) {
+    if (goal != goal_.get() || riding != riding_) {
+      slowFor_ = reverseFor_ = 0;
+      lastPosition_ = at;
+    }
+    goal_ = goal;
+    riding_ = riding;
+    plan(at, goal->position());
+  }
+
+  if (riding) {
+    const bool park = goal->compareTag(GTConstants::kTagDestination) && flatDistance(at, goal->position()) < kParkDistance;
+    steerCar(*mover, carrot(at, kCarReach), dt, park);
+  } else {
+    steerOnFoot(*mover, carrot(at, kFootReach));
+  }
+}
+
+void LevelBot::steerOnFoot(eng::Object& character, eng::Vec3 target) {
+  // The movement rule takes its heading from the main camera's own (local) yaw.
+  float cameraYaw = 0;
+  if (eng::Camera* cam = eng::Camera::main()) cameraYaw = cam->object().localEulerAngles().y;
+  const eng::Vec2 stick = footStick(cameraYaw, yawTowards(character.position(), target));
+  hold(stick.x, stick.y);
+}
+
+void LevelBot::steerCar(eng::Object& car, eng::Vec3 target, float dt, bool park) {
+  const eng::Vec3 at = car.position();
+  const float speed = dt > 0 ? flatDistance(at, lastPosition_) / dt : 0;
+  lastPosition_ = at;
+  if (park) {
+    // Inside the destination: stand still, since every new entry would report it again.
+    slowFor_ = reverseFor_ = 0;
+    return release();
+  }
+  const float error = eng::deltaAngle(car.eulerAngles().y, yawTowards(at, target));
+  if (reverseFor_ > 0) {
+    // Backing off a wall; the car steers the other way while reversing.
+    reverseFor_ -= dt;
+    return hold(error > 0 ? -1.0f : 1.0f, -1);
+  }
+  slowFor_ = speed < kStuckSpeed ? slowFor_ + dt : 0;
+  if (slowFor_ > kStuckSeconds) {
+    slowFor_ = 0;
+    reverseFor_ = kReverseSeconds;
+  }
+  const float steer = eng::clamp(error / kFullLockDegrees, -1, 1);
+  hold(steer, std::fabs(error) > kSlowTurnDegrees ? kSlowTurnThrottle : 1.0f);
+}
+
+}  // namespace game::bot

@@ -1,0 +1,356 @@
+// Campus data, assets/campus.json. Keys read, with their defaults:
+//
+//   groundHalf   number  75        half width of the ground square (the outside beyond the fence)
+//   ground       colour  #6ea05a
+//   defaultStart [x,z]   [0,0]     where the scene's default character waits
+//   schoolBag    [x,y,z] [0,0,0]   the bag that lies about in level 0 only
+//   walls        [{name, from:[x,z], to:[x,z], height 3, color #aa9682}]
+//   paint        [{name, min:[x,z], max:[x,z], color #969696}]           paths and marked areas
+//   rooms        [{name, label (= name), min, max, floor #c8c8c8, wall #dcd2be, wallHeight 3,
+//                  open "" (sides without a wall: any of "nsew"),
+//                  doors [{side "s", at (= middle of the side), width 2.4}],
+//                  furniture [block]}]
+//   blocks       [block]   free-standing solids: {name, at:[x,z] or [x,y,z] (y = base height),
+//                          size:[w,h,d] 1,1,1, color #967a5a}
+//   signs        [{name, text, at:[x,y,z], yaw 180, height 0.6}]
+//   levels       exactly 20, index = level:
+//     label, start:[x,z], yaw 0, destination:[x,z]          (start and destination required)
+//     character  {shirt, legs, feminine false}                the level's own player (from level 11)
+//     car        {at, yaw 0, carPoint, playerPoint (none)}
+//     walkers    [{name, a, b, speed 1.4, look}]
+//     guards     [{name, at, to (= at), speed 1.2, look (a guard's uniform)}]
+//     chaser     {name, at, speed 1.2}                        fails the level when it touches the player
+//     props      [{name, at:[x,y,z], size 0.4^3, color #f0f0f0, sphere false}]
+//     cutScene   {kind "two", at, yaw 0, caption "", seconds 3, item {prop}, knockDown false, other {look}}
+//
+// Colours are "#rrggbb" or "#rrggbbaa". A value of the wrong type is reported and its default kept.
+#include "game/scenes/campus/CampusData.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "game/scenes/campus/JsonValue.h"
+
+namespace game::campus {
+
+namespace {
+
+constexpr size_t kLevelCount = 20;
+
+class Reader {
+ public:
+  explicit Reader(std::vector<std::string>& warnings) : warnings_(warnings) {}
+
+  void warn(const std::string& where, const std::string& what) { warnings_.push_back(where + ": " + what); }
+
+  float num(const JsonValue& o, const char* key, float fallback, const std::string& where) {
+    const JsonValue* v = o.find(key);
+    if (!v) return fallback;
+    if (!v->isNumber()) {
+      warn(where + "." + key, "not a number");
+      return fallback;
+    }
+    return float(v->number());
+  }
+  std::string str(const JsonValue& o, const char* key, const std::string& fallback, const std::string& where) {
+    const JsonValue* v = o.find(key);
+    if (!v) return fallback;
+    if (!v->isString()) {
+      warn(where + "." + key, "not a text");
+      return fallback;
+    }
+    return v->text();
+  }
+  bool flag(const JsonValue& o, const char* key, bool fallback, const std::string& where) {
+    const JsonValue* v = o.find(key);
+    if (!v) return fallback;
+    if (v->kind() != JsonValue::Kind::Bool) {
+      warn(where + "." + key, "not true or false");
+      return fallback;
+    }
+    return v->boolean();
+  }
+  /// [x, z]; `required` reports a missing one.
+  eng::Vec2 vec2(const JsonValue& o, const char* key, eng::Vec2 fallback, const std::string& where,
+                 bool required = false) {
+    const JsonValue* v = o.find(key);
+    if (!v) {
+      if (required) warn(where + "." + key, "missing");
+      return fallback;
+    }
+    const auto& a = v->items();
+    if (a.size() != 2 || !a[0].isNumber() || !a[1].isNumber()) {
+      warn(where + "." + key, "not [x, z]");
+      return fallback;
+    }
+    return {float(a[0].number()), float(a[1].number())};
+  }
+  /// [x, y, z], or [x, z] with y = 0 when `allowFlat`.
+  eng::Vec3 vec3(const JsonValue& o, const char* key, eng::Vec3 fallback, const std::string& where,
+                 bool allowFlat = false) {
+    const JsonValue* v = o.find(key);
+    if (!v) return fallback;
+    const auto& a = v->items();
+    bool numbers = !a.empty();
+    for (const JsonValue& x : a) numbers = numbers && x.isNumber();
+    if (numbers && a.size() == 3) return {float(a[0].number()), float(a[1].number()), float(a[2].number())};
+    if (numbers && a.size() == 2 && allowFlat) return {float(a[0].number()), 0, float(a[1].number())};
+    warn(where + "." + key, allowFlat ? "not [x, z] or [x, y, z]" : "not [x, y, z]");
+    return fallback;
+  }
+  eng::Color color(const JsonValue& o, const char* key, eng::Color fallback, const std::string& where) {
+    const JsonValue* v = o.find(key);
+    if (!v) return fallback;
+    const std::string& t = v->text();
+    if (!v->isString() || t.size() < 7 || t[0] != '#' || (t.size() != 7 && t.size() != 9)) {
+      warn(where + "." + key, "not a colour \"#rrggbb\"");
+      return fallback;
+    }
+    char* end = nullptr;
+    unsigned long bits = std::strtoul(t.c_str() + 1, &end, 16);
+    if (*end != '\0') {
+      warn(where + "." + key, "not a colour \"#rrggbb\"");
+      return fallback;
+    }
+    if (t.size() == 7) bits = (bits << 8) | 0xFF;
+    return eng::Color::rgb(int((bits >> 24) & 0xFF), int((bits >> 16) & 0xFF), int((bits >> 8) & 0xFF),
+                           int(bits & 0xFF));
+  }
+  /// The objects of array `key`, each with its place name ("rooms[3]").
+  template <class F>
+  void each(const JsonValue& o, const char* key, const std::string& where, F&& f) {
+    const JsonValue* v = o.find(key);
+    if (!v) return;
+    if (!v->isArray()) {
+      warn(where + key, "not a list");
+      return;
+    }
+    for (size_t i = 0; i < v->items().size(); ++i) {
+      const JsonValue& item = v->items()[i];
+      std::string place = where + key + "[" + std::to_string(i) + "]";
+      if (!item.isObject()) {
+        warn(place, "not an object; skipped");
+        continue;
+      }
+      f(item, place);
+    }
+  }
+  const JsonValue* object(const JsonValue& o, const char* key, const std::string& where) {
+    const JsonValue* v = o.find(key);
+    if (v && !v->isObject()) {
+      warn(where + "." + key, "not an object; ignored");
+      return nullptr;
+    }
+    return v;
+  }
+
+  LookDef look(const JsonValue& o, const std::string& where) {
+    LookDef l;
+    l.shirt = color(o, "shirt", l.shirt, where);
+    l.legs = color(o, "legs", l.legs, where);
+    l.feminine = flag(o, "feminine", l.feminine, where);
+    return l;
+  }
+  BlockDef block(const JsonValue& o, const std::string& where) {
+    BlockDef b;
+    b.name = str(o, "name", where, where);
+    b.at = vec3(o, "at", b.at, where, /*allowFlat=*/true);
+    b.size = vec3(o, "size", b.size, where);
+    b.color = color(o, "color", b.color, where);
+    return b;
+  }
+  PropDef prop(const JsonValue& o, const std::string& where) {
+    PropDef p;
+    p.name = str(o, "name", "Prop", where);
+    p.at = vec3(o, "at", p.at, where, true);
+    p.size = vec3(o, "size", p.size, where);
+    p.color = color(o, "color", p.color, where);
+    p.sphere = flag(o, "sphere", p.sphere, where);
+    return p;
+  }
+  GuardDef guard(const JsonValue& o, const std::string& where) {
+    GuardDef g;
+    g.name = str(o, "name", "Guard", where);
+    g.at = vec2(o, "at", g.at, where, true);
+    g.to = vec2(o, "to", g.at, where);
+    g.speed = num(o, "speed", g.speed, where);
+    if (const JsonValue* lk = object(o, "look", where)) g.look = look(*lk, where + ".look");
+    return g;
+  }
+
+  RoomDef room(const JsonValue& o, const std::string& where) {
+    RoomDef r;
+    r.name = str(o, "name", where, where);
+    r.label = str(o, "label", r.name, where);
+    r.min = vec2(o, "min", r.min, where, true);
+    r.max = vec2(o, "max", r.max, where, true);
+    if (r.max.x < r.min.x) std::swap(r.max.x, r.min.x);
+    if (r.max.y < r.min.y) std::swap(r.max.y, r.min.y);
+    r.floor = color(o, "floor", r.floor, where);
+    r.wall = color(o, "wall", r.wall, where);
+    r.wallHeight = num(o, "wallHeight", r.wallHeight, where);
+    r.openSides = str(o, "open", "", where);
+    each(o, "doors", where + ".", [&](const JsonValue& d, const std::string& place) {
+      DoorDef door;
+      std::string side = str(d, "side", "s", place);
+      if (side.size() != 1 || std::string_view("nsew").find(side[0]) == std::string_view::npos) {
+        warn(place + ".side", "not one of n, s, e, w; south used");
+        side = "s";
+      }
+      door.side = side[0];
+      const bool northSouth = door.side == 'n' || door.side == 's';
+      const float length = northSouth ? r.max.x - r.min.x : r.max.y - r.min.y;
+      door.at = num(d, "at", length / 2, place);
+      door.width = num(d, "width", door.width, place);
+      if (door.width <= 0 || door.at - door.width / 2 < 0 || door.at + door.width / 2 > length) {
+        warn(place, "door does not fit its side; put in the middle");
+        door.width = std::min(door.width > 0 ? door.width : 2.4f, length);
+        door.at = length / 2;
+      }
+      r.doors.push_back(door);
+    });
+    each(o, "furniture", where + ".", [&](const JsonValue& b, const std::string& place) {
+      r.furniture.push_back(block(b, place));
+    });
+    return r;
+  }
+
+  CutSceneDef cutScene(const JsonValue& o, const std::string& where) {
+    CutSceneDef c;
+    c.kind = str(o, "kind", c.kind, where);
+    static const char* kKinds[] = {"four", "two", "hit", "pick", "throw", "nap"};
+    bool known = false;
+    for (const char* k : kKinds) known = known || c.kind == k;
+    if (!known) {
+      warn(where + ".kind", "unknown cut-scene \"" + c.kind + "\"; two shots used");
+      c.kind = "two";
+    }
+    c.at = vec2(o, "at", c.at, where, true);
+    c.yaw = num(o, "yaw", c.yaw, where);
+    c.caption = str(o, "caption", "", where);
+    c.seconds = int(num(o, "seconds", c.kind == "four" ? 5.0f : 3.0f, where));
+    if (c.seconds < 1) {
+      warn(where + ".seconds", "below 1; 1 used");
+      c.seconds = 1;
+    }
+    if (const JsonValue* item = object(o, "item", where)) c.item = prop(*item, where + ".item");
+    c.knockDown = flag(o, "knockDown", false, where);
+    if (const JsonValue* other = object(o, "other", where)) c.other = look(*other, where + ".other");
+    return c;
+  }
+
+  LevelDef level(const JsonValue& o, const std::string& where) {
+    LevelDef l;
+    l.label = str(o, "label", "Destination", where);
+    l.start = vec2(o, "start", l.start, where, true);
+    l.yaw = num(o, "yaw", l.yaw, where);
+    l.destination = vec2(o, "destination", l.destination, where, true);
+    if (const JsonValue* c = object(o, "character", where)) l.character = look(*c, where + ".character");
+    if (const JsonValue* c = object(o, "car", where)) {
+      CarDef car;
+      const std::string place = where + ".car";
+      car.at = vec2(*c, "at", car.at, place, true);
+      car.yaw = num(*c, "yaw", car.yaw, place);
+      car.carPoint = vec2(*c, "carPoint", car.at, place, true);
+      if (c->find("playerPoint")) car.playerPoint = vec2(*c, "playerPoint", car.at, place);
+      l.car = car;
+    }
+    each(o, "walkers", where + ".", [&](const JsonValue& w, const std::string& place) {
+      WalkerDef d;
+      d.name = str(w, "name", "Walker", place);
+      d.a = vec2(w, "a", d.a, place, true);
+      d.b = vec2(w, "b", d.b, place, true);
+      d.speed = num(w, "speed", d.speed, place);
+      if (const JsonValue* lk = object(w, "look", place)) d.look = look(*lk, place + ".look");
+      l.walkers.push_back(d);
+    });
+    each(o, "guards", where + ".", [&](const JsonValue& g, const std::string& place) {
+      l.guards.push_back(guard(g, place));
+    });
+    if (const JsonValue* c = object(o, "chaser", where)) l.chaser = guard(*c, where + ".chaser");
+    each(o, "props", where + ".", [&](const JsonValue& p, const std::string& place) {
+      l.props.push_back(prop(p, place));
+    });
+    if (const JsonValue* c = object(o, "cutScene", where)) l.cutScene = cutScene(*c, where + ".cutScene");
+    return l;
+  }
+
+ private:
+  std::vector<std::string>& warnings_;
+};
+
+}  // namespace
+
+std::optional<CampusData> parseCampusData(std::string_view json, std::vector<std::string>& warnings,
+                                          std::string& error) {
+  std::optional<JsonValue> doc = JsonValue::parse(json, error);
+  if (!doc) return std::nullopt;
+  if (!doc->isObject()) {
+    error = "the campus is not a JSON object";
+    return std::nullopt;
+  }
+  Reader r(warnings);
+  CampusData c;
+  const std::string top = "campus";
+  c.groundHalf = r.num(*doc, "groundHalf", c.groundHalf, top);
+  c.ground = r.color(*doc, "ground", c.ground, top);
+  c.defaultStart = r.vec2(*doc, "defaultStart", c.defaultStart, top);
+  c.schoolBag = r.vec3(*doc, "schoolBag", c.schoolBag, top, true);
+  r.each(*doc, "walls", "", [&](const JsonValue& o, const std::string& place) {
+    WallDef w;
+    w.name = r.str(o, "name", place, place);
+    w.from = r.vec2(o, "from", w.from, place, true);
+    w.to = r.vec2(o, "to", w.to, place, true);
+    w.height = r.num(o, "height", w.height, place);
+    w.color = r.color(o, "color", w.color, place);
+    c.walls.push_back(w);
+  });
+  r.each(*doc, "paint", "", [&](const JsonValue& o, const std::string& place) {
+    PaintDef p;
+    p.name = r.str(o, "name", place, place);
+    p.min = r.vec2(o, "min", p.min, place, true);
+    p.max = r.vec2(o, "max", p.max, place, true);
+    p.color = r.color(o, "color", p.color, place);
+    c.paint.push_back(p);
+  });
+  r.each(*doc, "rooms", "", [&](const JsonValue& o, const std::string& place) { c.rooms.push_back(r.room(o, place)); });
+  r.each(*doc, "blocks", "", [&](const JsonValue& o, const std::string& place) { c.blocks.push_back(r.block(o, place)); });
+  r.each(*doc, "signs", "", [&](const JsonValue& o, const std::string& place) {
+    SignDef s;
+    s.name = r.str(o, "name", place, place);
+    s.text = r.str(o, "text", "", place);
+    s.at = r.vec3(o, "at", s.at, place);
+    s.yaw = r.num(o, "yaw", s.yaw, place);
+    s.height = r.num(o, "height", s.height, place);
+    c.signs.push_back(s);
+  });
+  r.each(*doc, "levels", "", [&](const JsonValue& o, const std::string& place) { c.levels.push_back(r.level(o, place)); });
+  if (c.levels.size() != kLevelCount) {
+    error = "the campus has " + std::to_string(c.levels.size()) + " levels; the game needs " +
+            std::to_string(kLevelCount);
+    return std::nullopt;
+  }
+  return c;
+}
+
+std::optional<CampusData> loadCampusData(const std::string& path, std::vector<std::string>& warnings,
+                                         std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read " + path;
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::optional<CampusData> c = parseCampusData(text.str(), warnings, error);
+  if (!c) error = path + ": " + error;
+  return c;
+}
+
+std::string defaultCampusPath() {
+  if (const char* env = std::getenv("SM_ASSETS_DIR"); env && *env) return std::string(env) + "/campus.json";
+  return std::string(SM_SOURCE_DIR) + "/assets/campus.json";
+}
+
+}  // namespace game::campus

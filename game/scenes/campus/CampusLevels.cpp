@@ -1,0 +1,261 @@
+#include "game/scenes/campus/CampusLevels.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Visual.h"
+#include "engine/nav/Navigation.h"
+#include "game/core/GTConstants.h"
+#include "game/core/GTSessionManager.h"
+#include "game/level/CarDriveControl.h"
+#include "game/level/FollowCamera.h"
+#include "game/level/GTGamePlayManager.h"
+#include "game/level/GuardWalk.h"
+#include "game/level/LevelAuthoring.h"
+#include "game/level/SwitchState.h"
+#include "game/level/VECarTriggerHandler.h"
+#include "game/level/VELevelParameters.h"
+#include "game/level/VEPlayerTriggerHandler.h"
+#include "game/level/smoothFollowPosition.h"
+#include "game/scenes/campus/CampusBuilder.h"
+#include "game/scenes/campus/CampusCutScenes.h"
+#include "game/scenes/campus/CampusData.h"
+#include "game/scenes/campus/VECarSeat.h"
+#include "game/scenes/campus/VEFootTrail.h"
+#include "game/ui/gameplay/GTGamePlayUIManager.h"
+
+namespace game {
+
+namespace {
+
+using eng::Color;
+using eng::Vec2;
+using eng::Vec3;
+using campus::CampusData;
+using campus::LevelDef;
+
+constexpr int kFirstLevelWithOwnCharacter = 11;
+// Walking speed factor of the player characters: about 4 m/s at full stick.
+constexpr float kPlayerSmoothMove = 400;
+// The car's top speed, m/s: quick across the campus, slow enough to take a gate.
+constexpr float kCarTopSpeed = 10;
+// Share of the yaw difference the car camera closes per second: it swings round behind a turn.
+constexpr float kCarCameraDamping = 2.5f;
+const Color kCarTrailColor = Color::rgb(90, 220, 255);
+
+Vec3 ground(Vec2 p) { return {p.x, 0, p.y}; }
+
+CharacterLook toLook(const campus::LookDef& l) { return {l.shirt, l.legs, l.feminine}; }
+
+// The guard's uniform, for guards the data leaves undressed.
+const CharacterLook kGuardLook{Color::rgb(30, 40, 70), Color::rgb(25, 25, 35), false};
+
+eng::Object& makeWalkingGuard(eng::Engine& e, eng::Object& parent, const campus::GuardDef& g) {
+  eng::Object& o = e.createObject(g.name, &parent);
+  o.setPosition(ground(g.at));
+  eng::Object& end = e.createObject(g.name + "_End", &parent);
+  end.setPosition(ground(g.to));
+  o.addComponent<eng::NavMeshAgent>();
+  o.addComponent<eng::Animator>().controller = makeWalkAnimatorController("speed");
+  auto& walk = o.addComponent<GuardWalk>();
+  walk.walkEndPoint = end;
+  walk.speed = g.speed;
+  const CharacterLook look = g.look ? toLook(*g.look) : kGuardLook;
+  auto& h = o.addComponent<eng::Humanoid>();
+  h.shirt = look.shirt;
+  h.legs = look.legs;
+  h.feminine = look.feminine;
+  return o;
+}
+
+eng::Object& makeProp(eng::Engine& e, eng::Object& parent, const campus::PropDef& p) {
+  eng::Object& o = e.createObject(p.name, &parent);
+  o.setPosition(p.at);
+  auto& r = o.addComponent<eng::MeshRenderer>();
+  r.shape = p.sphere ? eng::MeshShape::Sphere : eng::MeshShape::Box;
+  r.size = p.size;
+  r.offset = {0, p.size.y / 2, 0};
+  r.color = p.color;
+  return o;
+}
+
+eng::Object& makeTrail(eng::Engine& e, eng::Object& parent, std::string name, Vec3 from, Vec3 to, Color color) {
+  eng::Object& o = e.createObject(std::move(name), &parent);
+  auto& trail = o.addComponent<VEFootTrail>();
+  trail.from = from;
+  trail.to = to;
+  trail.color = color;
+  return o;
+}
+
+struct BuiltLevel {
+  LevelObject object;
+  eng::Object* carPoint = nullptr;
+};
+
+BuiltLevel buildLevel(eng::Engine& e, eng::Object& allLevels, GTGamePlayManager& runner, eng::Object& defaultPlayer,
+                      int index, const LevelDef& def) {
+  BuiltLevel built;
+  LevelObject& l = built.object;
+  l = makeLevelObject(e, allLevels, index, ground(def.start), def.yaw, ground(def.destination), def.label);
+  eng::Object& root = *l.root;
+  VELevelParameters& params = *l.params;
+
+  eng::Object* character = &defaultPlayer;
+  if (def.character) {
+    PlayerCharacterSettings s;
+    s.position = ground(def.start);
+    s.yaw = def.yaw;
+    s.smoothMove = kPlayerSmoothMove;
+    s.look = toLook(*def.character);
+    character = &makePlayerCharacter(e, &root, "Character_" + std::to_string(index), s);
+    character->setActive(false);
+    params._character = *character;
+  } else if (index >= kFirstLevelWithOwnCharacter) {
+    e.log().warning("campus: level " + std::to_string(index) +
+                    " has no character of its own; the switch will find none for it");
+  }
+
+  eng::Object& props = e.createObject("LevelProps", &root);
+  for (const auto& w : def.walkers)
+    makeRandomWalker(e, &props, w.name, ground(w.a), ground(w.b), w.speed, toLook(w.look));
+  for (const auto& g : def.guards) makeWalkingGuard(e, props, g);
+  for (const auto& p : def.props) makeProp(e, props, p);
+
+  // The way on foot leads to the car when there is one, else to the destination.
+  const Vec3 firstGoal = def.car ? ground(def.car->carPoint) : ground(def.destination);
+  eng::Object& foot = makeTrail(e, root, "PlayerFootpoints", ground(def.start), firstGoal, Color::rgb(255, 230, 60));
+  params._playerFootpoints = foot;
+
+  if (def.car) {
+    const campus::CarDef& c = *def.car;
+    eng::Object& car = makeCar(e, &root, ground(c.at), c.yaw);
+    params._vehicle = car;
+    auto* drive = car.getComponent<CarDriveControl>();
+    drive->topSpeed = kCarTopSpeed;
+    car.addComponent<VECarSeat>();
+    // The car's camera leaves the car so that it can lag behind its turns.
+    if (eng::Object* cam = car.findChild("CarCamera")) {
+      cam->setParent(&root, /*keepWorld=*/true);
+      cam->addComponent<FollowCamera>().target = car;
+      cam->getComponent<FollowCamera>()->damping = kCarCameraDamping;
+    }
+    eng::Object& carPoint = makeTriggerMarker(e, &root, "CarPoint", GTConstants::kTagCarPoint, ground(c.carPoint),
+                                              {2, 2, 2}, Color::rgb(240, 200, 40, 120));
+    params._carPos = carPoint;
+    built.carPoint = &carPoint;
+    if (VEPlayerTriggerHandler* h = character->getComponent<VEPlayerTriggerHandler>(); h && character != &defaultPlayer)
+      h->carPoint = carPoint;
+    Vec3 driveTo = ground(def.destination);
+    if (c.playerPoint) {
+      eng::Object& playerPoint = makeTriggerMarker(e, &root, "PlayerPoint", GTConstants::kTagPlayerPoint,
+                                                   ground(*c.playerPoint), {3, 2, 3}, Color::rgb(60, 160, 255, 120));
+      params._playerPoint = playerPoint;
+      car.getComponent<VECarTriggerHandler>()->playerPoint = playerPoint;
+      driveTo = ground(*c.playerPoint);
+    }
+    eng::Object& carTrail = makeTrail(e, root, "CarFootpoints", ground(c.carPoint), driveTo, kCarTrailColor);
+    carTrail.setActive(false);
+    params._carFootpoints = carTrail;
+  }
+
+  if (def.chaser) {
+    eng::Object& guard = makeChasingGuard(e, &root, ground(def.chaser->at), *character, runner, def.chaser->speed);
+    params._guardForChasing = guard;
+  }
+
+  if (def.cutScene) {
+    CharacterLook actor = def.character ? toLook(*def.character) : PlayerCharacterSettings{}.look;
+    params._haveCutScene = true;
+    params.cutSceneTime = def.cutScene->seconds;
+    params._cutScene = campus::buildCutScene(e, root, *def.cutScene, actor, {&props, &foot});
+  }
+  return built;
+}
+
+}  // namespace
+
+void buildCampusLevels(eng::Engine& e, GTGamePlayUIManager& ui) {
+  std::vector<std::string> warnings;
+  std::string error;
+  const std::string path = campus::defaultCampusPath();
+  std::optional<CampusData> data = campus::loadCampusData(path, warnings, error);
+  for (const std::string& w : warnings) e.log().warning("campus: " + w);
+  if (!data) {
+    e.log().error("campus: " + error + "; the gameplay scene has no levels");
+    eng::Object& env = e.createObject("Environment");
+    makeStaticBox(e, &env, "Ground", {0, -0.25f, 0}, {100, 0.5f, 100}, Color::rgb(110, 160, 90));
+    auto& runner = e.createObject("GameplayManager").addComponent<GTGamePlayManager>();
+    runner._gpUIManager = ui;
+    runner.environment = env;
+    return;
+  }
+  buildCampusLevels(e, ui, *data);
+}
+
+void buildCampusLevels(eng::Engine& e, GTGamePlayUIManager& ui, const CampusData& data) {
+  eng::Object& environment = campus::buildCampusEnvironment(e, data);
+  environment.setActive(false);  // the runner brings it up when it is enabled
+
+  PlayerCharacterSettings defaults;
+  defaults.position = ground(data.defaultStart);
+  defaults.smoothMove = kPlayerSmoothMove;
+  eng::Object& player = makeDefaultCharacter(e, defaults);
+
+  eng::Object& schoolBag = e.createObject("SchoolBag");
+  schoolBag.setPosition(data.schoolBag);
+  auto& bag = schoolBag.addComponent<eng::MeshRenderer>();
+  bag.size = {0.45f, 0.55f, 0.25f};
+  bag.offset = {0, 0.28f, 0};
+  bag.color = Color::rgb(200, 60, 160);
+
+  eng::Object& allLevels = e.createObject("AllLevels");
+  auto& runner = e.createObject("GameplayManager").addComponent<GTGamePlayManager>();
+
+  std::vector<BuiltLevel> levels;
+  for (size_t i = 0; i < data.levels.size(); ++i) {
+    levels.push_back(buildLevel(e, allLevels, runner, player, int(i), data.levels[i]));
+    runner._levelsParms.push_back(levels.back().object.root);
+  }
+
+  // The camera, the kit and the default character's car point follow the level being loaded;
+  // the switch chooses the on-foot character the same way when it is created.
+  const int selected = GTSessionManager::_selectedLvl;
+  eng::Object* onFoot = &player;
+  if (selected >= 0 && size_t(selected) < levels.size()) {
+    BuiltLevel& l = levels[size_t(selected)];
+    if (selected >= kFirstLevelWithOwnCharacter && l.object.params->_character)
+      onFoot = l.object.params->_character.get();
+    if (onFoot == &player && l.carPoint) player.getComponent<VEPlayerTriggerHandler>()->carPoint = *l.carPoint;
+  }
+
+  eng::Object& rig = makeFootCameraRig(e, *onFoot);
+  rig.setActive(false);  // the switch shows it with the character
+  eng::Object& kit = e.createObject("PlayerKit");
+  auto& kitFollow = kit.addComponent<smoothFollowPosition>();
+  kitFollow.target = *onFoot;
+  kitFollow.distance = 0;
+  kitFollow.height = 2.3f;
+  kitFollow.heightDamping = 8;
+  auto& arrow = kit.addComponent<eng::MeshRenderer>();
+  arrow.shape = eng::MeshShape::Sphere;
+  arrow.size = {0.25f, 0.25f, 0.25f};
+  arrow.color = Color::rgb(255, 220, 0);
+  arrow.castShadows = false;
+  kit.setActive(false);
+
+  auto& sw = e.createObject("SwitchState").addComponent<SwitchState>();
+  sw.mainCamera = rig;
+  sw.playerKit = kit;
+  sw.all_levels = allLevels;
+  sw.pCharacter = player;
+
+  runner._gpUIManager = ui;
+  runner._TPPlayer = player;
+  runner._TPCamera = rig.getComponent<smoothFollowPosition>();
+  runner.schoolBag = schoolBag;
+  runner.environment = environment;
+}
+
+}  // namespace game

@@ -1,0 +1,13 @@
+#pragma once
+// On the car: while the player rides, keeps the hidden on-foot character at the
+// driver's door, so that a hand-back shows the character beside the car rather
+// than where it got in.
+#include "engine/core/Component.h"
+
+class VECarSeat : public eng::Component {
+ public:
+  /// Metres to the car's left where the character stands when it gets out.
+  float doorOffset = 2.2f;
+
+  void fixedUpdate() override;
+};
