@@ -1,0 +1,136 @@
+// The level bot: its stick against the real movement rule, and every level of the
+// real campus played through by it to the level-complete dialog.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/Visual.h"
+#include "game/bot/Autopilot.h"
+#include "game/bot/LevelBot.h"
+#include "game/core/GTConstants.h"
+#include "game/level/CarDriveControl.h"
+#include "game/level/LevelAuthoring.h"
+#include "tests/game/bot/CampusFixture.h"
+
+using namespace eng;
+
+namespace {
+
+// The stick the bot computes, held on a real character on open ground under a camera turned
+// `cameraYaw`: it must walk the character towards `wantedYaw`, whichever quarter that lies in.
+TEST(FootStick, WalksTheCharacterTowardsTheWantedHeadingUnderAnyCamera) {
+  struct Case {
+    float cameraYaw, wantedYaw;
+  };
+  // Ahead, both sides, the -45 degree case where the axes cancel, straight left, behind.
+  const Case cases[] = {{0, 0}, {0, 30}, {0, -45}, {0, -90}, {0, 135}, {0, -160}, {0, 180}, {90, 0}, {200, 10}};
+  for (const Case& c : cases) {
+    Engine engine;
+    engine.log().setEcho(false);
+    engine.addSystem(std::make_unique<PhysicsSystem>(engine));
+    Object* player = nullptr;
+    engine.buildObjects([&](Engine& e) {
+      game::makeStaticBox(e, nullptr, "Ground", {0, -0.25f, 0}, {200, 0.5f, 200}, {});
+      player = &game::makePlayerCharacter(e, nullptr, "Player", {});
+      Object& cam = e.createObject("MainCamera");
+      cam.setTag("MainCamera");
+      cam.setLocalRotation(Quat::euler(0, c.cameraYaw, 0));
+      cam.addComponent<Camera>();
+    });
+    const Vec2 stick = game::bot::footStick(c.cameraYaw, c.wantedYaw);
+    EXPECT_GE(std::fabs(stick.x) + std::fabs(stick.y), 0.99f);
+    engine.input().setAxis("Horizontal", InputSource::Bot, stick.x);
+    engine.input().setAxis("Vertical", InputSource::Bot, stick.y);
+    const Vec3 from = player->position();
+    engine.runFor(2);
+    const Vec3 moved = player->position() - from;
+    const float heading = std::atan2(moved.x, moved.z) * kRadToDeg;
+    SCOPED_TRACE("camera " + std::to_string(c.cameraYaw) + ", wanted " + std::to_string(c.wantedYaw));
+    EXPECT_GT(std::hypot(moved.x, moved.z), 4) << "the push walks at full speed";
+    EXPECT_LT(std::fabs(deltaAngle(player->eulerAngles().y, c.wantedYaw)), 2) << "ends up facing the way";
+    EXPECT_LT(std::fabs(deltaAngle(heading, c.wantedYaw)), 12) << "walked that way";
+  }
+}
+
+TEST(Autopilot, NeedsTheNavigationSystemAndLetsGoOfTheStickWhenOff) {
+  Engine engine;
+  engine.log().setEcho(false);
+  std::string error;
+  EXPECT_FALSE(game::bot::setAutopilot(engine, true, error));
+  EXPECT_NE(error.find("navigation"), std::string::npos);
+  EXPECT_TRUE(game::bot::setAutopilot(engine, false, error)) << "switching off what never ran is fine";
+
+  engine.addSystem(std::make_unique<NavSystem>(engine));
+  ASSERT_TRUE(game::bot::setAutopilot(engine, true, error));
+  EXPECT_TRUE(game::bot::autopilotOn(engine));
+  engine.input().setAxis("Vertical", InputSource::Bot, 1);
+  ASSERT_TRUE(game::bot::setAutopilot(engine, false, error));
+  EXPECT_FALSE(game::bot::autopilotOn(engine));
+  EXPECT_EQ(engine.input().getAxis("Vertical"), 0);
+}
+
+class AutopilotLevel : public CampusFixture, public ::testing::WithParamInterface<int> {};
+
+// Game seconds each level may take from the objective's OK to the level-complete dialog: the walk
+// at about 4 m/s (or the drive) with room to spare, plus the 1 s pause or the cut-scene.
+constexpr double kLevelBoundSeconds[20] = {15, 25, 30, 30, 40, 20, 25, 35, 30, 35,
+                                           30, 45, 35, 30, 30, 35, 35, 40, 40, 45};
+
+TEST_P(AutopilotLevel, PlaysTheLevelToItsCompletion) {
+  const int level = GetParam();
+  load(level, /*unlocked=*/level);
+  std::string error;
+  ASSERT_TRUE(game::bot::setAutopilot(*engine, true, error)) << error;
+  Object& root = levelObject();
+  Object* carPoint = root.findChild("CarPoint");
+  Object* playerPoint = root.findChild("PlayerPoint");
+  int ridingFrames = 0, carCameraFrames = 0;
+  float getOutDistance = -1;  // from the car, when the car handed back
+  bool wasRiding = false;
+  const double start = engine->time().time;
+  while (!active("LevelCompleteScreen") && !active("LevelFailScreen") &&
+         engine->time().time - start < kLevelBoundSeconds[level]) {
+    engine->tick();
+    CarDriveControl* car = root.getComponentInChildren<CarDriveControl>();
+    const bool riding = car && car->riding();
+    if (riding) {
+      ++ridingFrames;
+      carCameraFrames += root.findChild("CarCamera")->activeInHierarchy();
+      EXPECT_FALSE(active("FootCameraRig"));
+    }
+    if (wasRiding && !riding)
+      getOutDistance = distance(SwitchState::instance->pCharacter->position(), car->object().position());
+    wasRiding = riding;
+  }
+  ASSERT_TRUE(active("LevelCompleteScreen")) << "level " << level << " not completed in " << kLevelBoundSeconds[level]
+                                             << " s; the bot was heading for "
+                                             << (game::bot::autopilotOn(*engine) ? "its goal" : "nothing");
+  EXPECT_EQ(engine->prefs().getInt(GTConstants::kKEYMaxUnlockedLvl), level + 1);
+  EXPECT_EQ(GTSessionManager::_selectedLvl, level + 1);
+  if (carPoint) {
+    EXPECT_GT(ridingFrames, 60) << "the level is played by car";
+    // The car's own control switches its camera on in the physics step after the switch.
+    EXPECT_GE(carCameraFrames, ridingFrames - 1) << "the car's camera shows the ride";
+  }
+  if (playerPoint) {
+    Object* onFoot = SwitchState::instance->pCharacter.get();
+    ASSERT_NE(onFoot, nullptr);
+    EXPECT_TRUE(onFoot->activeInHierarchy()) << "handed back to the character";
+    EXPECT_GE(getOutDistance, 0) << "handed back during the level";
+    EXPECT_LT(getOutDistance, 3.5f) << "got out beside the car, not where it got in";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Campus, AutopilotLevel, ::testing::Range(0, 20),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
+
+TEST_F(CampusFixture, WithoutTheBotTheChasingGuardCatchesThePlayerInTheLastLevel) {
+  load(19);
+  engine->runFor(20);
+  EXPECT_TRUE(active("LevelFailScreen"));
+  EXPECT_FALSE(active("LevelCompleteScreen"));
+  EXPECT_EQ(engine->prefs().getInt(GTConstants::kKEYMaxUnlockedLvl), 0);
+}
+
+}  // namespace
