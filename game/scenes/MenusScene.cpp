@@ -27,8 +27,8 @@ using eng::ui::Layout;
 
 constexpr int kLevelCount = 20;
 
-const Color kPanel = Color::rgb(24, 34, 64, 238);
-const Color kDim = Color::rgb(6, 10, 24, 150);
+const Color kPanel = Color::rgb(26, 36, 68);
+const Color kDim = Color::rgb(6, 10, 24, 170);
 const Color kTextLight = Color::rgb(236, 240, 250);
 const Color kGold = Color::rgb(255, 214, 90);
 const Color kGreen = Color::rgb(67, 170, 92);
@@ -159,14 +159,13 @@ Object& buildSettings(eng::Engine& e, Object& canvas, GTMenusManager& manager) {
   UiButton& sound = toggle("SoundBtn", {150, 110}, settings.btnImgList[0]);
   row("Music", 30);
   UiButton& music = toggle("MusicBtn", {150, 30}, settings.btnImgList[0]);
-  row("Graphics", -50);
+  row("Graphics", -60);
   // The authored look of the quality options is the quality the program runs at now.
   bool high = e.app().qualityLevel() >= GTSettings::kHighEngineQuality;
-  eng::ui::text(m.card, "LowLabel", Layout::centered({70, 40}, {30, -50}), "Low", 24, kTextLight);
-  UiButton& low = toggle("LowQualityBtn", {30, -90}, settings.btnImgList[high ? 1 : 0]);
-  eng::ui::text(m.card, "HighLabel", Layout::centered({70, 40}, {190, -50}), "High", 24, kTextLight);
-  UiButton& hi = toggle("HighQualityBtn", {190, -90}, settings.btnImgList[high ? 0 : 1]);
-  for (UiButton* b : {&low, &hi}) b->object().setLocalScale({0.8f, 0.8f, 1});
+  eng::ui::text(m.card, "LowLabel", Layout::centered({90, 34}, {10, -28}), "Low", 24, kTextLight);
+  UiButton& low = toggle("LowQualityBtn", {10, -70}, settings.btnImgList[high ? 1 : 0]);
+  eng::ui::text(m.card, "HighLabel", Layout::centered({90, 34}, {150, -28}), "High", 24, kTextLight);
+  UiButton& hi = toggle("HighQualityBtn", {150, -70}, settings.btnImgList[high ? 0 : 1]);
 
   settings.soundImg = sound.object().getComponent<eng::UiImage>();
   settings.musicImg = music.object().getComponent<eng::UiImage>();
@@ -211,7 +210,7 @@ Object& buildLevelSelection(Object& canvas, GTMenusManager& manager) {
     eng::UiImage& lock = eng::ui::image(b.object(), "Lock", Layout::fill(), Color::rgb(10, 12, 24, 170));
     lock.cornerRadius = 40;
     eng::ui::text(lock.object(), "Text", Layout::at({0.5f, 0}, {280, 50}, {0, 40}), "Locked", 30, kTextLight);
-    eng::UiImage& glow = eng::ui::image(b.object(), "Glow", Layout::fill(14, 150, 14, 14), Color::rgb(255, 255, 255, 34));
+    eng::UiImage& glow = eng::ui::image(b.object(), "Glow", Layout::fill(14, 150, 14, 14), Color::rgb(255, 255, 255, 22));
     glow.cornerRadius = 30;
     glow.raycastTarget = false;
     eng::ui::text(b.object(), "Text", Layout::fill(0, 60, 0, 0), "Level " + number, 52);
@@ -246,7 +245,7 @@ Object& buildMoreGames(Object& canvas, GTMenusManager& manager) {
 }
 
 Object& buildPrivacyNotice(Object& canvas, GTMenusManager& manager) {
-  Modal m = modal(canvas, "PrivacyNotice", {760, 400}, "Privacy");
+  Modal m = modal(canvas, "PrivacyNotice", {840, 400}, "Privacy");
   eng::ui::text(m.card, "Message", Layout::centered({680, 120}, {0, 40}),
                 "We use anonymous game events to improve the game and to show ads. Read our policy to learn more.",
                 27, kTextLight);
