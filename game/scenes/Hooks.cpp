@@ -1,4 +1,5 @@
 #include "engine/core/Engine.h"
+#include "game/bot/Autopilot.h"
 #include "game/core/GTSessionManager.h"
 #include "game/scenes/Scenes.h"
 #include "sdk/alert/AlertPopup.h"
@@ -7,10 +8,7 @@ namespace game {
 
 int selectedLevel() { return GTSessionManager::_selectedLvl; }
 
-bool setAutopilot(eng::Engine&, bool, std::string& error) {
-  error = "autopilot is not available in this build yet";
-  return false;
-}
+bool setAutopilot(eng::Engine& engine, bool on, std::string& error) { return bot::setAutopilot(engine, on, error); }
 
 bool dismissAlert(eng::Engine& engine, std::string& error) {
   if (sdk::dismissTopAlert(engine)) return true;
