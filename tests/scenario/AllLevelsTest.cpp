@@ -1,0 +1,144 @@
+// The whole game from a fresh data folder, through the real screens: the splash,
+// the menus, the level selection, then every level's objective, play by the
+// autopilot, the level-complete dialog and its next button (back through the
+// menus for the last level). The last level is first lost on purpose to its
+// chasing guard, retried, and won; its next button is then hidden.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/scenario/GameRun.h"
+
+namespace {
+
+constexpr int kLevels = 20;
+// Game seconds from the objective's OK to the level-complete line: the walk or drive with room
+// to spare, plus the 1 s pause or the level's cut-scene.
+constexpr double kLevelBound[kLevels] = {15, 25, 30, 30, 40, 20, 25, 35, 30, 35,
+                                         30, 45, 35, 30, 30, 35, 35, 40, 40, 45};
+// The objective types out at 0.05 s a character (the longest is 121); OK shows after it.
+constexpr double kObjectiveSeconds = 7;
+constexpr bool isRateUsLevel(int n) { return n == 2 || n == 5 || n == 9 || n == 14; }
+
+std::string allLevelsScript() {
+  std::string s =
+      "frames 1\n"
+      "wait 5.2\n"
+      "check scene Menus\n"
+      "tap PlayBtn\n"
+      "wait 1.2\n"
+      "tap Level1\n"
+      "wait 4.2\n"
+      "check scene Gameplay\n"
+      "autopilot on\n";
+  auto add = [&](const std::string& line) { s += line + "\n"; };
+  for (int n = 0; n < kLevels; ++n) {
+    const std::string unlocked = std::to_string(n + 1);
+    add("check level " + std::to_string(n));
+    add("wait " + std::to_string(kObjectiveSeconds));
+    if (n == kLevels - 1) {
+      // Standing still: the guard comes and catches the player.
+      add("autopilot off");
+      add("tap ObjectiveOkBtn");
+      add("wait 15");
+      add("check active LevelFailScreen");
+      add("check inactive LevelCompleteScreen");
+      add("check pref kKEYMaxUnlockedLvl " + std::to_string(n));
+      add("tap FailRetryBtn");
+      add("frames 3");
+      add("check scene Gameplay");
+      add("check level " + std::to_string(n));
+      add("autopilot on");
+      add("wait " + std::to_string(kObjectiveSeconds));
+    }
+    add("tap ObjectiveOkBtn");
+    add("wait " + std::to_string(kLevelBound[n]));
+    add("check active LevelCompleteScreen");
+    add("check pref kKEYMaxUnlockedLvl " + unlocked);
+    if (isRateUsLevel(n)) {
+      add("wait 2");
+      add("check active RateUsScreen");
+      add("tap NotNowBtn");
+    }
+    if (n + 2 < kLevels) {
+      add("tap NextBtn");
+      add("frames 3");
+      add("check scene Gameplay");
+    } else if (n + 2 == kLevels) {
+      // Next after the 19th level leads to the menus; the last level is chosen in the carousel,
+      // which opens on the level just completed.
+      add("tap NextBtn");
+      add("frames 3");
+      add("check scene Menus");
+      add("wait 1");  // the interstitial the button asked for closes itself
+      add("tap PlayBtn");
+      add("wait 1.2");
+      add("check active Level19");
+      add("tap RightArrow");
+      add("wait 1");
+      add("check active Level20");
+      add("check inactive Level20/Lock");
+      add("tap Level20");
+      add("wait 4.2");
+      add("check scene Gameplay");
+    } else {
+      add("check inactive NextBtn");
+    }
+  }
+  add("quit");
+  return s;
+}
+
+// Time of the first trace entry at or after `from` whose log text or analytics event is `text`.
+double timeOf(const scenario::GameRun& run, const std::string& text, double from = 0) {
+  for (const auto& t : run.trace) {
+    const double time = t.value("time", 0.0);
+    if (time < from) continue;
+    const std::string type = t.value("type", "");
+    const std::string what = type == "log" ? t.value("text", "") : type == "analytics" ? t.value("event", "") : "";
+    if (what == text) return time;
+  }
+  return -1;
+}
+
+TEST(AllLevels, EveryLevelIsPlayedThroughTheScreensByTheAutopilot) {
+  const scenario::GameRun run = scenario::runGame("all-levels", allLevelsScript());
+  ASSERT_FALSE(run.trace.empty()) << "no trace in " << run.folder;
+  for (const auto* c : run.ofType("check"))
+    EXPECT_TRUE(c->value("ok", false)) << "check failed: " << c->value("what", "");
+  for (const auto* e : run.ofType("script")) ADD_FAILURE() << "script stopped: " << e->dump();
+  EXPECT_EQ(run.exitStatus, 0) << "trace in " << run.folder;
+
+  // The stored progress grows one level at a time, once per level.
+  std::vector<int> unlocked;
+  for (const auto* p : run.ofType("pref"))
+    if (p->value("key", "") == "kKEYMaxUnlockedLvl") unlocked.push_back(p->value("value", -1));
+  std::vector<int> expected;
+  for (int n = 1; n <= kLevels; ++n) expected.push_back(n);
+  EXPECT_EQ(unlocked, expected);
+
+  // Each level: its start is reported, then its completion within the bound from the OK tap.
+  std::vector<double> okTaps;
+  for (const auto* c : run.ofType("click"))
+    if (c->value("button", "").find("ObjectiveOkBtn") != std::string::npos) okTaps.push_back(c->value("time", 0.0));
+  ASSERT_EQ(okTaps.size(), size_t(kLevels + 1)) << "one OK per level, and one more for the retry";
+  double from = 0;
+  for (int n = 0; n < kLevels; ++n) {
+    const std::string level = "Level_No_" + std::to_string(n + 1);
+    const double ok = okTaps[size_t(n == kLevels - 1 ? n + 1 : n)];
+    const double play = timeOf(run, level + "_Play", from);
+    const double complete = timeOf(run, level + "_Complete", from);
+    SCOPED_TRACE(level);
+    EXPECT_GE(play, 0) << "its start is reported";
+    ASSERT_GE(complete, 0) << "never completed";
+    EXPECT_LT(complete - ok, kLevelBound[n]);
+    EXPECT_GT(complete - ok, 1) << "not finished before it was walked";
+    from = complete;
+  }
+  // The failed first try of the last level is reported, and before its completion.
+  const double fail = timeOf(run, "Level_No_20_Fail");
+  EXPECT_GE(fail, 0);
+  EXPECT_LT(fail, timeOf(run, "Level_No_20_Complete"));
+}
+
+}  // namespace
