@@ -139,6 +139,8 @@ TEST(AllLevels, EveryLevelIsPlayedThroughTheScreensByTheAutopilot) {
   const double fail = timeOf(run, "Level_No_20_Fail");
   EXPECT_GE(fail, 0);
   EXPECT_LT(fail, timeOf(run, "Level_No_20_Complete"));
+  // A failed run keeps its folder (script, trace, data) for a look.
+  if (!::testing::Test::HasFailure()) std::filesystem::remove_all(run.folder);
 }
 
 }  // namespace
