@@ -1,0 +1,93 @@
+// The real game, off-screen (SDL's offscreen driver through EGL, no X server), walked
+// from the splash into play by a script that screenshots each screen on the way. The
+// connectivity probe answers on 127.0.0.1, so no connection-lost alert covers the
+// screens; the test ads accept consent and close themselves, as they do headless.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "tests/engine/net/TestServer.h"
+#include "tests/screens/GameProcess.h"
+#include "tests/screens/Picture.h"
+#include "tests/screens/ScreenChecks.h"
+
+namespace screens {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Kept in the build tree after the run, so the pictures can be looked at.
+fs::path shotsFolder(const std::string& name) { return fs::path(SM_SCREENS_OUT) / name; }
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += "\n  " + l;
+  return out;
+}
+
+TEST(OffscreenScreens, SplashMenusCarouselObjectiveAndPlayAreDrawn) {
+  nettest::TestServer probe;
+  probe.http().Get("/probe", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+  probe.start();
+
+  GameRun run;
+  run.folder = shotsFolder("offscreen").string();
+  const std::string shot = run.folder + "/";
+  run.files = {{"mediation.json", R"({"consent": "accept", "autoCloseSeconds": 0.5, "loadDelaySeconds": 0.5})"}};
+  run.environment = {"SM_MEDIATION_SETTINGS=" + shot + "mediation.json"};
+  run.options = {"--offscreen", "--probe", probe.url("/probe")};
+  // Waits are real time off-screen; each leaves room for a slow software rasteriser.
+  run.script =
+      "wait 1.5\n"
+      "check active LoadingIcon\n"
+      "screenshot " + shot + "splash.png\n"
+      "wait 4\n"
+      "check scene Menus\n"
+      "wait 1\n"
+      "screenshot " + shot + "main-menu.png\n"
+      "tap PlayBtn\n"
+      "wait 1.5\n"
+      "check active Level1\n"
+      "screenshot " + shot + "level-carousel.png\n"
+      "tap Level1\n"
+      "wait 5\n"
+      "check scene Gameplay\n"
+      // The objective types at 0.05 s a character, then OK shows.
+      "wait 6\n"
+      "check active ObjectiveOkBtn\n"
+      "screenshot " + shot + "objective.png\n"
+      "tap ObjectiveOkBtn\n"
+      "stick 0 1\n"
+      "wait 1\n"
+      "check active MainUI\n"
+      "screenshot " + shot + "play.png\n"
+      "quit\n";
+  GameRunResult result = runGame(run);
+  probe.stop();
+
+  if (result.noDisplay() && gpuTestsDisabled()) GTEST_SKIP() << "SM_NO_GPU_TESTS=1: " << result.errors;
+  ASSERT_EQ(result.exitStatus, 0) << "the game stopped or its checks failed (files in " << run.folder << ")"
+                                  << joined(result.failedChecks) << "\n" << result.errors;
+
+  const struct {
+    const char* file;
+    std::function<void(const Picture&)> expect;
+  } screens[] = {
+      {"splash.png", expectSplash},       {"main-menu.png", expectMainMenu}, {"level-carousel.png", expectLevelCarousel},
+      {"objective.png", expectObjectiveDialog}, {"play.png", expectPlay},
+  };
+  for (const auto& s : screens) {
+    SCOPED_TRACE(shot + s.file);
+    std::string error;
+    std::optional<Picture> p = Picture::load(shot + s.file, error);
+    ASSERT_TRUE(p) << error;
+    ASSERT_EQ(p->width(), kShotWidth);
+    ASSERT_EQ(p->height(), kShotHeight);
+    s.expect(*p);
+  }
+}
+
+}  // namespace
+}  // namespace screens

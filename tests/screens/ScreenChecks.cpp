@@ -1,0 +1,145 @@
+#include "tests/screens/ScreenChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace screens {
+
+namespace {
+
+/// A flat rounded button: its rectangle and fill colour as the scene builder lays them out.
+struct Button {
+  const char* name;
+  PixelRect rect;
+  Rgb fill;
+};
+
+// Scene builders' colours.
+constexpr Rgb kMenuGreen{67, 170, 92}, kMenuBlue{58, 120, 220}, kMenuOrange{238, 132, 36}, kMenuRed{214, 66, 62},
+    kMenuGrey{92, 102, 128}, kMenuCard{26, 36, 68}, kGold{255, 214, 90};
+constexpr Rgb kDialogPanel{27, 36, 60}, kDialogGreen{67, 176, 92}, kDialogTitle{255, 206, 70};
+
+/// A reference-canvas box of `w` x `h` centred `dx`, `dy` from the middle (y up), in screenshot pixels.
+constexpr PixelRect centred(int w, int h, int dx = 0, int dy = 0) {
+  return {kShotWidth / 2 + dx - w / 2, kShotHeight / 2 - dy - h / 2, w, h};
+}
+
+/// Where a button's label can be: inside the rounded corners, clear of the top and bottom edges.
+PixelRect labelArea(PixelRect r) {
+  const int inset = r.h * 3 / 10;
+  return {r.x + inset, r.y + r.h * 15 / 100, r.w - 2 * inset, r.h * 7 / 10};
+}
+
+bool light(Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+
+void expectDetailed(const Picture& p) {
+  // A blank frame has one colour, a frame of flat clears a handful; gradients, shading and
+  // anti-aliased text give hundreds.
+  EXPECT_GT(p.distinctColours(), 200u) << "too few colours for a drawn screen";
+}
+
+void expectButton(const Picture& p, const Button& b) {
+  const PixelRect area = labelArea(b.rect);
+  const double own = p.share(area, [&](Rgb c) { return near(c, b.fill, 14); });
+  EXPECT_GT(own, 0.5) << b.name << " at " << b.rect << " is not drawn in " << b.fill << "; its mean colour is "
+                      << p.mean(area);
+  const double ink = p.share(area, [&](Rgb c) { return contrasts(c, b.fill); });
+  EXPECT_GT(ink, 0.015) << b.name << " at " << b.rect << " shows no label";
+  EXPECT_LT(ink, 0.45) << b.name << " at " << b.rect << " is mostly covered by something else";
+}
+
+/// Text of colour `ink` (within 40 per channel) makes up at least `least` of `r`.
+void expectText(const Picture& p, const char* what, PixelRect r, Rgb ink, double least) {
+  const double share = p.share(r, [&](Rgb c) { return near(c, ink, 40); });
+  EXPECT_GT(share, least) << what << " is missing from " << r << " (text-coloured share " << share << ")";
+}
+
+}  // namespace
+
+void expectSplash(const Picture& p) {
+  expectDetailed(p);
+  expectText(p, "the title \"School Missions\"", centred(720, 260, 0, 60), kGold, 0.03);
+  const PixelRect badge{480, 578, 320, 64};
+  const double ink = p.share(badge, light);
+  EXPECT_GT(ink, 0.03) << "the loading badge's \"Loading...\" is missing from " << badge;
+}
+
+void expectMainMenu(const Picture& p) {
+  expectDetailed(p);
+  expectText(p, "the title \"School Missions\"", {140, 45, 1000, 130}, kGold, 0.05);
+  const Button buttons[] = {
+      {"PlayBtn", centred(380, 116, 0, 40), kMenuGreen},
+      {"SettingsBtn", centred(250, 84, -280, -100), kMenuBlue},
+      {"RateBtn", centred(250, 84, 0, -100), kMenuOrange},
+      {"MoreGamesBtn", centred(250, 84, 280, -100), kMenuBlue},
+      {"PrivacyBtn", centred(250, 72, -140, -210), kMenuGrey},
+      {"ExitBtn", centred(250, 72, 140, -210), kMenuRed},
+  };
+  for (const Button& b : buttons) expectButton(p, b);
+}
+
+void expectLevelCarousel(const Picture& p) {
+  expectDetailed(p);
+  // The card's left part, where the left arrow would be if it showed on the first level.
+  const PixelRect cardLeft{250, 180, 230, 440};
+  const double card = p.share(cardLeft, [](Rgb c) { return near(c, kMenuCard, 10); });
+  EXPECT_GT(card, 0.97) << "the level selection card is not plain " << kMenuCard << " at " << cardLeft
+                        << " (share " << card << ", mean " << p.mean(cardLeft) << ")";
+  expectText(p, "the title \"Select Level\"", {250, 95, 780, 70}, kGold, 0.015);
+
+  // Level 1's card: its colour below the highlight, its white name on the highlight.
+  const PixelRect level{490, 200, 300, 300};
+  const PixelRect lower{level.x + 40, level.y + 220, level.w - 80, 60};
+  EXPECT_GT(p.share(lower, [](Rgb c) { return near(c, kMenuBlue, 14); }), 0.9)
+      << "Level1 is not drawn at " << level << "; mean colour below its name " << p.mean(lower);
+  const PixelRect name{level.x + 30, level.y + 90, level.w - 60, 60};
+  const double ink = p.share(name, light);
+  EXPECT_GT(ink, 0.05) << "Level1 shows no name in " << name;
+  // No lock over a playable level: the lock's dark cover would darken the whole card.
+  EXPECT_GT(p.mean(lower).b, 180) << "Level1 looks locked or covered";
+
+  expectButton(p, {"RightArrow", centred(96, 96, 280, 10), kMenuGrey});
+  expectButton(p, {"LevelSelectionBack", centred(220, 70, 0, -215), kMenuGrey});
+}
+
+void expectObjectiveDialog(const Picture& p) {
+  expectDetailed(p);
+  // The panel's bands left and right of the OK button, under the text.
+  for (PixelRect band : {PixelRect{230, 400, 270, 50}, PixelRect{780, 400, 270, 50}}) {
+    const double panel = p.share(band, [](Rgb c) { return near(c, kDialogPanel, 8); });
+    EXPECT_GT(panel, 0.97) << "the objective panel is not " << kDialogPanel << " at " << band << " (share "
+                           << panel << ", mean " << p.mean(band) << ")";
+  }
+  expectText(p, "the title \"OBJECTIVE\"", {240, 176, 800, 64}, kDialogTitle, 0.04);
+  const PixelRect text{260, 280, 760, 190};
+  EXPECT_GT(p.share(text, light), 0.01) << "the objective's text is missing from " << text;
+  expectButton(p, {"ObjectiveOkBtn", {530, 460, 220, 76}, kDialogGreen});
+  // The shade over the campus: the grass below the panel is dimmed well below its daylight green.
+  const PixelRect below{0, 600, kShotWidth, 120};
+  const Rgb dimmed = p.mean(below);
+  EXPECT_LT(std::max({dimmed.r, dimmed.g, dimmed.b}), 110) << "the campus around the dialog is not dimmed: mean "
+                                                           << dimmed << " at " << below;
+}
+
+void expectPlay(const Picture& p) {
+  expectDetailed(p);
+  // Above the campus walls, left and right of the top bar.
+  for (PixelRect sky : {PixelRect{0, 60, 460, 90}, PixelRect{820, 120, 440, 30}}) {
+    const double share = p.share(sky, skyLike);
+    EXPECT_GT(share, 0.9) << "the upper rows at " << sky << " are not sky (share " << share << ", mean "
+                          << p.mean(sky) << ")";
+  }
+  // The bottom rows, right of the joystick: grass or paving, never the sky's blue.
+  const PixelRect ground{320, 640, 960, 76};
+  const double grass = p.share(ground, groundLike);
+  EXPECT_GT(grass, 0.9) << "the lower rows at " << ground << " are not ground (share " << grass << ", mean "
+                        << p.mean(ground) << ")";
+  // The in-play display's round buttons at the top right.
+  const PixelRect pause{1170, 18, 88, 88}, info{1066, 18, 88, 88};
+  EXPECT_GT(p.share(labelArea(pause), light), 0.04) << "PauseBtn shows no \"II\" at " << pause;
+  EXPECT_GT(p.share(labelArea(info), [](Rgb c) { return near(c, kDialogTitle, 40); }), 0.02)
+      << "InfoBtn shows no \"i\" at " << info;
+}
+
+}  // namespace screens
