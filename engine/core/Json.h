@@ -40,6 +40,7 @@ class Json {
   Json(double value);
   Json(const char* text);
   Json(std::string_view text);
+  Json(const std::string& text) : Json(std::string_view(text)) {}
   template <class T>
     requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
   Json(T value) {

@@ -1,8 +1,7 @@
 #include "sdk/analytics/Agent.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Engine.h"
+#include "engine/core/Json.h"
 
 namespace sdk::analytics {
 
@@ -93,14 +92,13 @@ void Agent::beginFrame() {
 
 void Agent::startUpload() {
   std::vector<QueuedEvent> batch = queue_.oldest(size_t(settings_.batchSize));
-  nlohmann::json events = nlohmann::json::array();
-  for (const auto& e : batch) events.push_back({{"id", e.id}, {"name", e.name}});
-  nlohmann::json body = {{"apiKey", apiKey_}, {"events", std::move(events)}};
+  eng::Json events = eng::Json::array();
+  for (const auto& e : batch) events.push(eng::Json::object().set("id", e.id).set("name", e.name));
+  eng::Json body = eng::Json::object().set("apiKey", apiKey_).set("events", std::move(events));
   inFlightLastId_ = batch.back().id;
-  // Invalid UTF-8 in a name is replaced rather than refused, so one odd name cannot block the queue.
-  inFlight_ = eng::WebRequest::post(settings_.collectorUrl,
-                                    body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-                                    "application/json", settings_.uploadTimeoutSeconds);
+  // Invalid UTF-8 in a name is written as U+FFFD rather than refused, so one odd name cannot block the queue.
+  inFlight_ = eng::WebRequest::post(settings_.collectorUrl, body.dump(), "application/json",
+                                    settings_.uploadTimeoutSeconds);
   log(LogLevel::Debug, "uploading " + std::to_string(batch.size()) + " event(s)");
 }
 

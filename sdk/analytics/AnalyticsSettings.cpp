@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "engine/core/Json.h"
 
 namespace sdk::analytics {
 
@@ -17,11 +18,10 @@ bool isHttpAddress(const std::string& url) {
 }
 
 template <class T>
-void readNumber(const nlohmann::json& doc, const char* key, T& out, T lo, T hi) {
-  auto it = doc.find(key);
-  if (it == doc.end() || !it->is_number()) return;
-  double v = it->template get<double>();
-  out = static_cast<T>(std::clamp(v, double(lo), double(hi)));
+void readNumber(const eng::Json& doc, const char* key, T& out, T lo, T hi) {
+  const eng::Json value = doc.member(key);
+  if (!value.isNumber()) return;
+  out = static_cast<T>(std::clamp(value.asNumber(), double(lo), double(hi)));
 }
 
 }  // namespace
@@ -32,13 +32,14 @@ bool loadAnalyticsSettings(const std::string& path, AnalyticsSettings& settings,
   if (!in) return true;  // no file: the defaults are a complete configuration
   std::ostringstream text;
   text << in.rdbuf();
-  nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  eng::JsonParseResult parsed = eng::Json::parse(text.str());
+  const eng::Json& doc = parsed.value;
+  if (!doc.isObject()) {
     error = path + ": not a JSON object";
     return false;
   }
   AnalyticsSettings s;
-  if (auto it = doc.find("collector"); it != doc.end() && it->is_string()) s.collectorUrl = it->get<std::string>();
+  s.collectorUrl = doc.member("collector").asString(s.collectorUrl);
   readNumber(doc, "batchSize", s.batchSize, 1, 1000);
   readNumber(doc, "retrySeconds", s.retrySeconds, 0.1, 86400.0);
   readNumber(doc, "uploadTimeoutSeconds", s.uploadTimeoutSeconds, 1.0, 600.0);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Json.h"
 #include "engine/core/Prefs.h"
 #include "sdk/mediation/TestCreatives.h"
 
@@ -87,8 +87,8 @@ void Mediation::readStoredConsent() {
   if (!in) return;
   std::ostringstream text;
   text << in.rdbuf();
-  auto doc = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
-  std::string answer = doc.is_object() ? doc.value("consent", "") : "";
+  // Anything but an object with a text answer, a number included, reads as no answer.
+  const std::string answer = eng::Json::parse(text.str()).value.member("consent").asString();
   if (answer == "accepted") consent_ = Consent::Accepted;
   else if (answer == "refused") consent_ = Consent::Refused;
   // A damaged file counts as never asked: the user is asked again rather than assumed to agree.
@@ -98,7 +98,7 @@ void Mediation::readStoredConsent() {
 void Mediation::storeConsent() {
   const std::string& dir = engine_.app().dataDir();
   if (dir.empty()) return;
-  nlohmann::json doc = {{"consent", personalised() ? "accepted" : "refused"}};
+  const eng::Json doc = eng::Json::object().set("consent", personalised() ? "accepted" : "refused");
   std::string error;
   if (!eng::writeFileDurably(dir + "/" + kStateFileName, doc.dump() + "\n", &error))
     engine_.log().error("Mediation: cannot store the consent answer: " + error);

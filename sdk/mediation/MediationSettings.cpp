@@ -3,22 +3,23 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "engine/core/Json.h"
 
 namespace sdk::mediation {
 
 namespace {
 
 template <class T>
-void readNumber(const nlohmann::json& doc, const char* key, T& out, double lo, double hi) {
-  auto it = doc.find(key);
-  if (it == doc.end() || !it->is_number()) return;
-  out = static_cast<T>(std::clamp(it->template get<double>(), lo, hi));
+void readNumber(const eng::Json& doc, const char* key, T& out, double lo, double hi) {
+  const eng::Json value = doc.member(key);
+  if (!value.isNumber()) return;
+  out = static_cast<T>(std::clamp(value.asNumber(), lo, hi));
 }
 
 // One layer of keys; the headless layer is read over the top-level one.
-bool readLayer(const nlohmann::json& doc, MediationSettings& s, std::string& error) {
+bool readLayer(const eng::Json& doc, MediationSettings& s, std::string& error) {
   readNumber(doc, "initDelaySeconds", s.initDelaySeconds, 0.0, 600.0);
   readNumber(doc, "loadDelaySeconds", s.loadDelaySeconds, 0.0, 600.0);
   // A retry faster than a frame would make an unfilled SDK ask every frame.
@@ -28,10 +29,9 @@ bool readLayer(const nlohmann::json& doc, MediationSettings& s, std::string& err
   readNumber(doc, "interstitialCloseDelaySeconds", s.interstitialCloseDelaySeconds, 0.0, 60.0);
   readNumber(doc, "rewardedSeconds", s.rewardedSeconds, 0.0, 600.0);
   readNumber(doc, "autoCloseSeconds", s.autoCloseSeconds, 0.0, 3600.0);
-  if (auto it = doc.find("failInitialization"); it != doc.end() && it->is_boolean())
-    s.failInitialization = it->get<bool>();
-  if (auto it = doc.find("consent"); it != doc.end()) {
-    std::string answer = it->is_string() ? it->get<std::string>() : "";
+  s.failInitialization = doc.member("failInitialization").asBool(s.failInitialization);
+  if (doc.contains("consent")) {
+    const std::string answer = doc.member("consent").asString();
     if (answer == "ask") s.consent = ConsentPreAnswer::Ask;
     else if (answer == "accept") s.consent = ConsentPreAnswer::Accept;
     else if (answer == "refuse") s.consent = ConsentPreAnswer::Refuse;
@@ -51,8 +51,9 @@ bool loadMediationSettings(const std::string& path, bool headless, MediationSett
   if (!in) return true;  // no file: the defaults are a complete configuration
   std::ostringstream text;
   text << in.rdbuf();
-  nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  eng::JsonParseResult parsed = eng::Json::parse(text.str());
+  const eng::Json& doc = parsed.value;
+  if (!doc.isObject()) {
     error = path + ": not a JSON object";
     return false;
   }
@@ -60,7 +61,7 @@ bool loadMediationSettings(const std::string& path, bool headless, MediationSett
   std::string why;
   bool ok = readLayer(doc, s, why);
   if (ok && headless) {
-    if (auto it = doc.find("headless"); it != doc.end() && it->is_object()) ok = readLayer(*it, s, why);
+    if (const eng::Json layer = doc.member("headless"); layer.isObject()) ok = readLayer(layer, s, why);
   }
   if (!ok) {
     error = path + ": " + why;

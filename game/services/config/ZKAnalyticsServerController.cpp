@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 #include <random>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Json.h"
 #include "engine/net/WebRequest.h"
 #include "game/services/config/ZKAllPluginsDonotDestroy.h"
 #include "game/services/config/ZKAnalyticConstants.h"
@@ -16,16 +16,13 @@
 
 namespace {
 
-using json = nlohmann::json;
-
 /// A value's text as the document's reader gives it: strings as they are, numbers and
 /// booleans written out; objects, arrays and null carry no text.
-std::optional<std::string> textOf(const json& parent, std::string_view key) {
-  auto it = parent.find(key);
-  if (it == parent.end() || it->is_null()) return std::nullopt;
-  if (it->is_string()) return it->get<std::string>();
-  if (it->is_boolean()) return std::string(it->get<bool>() ? "true" : "false");
-  if (it->is_number()) return it->dump();
+std::optional<std::string> textOf(const eng::Json& parent, std::string_view key) {
+  const eng::Json value = parent.member(key);
+  if (value.isNull()) return std::nullopt;
+  if (value.isString()) return value.asString();
+  if (value.isBool() || value.isNumber()) return value.dump();
   return std::string();
 }
 
@@ -63,15 +60,16 @@ float ZKAnalyticsServerController::drawRandomPercent() {
 }
 
 std::optional<ZKAnalyticsDocument> ZKAnalyticsServerController::parseDocument(std::string_view text) {
-  json doc = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+  eng::JsonParseResult parsed = eng::Json::parse(text);
+  const eng::Json& doc = parsed.value;
+  if (!doc.isObject()) return std::nullopt;
   ZKAnalyticsDocument d;
   d.AnalyticsEnabled = textOf(doc, ZKAnalyticConstants::KEY_AnalyticsEnabled);
   d.DebugMode = textOf(doc, ZKAnalyticConstants::KEY_DebugMode);
-  if (auto ids = doc.find(ZKAnalyticConstants::KEY_AnalyticsIDs); ids != doc.end() && ids->is_object()) {
+  if (const eng::Json ids = doc.member(ZKAnalyticConstants::KEY_AnalyticsIDs); ids.isObject()) {
     d.hasAnalyticsIDs = true;
-    d.FlurryID = textOf(*ids, ZKAnalyticConstants::KEY_FlurryID);
-    d.OneSignalID = textOf(*ids, ZKAnalyticConstants::KEY_OneSignalID);
+    d.FlurryID = textOf(ids, ZKAnalyticConstants::KEY_FlurryID);
+    d.OneSignalID = textOf(ids, ZKAnalyticConstants::KEY_OneSignalID);
   }
   return d;
 }

@@ -1,17 +1,15 @@
 #include "game/services/crosspromo/CrossPromotionServerController.h"
 
 #include <exception>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Json.h"
 #include "engine/core/SingleInstance.h"
 #include "engine/net/WebRequest.h"
 #include "game/services/config/ZKAllPluginsDonotDestroy.h"
 #include "game/services/config/ZKAnalyticsServerController.h"
 #include "game/services/config/ZKLogsManager.h"
 #include "game/services/config/ZKUtils.h"
-
-using nlohmann::json;
 
 namespace {
 
@@ -20,9 +18,9 @@ constexpr int kUndecodedPictureSide = 100;
 
 /// A catalogue entry as it may appear in a log line: JSON-escaped and cut short, so a hostile
 /// catalogue can neither forge log lines nor flood them.
-std::string describeEntry(const json& entry) {
+std::string describeEntry(const eng::Json& entry) {
   constexpr size_t kMaxShown = 80;
-  std::string text = entry.dump(-1, ' ', false, json::error_handler_t::replace);
+  std::string text = entry.dump();
   if (text.size() > kMaxShown) text = text.substr(0, kMaxShown) + "...";
   return text;
 }
@@ -114,17 +112,16 @@ eng::Task CrossPromotionServerController::fetchCatalogue() {
     co_return;
   }
   const std::string& body = request->text();
-  json catalogue = json::parse(body.begin(), body.end(), nullptr, /*allow_exceptions=*/false);
-  if (catalogue.is_discarded() || !catalogue.is_object()) co_return;
+  eng::JsonParseResult catalogue = eng::Json::parse(body);
+  if (!catalogue.value.isObject()) co_return;
 
   std::vector<std::string> packages;
-  if (auto entries = catalogue.find(group); entries != catalogue.end() && entries->is_array()) {
-    for (const json& entry : *entries) {
-      if (entry.is_string() && isWellFormedPackageName(entry.get_ref<const std::string&>())) {
-        packages.push_back(entry.get<std::string>());
-      } else {
-        ZKLogsManager::DebugLog(*this, "Skipping catalogue entry that is not a package name: " + describeEntry(entry));
-      }
+  // Anything but an array under the group reads as no items.
+  for (const eng::Json& entry : catalogue.value.member(group).items()) {
+    if (std::string name = entry.asString(); entry.isString() && isWellFormedPackageName(name)) {
+      packages.push_back(std::move(name));
+    } else {
+      ZKLogsManager::DebugLog(*this, "Skipping catalogue entry that is not a package name: " + describeEntry(entry));
     }
   }
   startCoroutine(fetchPictures(PictureKind::Icons, packages));
