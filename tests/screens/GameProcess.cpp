@@ -87,6 +87,12 @@ GameRunResult runGame(const GameRun& run) {
   return result;
 }
 
+std::string GameRunResult::summary() const {
+  std::string out;
+  for (const std::string& c : failedChecks) out += "failed check: " + c + "\n";
+  return out + errors;
+}
+
 std::string findOnPath(const std::string& program) {
   const char* path = std::getenv("PATH");
   std::istringstream dirs(path ? path : "");

@@ -16,6 +16,8 @@ struct GameRunResult {
   std::vector<std::string> failedChecks;
   /// True when the program said it could not open a display (no usable GL driver).
   bool noDisplay() const { return errors.find("cannot open a display") != std::string::npos; }
+  /// The failed checks, one a line, then stderr: what a failed test should print.
+  std::string summary() const;
 };
 
 struct GameRun {

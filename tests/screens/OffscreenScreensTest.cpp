@@ -21,12 +21,6 @@ namespace fs = std::filesystem;
 /// Kept in the build tree after the run, so the pictures can be looked at.
 fs::path shotsFolder(const std::string& name) { return fs::path(SM_SCREENS_OUT) / name; }
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& l : lines) out += "\n  " + l;
-  return out;
-}
-
 TEST(OffscreenScreens, SplashMenusCarouselObjectiveAndPlayAreDrawn) {
   nettest::TestServer probe;
   probe.http().Get("/probe", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
@@ -69,7 +63,7 @@ TEST(OffscreenScreens, SplashMenusCarouselObjectiveAndPlayAreDrawn) {
 
   if (result.noDisplay() && gpuTestsDisabled()) GTEST_SKIP() << "SM_NO_GPU_TESTS=1: " << result.errors;
   ASSERT_EQ(result.exitStatus, 0) << "the game stopped or its checks failed (files in " << run.folder << ")"
-                                  << joined(result.failedChecks) << "\n" << result.errors;
+                                  << "\n" << result.summary();
 
   const struct {
     const char* file;
