@@ -1,3 +1,4 @@
+#include <ostream>
 #include <regex>
 
 #include "game/services/config/ZKConstants.h"
@@ -30,6 +31,9 @@ struct Case {
   std::function<void(ConfigFixture&)> arrange;
   Outcome expect;
 };
+
+// The row's name, so a failing row reads as itself rather than as the struct's bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 std::vector<std::string> withOffEvents(std::vector<std::string> lines) {
   lines.insert(lines.end(), 3, kOff);

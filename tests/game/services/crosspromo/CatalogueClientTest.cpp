@@ -3,6 +3,7 @@
 // reach an address.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 
 #include "tests/game/services/crosspromo/CrossPromoFixture.h"
@@ -99,6 +100,9 @@ struct StopCase {
   std::vector<std::string> paths;
   std::vector<std::string> plain = {};  // the engine's own lines
 };
+
+// The row's name, so a failing row reads as itself rather than as the struct's bytes.
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<StopCase> kStops = {
     {"SwitchZero", [](auto& f) { f.switchBody = "0"; },
