@@ -201,7 +201,9 @@ std::string Json::asString(std::string_view fallback) const {
 void Json::Node::write(const Json& value, std::string& out) {
   // The library formats scalars and keys, so numbers read back as they were written ("1.0",
   // "1e+100"); invalid UTF-8 is replaced because a body with it could not be sent at all.
-  auto scalar = [&out](const nlohmann::json& v) { out += v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); };
+  auto scalar = [&out](const nlohmann::json& v) {
+    out += v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  };
   const char* separator = "";
   switch (value.type()) {
     case Type::Null:
