@@ -1,0 +1,144 @@
+// Frame cost of the game's own campus, off-screen at 1280 x 720.
+//
+// First, headless, every level is started (objective typed, OK tapped, camera settled) and
+// what its start view holds is counted; the level whose view holds the most characters and
+// buildings, and which stays in play for the whole measurement, is the one measured. Then,
+// with an off-screen display, a scene with only a camera (sky and nothing else) is the
+// baseline, and the chosen level start is rendered for N frames at quality 0 and 2, the
+// character standing while the others walk. Printed: frames per second, milliseconds per
+// frame (simulation, render and present), the renderer's CPU time per frame (submit:
+// collection plus GL calls; under Mesa's software rasteriser this includes the vertex stage;
+// collect: walking the scene), draw calls, and the ratios to the baseline of the same quality.
+//
+//   bench_game_render [frames] [--level N] [--screenshot PREFIX]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "bench/game_render/GameWorld.h"
+#include "bench/game_render/LoopbackProbe.h"
+#include "bench/game_render/ViewCount.h"
+#include "engine/render/Renderer.h"
+
+namespace {
+
+constexpr int kLevelCount = 20;
+constexpr int kWarmupFrames = 30;  // shader compiles, static merge, sign textures
+
+struct Result {
+  double msPerFrame = 0, submitMs = 0, collectMs = 0;
+  int drawCalls = 0, sceneWidth = 0, sceneHeight = 0;
+};
+
+Result measure(bench::GameWorld& world, int frames) {
+  const eng::Renderer& r = *world.display->renderer();
+  for (int i = 0; i < kWarmupFrames; ++i) world.frame();
+  double submit = 0, collect = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < frames; ++i) {
+    world.frame();
+    submit += r.stats().submitMilliseconds;
+    collect += r.stats().collectMilliseconds;
+  }
+  const double total = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return {total / frames, submit / frames, collect / frames, r.stats().drawCalls, r.stats().sceneWidth,
+          r.stats().sceneHeight};
+}
+
+/// Starts every level headless and returns the one with the busiest start view that is still
+/// in play after `framesInPlay` frames (a chasing guard or a quick arrival would change the view).
+int busiestLevel(const std::string& probeUrl, int framesInPlay) {
+  std::printf("%-6s %10s %7s %6s %6s  %s\n", "level", "characters", "meshes", "signs", "score", "in play to the end");
+  int best = -1, bestScore = -1;
+  for (int level = 0; level < kLevelCount; ++level) {
+    bench::GameWorld world(probeUrl);
+    std::string error;
+    if (!world.startLevel(level, error)) {
+      std::printf("%-6d %s\n", level, error.c_str());
+      continue;
+    }
+    const bench::ViewCount view = bench::countInView(world.engine);
+    for (int i = 0; i < framesInPlay; ++i) world.frame();
+    const bool stays = world.engine.findObjectByPath("MainUI") != nullptr;
+    std::printf("%-6d %10d %7d %6d %6d  %s\n", level, view.characters, view.meshes, view.signs, view.score(),
+                stays ? "yes" : "no");
+    if (stays && view.score() > bestScore) best = level, bestScore = view.score();
+  }
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int frames = 600, level = -1;
+  std::string screenshot;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--level") && i + 1 < argc) level = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) screenshot = argv[++i];
+    else if (std::atoi(argv[i]) > 0) frames = std::atoi(argv[i]);
+    else {
+      std::fprintf(stderr, "usage: bench_game_render [frames] [--level N] [--screenshot PREFIX]\n");
+      return 2;
+    }
+  }
+  bench::LoopbackProbe probe;
+  // Both qualities run on the level, each after its warm-up.
+  const int framesInPlay = 2 * (frames + kWarmupFrames);
+  if (level < 0) {
+    std::printf("level starts, headless (the busiest view that stays in play is measured):\n");
+    level = busiestLevel(probe.url(), framesInPlay);
+    if (level < 0) {
+      std::fprintf(stderr, "bench_game_render: no level came into play\n");
+      return 1;
+    }
+    std::printf("\n");
+  }
+
+  bench::GameWorld world(probe.url());
+  std::string error;
+  if (!world.openDisplay(error)) {
+    std::fprintf(stderr, "bench_game_render: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("renderer: %s, %dx%d, %d frames per run, level %d (0-based) start\n\n",
+              world.display->description().c_str(), world.display->width(), world.display->height(), frames,
+              level);
+
+  Result base[3];
+  for (int quality : {0, 2}) {
+    world.engine.app().setQualityLevel(quality);
+    world.loadEmpty();
+    base[quality] = measure(world, frames);
+  }
+  if (!world.startLevel(level, error)) {
+    std::fprintf(stderr, "bench_game_render: %s\n", error.c_str());
+    return 1;
+  }
+  Result campus[3];
+  for (int quality : {0, 2}) {
+    world.engine.app().setQualityLevel(quality);
+    campus[quality] = measure(world, frames);
+    if (!screenshot.empty()) {
+      const std::string path = screenshot + "-q" + std::to_string(quality) + ".png";
+      if (!world.display->screenshot(path, error)) std::fprintf(stderr, "bench_game_render: %s\n", error.c_str());
+    }
+  }
+  if (!world.engine.findObjectByPath("MainUI"))
+    std::fprintf(stderr, "bench_game_render: warning: the level left play during the measurement\n");
+
+  std::printf("%-22s %7s %9s %10s %11s %6s %9s %13s %14s\n", "run", "fps", "ms/frame", "submit ms", "collect ms",
+              "draws", "3D px", "frame / base", "submit / base");
+  auto print = [](const char* name, const Result& r, const Result& b) {
+    const std::string px = std::to_string(r.sceneWidth) + "x" + std::to_string(r.sceneHeight);
+    std::printf("%-22s %7.1f %9.3f %10.3f %11.3f %6d %9s %13.2f %14.2f\n", name, 1000.0 / r.msPerFrame,
+                r.msPerFrame, r.submitMs, r.collectMs, r.drawCalls, px.c_str(), r.msPerFrame / b.msPerFrame,
+                b.submitMs > 0 ? r.submitMs / b.submitMs : 0.0);
+  };
+  print("camera only, quality 0", base[0], base[0]);
+  print("camera only, quality 2", base[2], base[2]);
+  print("campus, quality 0", campus[0], base[0]);
+  print("campus, quality 2", campus[2], base[2]);
+  return 0;
+}
