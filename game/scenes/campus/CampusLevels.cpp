@@ -9,7 +9,6 @@
 #include "game/core/GTConstants.h"
 #include "game/core/GTSessionManager.h"
 #include "game/level/CarDriveControl.h"
-#include "game/level/FollowCamera.h"
 #include "game/level/GTGamePlayManager.h"
 #include "game/level/GuardWalk.h"
 #include "game/level/LevelAuthoring.h"
@@ -40,8 +39,6 @@ constexpr int kFirstLevelWithOwnCharacter = 11;
 constexpr float kPlayerSmoothMove = 400;
 // The car's top speed, m/s: quick across the campus, slow enough to take a gate.
 constexpr float kCarTopSpeed = 10;
-// Share of the yaw difference the car camera closes per second: it swings round behind a turn.
-constexpr float kCarCameraDamping = 2.5f;
 const Color kCarTrailColor = Color::rgb(90, 220, 255);
 
 Vec3 ground(Vec2 p) { return {p.x, 0, p.y}; }
@@ -135,12 +132,6 @@ BuiltLevel buildLevel(eng::Engine& e, eng::Object& allLevels, GTGamePlayManager&
     auto* drive = car.getComponent<CarDriveControl>();
     drive->topSpeed = kCarTopSpeed;
     car.addComponent<VECarSeat>();
-    // The car's camera leaves the car so that it can lag behind its turns.
-    if (eng::Object* cam = car.findChild("CarCamera")) {
-      cam->setParent(&root, /*keepWorld=*/true);
-      cam->addComponent<FollowCamera>().target = car;
-      cam->getComponent<FollowCamera>()->damping = kCarCameraDamping;
-    }
     eng::Object& carPoint = makeTriggerMarker(e, &root, "CarPoint", GTConstants::kTagCarPoint, ground(c.carPoint),
                                               {2, 2, 2}, Color::rgb(240, 200, 40, 120));
     params._carPos = carPoint;

@@ -6,7 +6,7 @@
 // Objects a script may look for: "Environment", "Player", "FootCameraRig/MainCamera",
 // "SchoolBag", "GameplayManager", "SwitchState", "AllLevels/Level_<n>" and, below a level,
 // "Destination", "PlayerPos", "PlayerFootpoints", "CarFootpoints", "CarPoint", "PlayerPoint",
-// "Car", "CarCamera", "CutScene", "LevelProps", "ChasingGuard", "Character_<n>" (from level 11).
+// "Car", "Car/CarCamera", "CutScene", "LevelProps", "ChasingGuard", "Character_<n>" (from level 11).
 namespace eng {
 class Engine;
 }

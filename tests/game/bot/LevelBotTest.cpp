@@ -96,7 +96,7 @@ TEST_P(AutopilotLevel, PlaysTheLevelToItsCompletion) {
     const bool riding = car && car->riding();
     if (riding) {
       ++ridingFrames;
-      carCameraFrames += root.findChild("CarCamera")->activeInHierarchy();
+      carCameraFrames += root.findChild("Car/CarCamera")->activeInHierarchy();
       EXPECT_FALSE(active("FootCameraRig"));
     }
     if (wasRiding && !riding)
