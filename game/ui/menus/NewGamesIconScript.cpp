@@ -7,13 +7,17 @@ void NewGamesIconScript::start() {
   // With no icons there is nothing to turn.
   if (NewGameButtons.empty()) return;
   rotating_ = true;
-  startCoroutine(rotate());
+  rotation_ = startCoroutine(rotate());
 }
 
 void NewGamesIconScript::onEnable() {
   // Hiding the row (the main menu goes away behind the level selection) ends its
   // timed sequence; without this the icon would stand still for the rest of the visit.
-  if (rotating_) startCoroutine(rotate());
+  // Disabling only the component leaves the sequence running, so the old one is
+  // stopped first: two would turn the icons twice as fast.
+  if (!rotating_) return;
+  stopCoroutine(rotation_);
+  rotation_ = startCoroutine(rotate());
 }
 
 eng::Task NewGamesIconScript::rotate() {

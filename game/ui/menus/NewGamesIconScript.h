@@ -40,4 +40,6 @@ class NewGamesIconScript : public eng::Component {
   int NewGameIconIndex = 0;
   std::string packageName;
   bool rotating_ = false;
+  /// The rotation's timed sequence, so a restart replaces it.
+  eng::CoroutineId rotation_ = 0;
 };

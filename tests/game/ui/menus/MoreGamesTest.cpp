@@ -83,6 +83,12 @@ TEST_F(MoreGamesTest, TheRotationGoesOnAfterTheRowWasHiddenAndShownAgain) {
   engine.runFor(9.1);
   EXPECT_EQ(rotations, 1);
   EXPECT_EQ(script.shownIconIndex(), 1);
+
+  // Switching off only the component keeps its sequence; switching it back on must not add a second one.
+  script.setEnabled(false);
+  script.setEnabled(true);
+  engine.runFor(9.1);
+  EXPECT_EQ(rotations, 2) << "one turn per 9 s, not two";
 }
 
 TEST_F(MoreGamesTest, WithoutIconsTheRotationDoesNothing) {
