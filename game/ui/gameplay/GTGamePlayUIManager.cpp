@@ -1,6 +1,5 @@
 #include "game/ui/gameplay/GTGamePlayUIManager.h"
 
-#include <charconv>
 #include <optional>
 
 #include "engine/core/Engine.h"
@@ -11,6 +10,7 @@
 #include "game/services/ads/ZKAdsManager.h"
 #include "game/services/config/ZKAnalyticsManager.h"
 #include "game/services/crosspromo/CrossPromoClientController.h"
+#include "game/ui/common/ButtonCode.h"
 #include "game/ui/gameplay/GTLevelComplete.h"
 #include "game/ui/gameplay/GTLevelFail.h"
 #include "game/ui/gameplay/GTObjectiveControl.h"
@@ -51,20 +51,6 @@ void loadingIcons() {
 
 void setActive(const eng::Ref<eng::Object>& o, bool active) {
   if (eng::Object* obj = o.get()) obj->setActive(active);
-}
-
-/// The code in the button's tag. A tag that is not a decimal integer is an authoring
-/// mistake: it is reported and the press is dropped before anything happens.
-std::optional<int> buttonCode(eng::Log& log, const char* dialog, const eng::UiButton& button) {
-  const std::string& tag = button.object().tag();
-  int code = 0;
-  auto [end, ec] = std::from_chars(tag.data(), tag.data() + tag.size(), code);
-  if (tag.empty() || ec != std::errc() || end != tag.data() + tag.size()) {
-    log.error(std::string(dialog) + ": button '" + button.object().path() + "' has no decimal button code in its tag \"" +
-              tag + "\"; press ignored");
-    return std::nullopt;
-  }
-  return code;
 }
 
 }  // namespace
@@ -150,8 +136,11 @@ void GTGamePlayUIManager::GTObjectiveControl_OnOKClicked() {
   setActive(_mainUI, true);
 }
 
+// A dialog button whose tag holds no code is an authoring mistake: readButtonCode names it
+// in a warning, and the press is dropped before anything (even the click) happens.
+
 void GTGamePlayUIManager::GTPause_OnBtnClicked(eng::UiButton& button) {
-  std::optional<int> code = buttonCode(engine().log(), "GTPause", button);
+  std::optional<int> code = readButtonCode(button.object());
   if (!code) return;
   clickSound();
   showIcons(ScreeName::GamePlay);
@@ -188,7 +177,7 @@ void GTGamePlayUIManager::GTPause_OnBtnClicked(eng::UiButton& button) {
 }
 
 void GTGamePlayUIManager::GTLevelComplete_OnBtnClicked(eng::UiButton& button) {
-  std::optional<int> code = buttonCode(engine().log(), "GTLevelComplete", button);
+  std::optional<int> code = readButtonCode(button.object());
   if (!code) return;
   clickSound();
   setActive(_LoadingScreen, true);
@@ -222,7 +211,7 @@ void GTGamePlayUIManager::GTLevelComplete_OnBtnClicked(eng::UiButton& button) {
 }
 
 void GTGamePlayUIManager::GTLevelFail_OnBtnClicked(eng::UiButton& button) {
-  std::optional<int> code = buttonCode(engine().log(), "GTLevelFail", button);
+  std::optional<int> code = readButtonCode(button.object());
   if (!code) return;
   clickSound();
   setActive(_LoadingScreen, true);
@@ -240,7 +229,7 @@ void GTGamePlayUIManager::GTLevelFail_OnBtnClicked(eng::UiButton& button) {
 }
 
 void GTGamePlayUIManager::GTRateUS_OnBtnClicked(eng::UiButton& button) {
-  std::optional<int> code = buttonCode(engine().log(), "GTRateUS", button);
+  std::optional<int> code = readButtonCode(button.object());
   if (!code) return;
   clickSound();
   // The level complete dialog stays up underneath, with the game still frozen.

@@ -4,7 +4,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/core/GTConstants.h"
 #include "game/core/GTSessionManager.h"
-#include "game/ui/menus/ButtonCode.h"
+#include "game/ui/common/ButtonCode.h"
 #include "game/ui/menus/GTMenusManager.h"
 #include "game/ui/menus/MenuServices.h"
 

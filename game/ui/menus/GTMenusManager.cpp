@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Widgets.h"
-#include "game/ui/menus/ButtonCode.h"
+#include "game/ui/common/ButtonCode.h"
 #include "game/ui/menus/GTLevelSelection.h"
 #include "game/ui/menus/MenuServices.h"
 #include "game/ui/menus/MenusBtnsTag.h"

@@ -150,8 +150,8 @@ TEST_F(DialogFlowTest, ATagThatIsNoDecimalCodeIsReportedAndChangesNothing) {
     trace.clear();
     tap("PauseRetryBtn");
     engine.tick();
-    EXPECT_EQ(traced(R"("level":"error")"), 1u);
-    EXPECT_EQ(traced("PauseScreen/Panel/PauseRetryBtn"), 2u) << "the click and the error line name the button";
+    EXPECT_EQ(traced(R"("level":"warning")"), 1u);
+    EXPECT_EQ(traced("PauseScreen/Panel/PauseRetryBtn"), 2u) << "the click and the warning name the button";
     EXPECT_TRUE(active("PauseScreen"));
     EXPECT_FALSE(active("LoadingScreen"));
     EXPECT_EQ(engine.timeScale(), 0);

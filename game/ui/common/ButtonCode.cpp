@@ -1,4 +1,4 @@
-#include "game/ui/menus/ButtonCode.h"
+#include "game/ui/common/ButtonCode.h"
 
 #include <charconv>
 #include <cstdint>
