@@ -124,6 +124,8 @@ eng::Task GTMenusManager::LoadScene() {
   co_await eng::WaitForSeconds(kLoadingIconDelaySeconds);
   setActive(loadingIcon, true);
   co_await eng::WaitForSeconds(kGameplayLoadDelaySeconds);
+  // Assets are shared pointers: what only the menus held goes with their objects when
+  // the scene is replaced, so nothing is released by hand first.
   // Not awaited: the menus scene goes away with the load anyway.
   engine().loadSceneAsyncAtIndex(kGameplaySceneIndex);
 }
