@@ -2,6 +2,7 @@
 
 #include "game/core/GTConstants.h"
 #include "game/level/ChasePlayer.h"
+#include "game/ui/gameplay/GTLevelComplete.h"
 #include "tests/game/level/LevelFixture.h"
 
 using namespace eng;
@@ -92,11 +93,13 @@ TEST_F(LevelRunnerTest, CutSceneEndingWaitsCutSceneTime) {
     // On foot the cut-scene takes the screen; by car the interface and the camera stay.
     EXPECT_EQ(uiRoot->activeSelf(), c.byCar);
     EXPECT_EQ(camera->enabled(), c.byCar);
+    EXPECT_EQ(GTLevelComplete::OnBtnClicked.empty(), !c.byCar) << "a hidden interface leaves the dialogs' lists";
     engine().runFor(4.9);
     EXPECT_FALSE(completeScreen->activeSelf());
     engine().runFor(0.2);
     EXPECT_TRUE(completeScreen->activeSelf());
     EXPECT_TRUE(uiRoot->activeSelf());
+    EXPECT_EQ(GTLevelComplete::OnBtnClicked.size(), 1u) << "the dialog's buttons must reach the interface again";
   }
 }
 
