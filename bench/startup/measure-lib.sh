@@ -1,0 +1,105 @@
+# Functions of measure.sh: the runs it makes and the table it prints.
+# Results are lines "KEY VALUE" in a file, so the windowed part can run in another process.
+
+# The script that plays through a level: splash, menus, level 1, objective, three seconds of walking.
+LEVEL_SCRIPT='wait 5.2
+check scene Menus
+tap PlayBtn
+wait 1.2
+tap Level1
+wait 4.5
+check scene Gameplay
+wait 5
+tap ObjectiveOkBtn
+stick 0 1
+wait 3
+check active MainUI
+quit
+'
+
+now_ns() { date +%s%N; }
+
+# median NUMBER...: the middle value (the lower middle for an even count).
+median() {
+  printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
+# run_game WORK NAME OPTION... : runs the game once on a fresh data folder with the script
+# WORK/NAME.script; prints the wall time in milliseconds. Fails with the game's errors.
+run_game() {
+  local work=$1 name=$2
+  shift 2
+  rm -rf "$work/data-$name"
+  local start end status=0
+  start=$(now_ns)
+  "$@" --quiet --data-dir "$work/data-$name" >"$work/$name.out" 2>"$work/$name.err" || status=$?
+  end=$(now_ns)
+  if [ "$status" -ne 0 ]; then
+    echo "measure.sh: $name: the game exited with status $status:" >&2
+    cat "$work/$name.err" >&2
+    return 1
+  fi
+  echo $(((end - start) / 1000000))
+}
+
+# peak_kb WORK NAME OPTION... : maximum resident set size, kilobytes, of one run.
+peak_kb() {
+  local work=$1 name=$2
+  shift 2
+  rm -rf "$work/data-$name"
+  if ! /usr/bin/time -v -o "$work/$name.time" "$@" --quiet --data-dir "$work/data-$name" \
+      >"$work/$name.out" 2>"$work/$name.err"; then
+    echo "measure.sh: $name: the game failed:" >&2
+    cat "$work/$name.err" >&2
+    return 1
+  fi
+  awk -F': *' '/Maximum resident set size/ { print $2 }' "$work/$name.time"
+}
+
+# measure_mode MODE RESULTS RUNS GAME BASE WORK [RENDER_OPTION]: appends MODE's figures to RESULTS.
+measure_mode() {
+  local mode=$1 results=$2 runs=$3 game=$4 base=$5 work=$6 render=$7
+  local net=(--publisher-base "$base" --probe "${base}probe")
+  local opts=()
+  [ -n "$render" ] && opts+=("$render")
+  # Test ads: consent accepted, each full-screen ad closing itself, as the game's headless runs have them.
+  local mediation=$work/mediation.json
+  printf '{"consent": "accept", "autoCloseSeconds": 0.5, "loadDelaySeconds": 0.5}\n' >"$mediation"
+  export SM_MEDIATION_SETTINGS=$mediation
+  printf 'frames 1\nquit\n' >"$work/first-frame.script"
+  printf '%s' "$LEVEL_SCRIPT" >"$work/level.script"
+
+  local first=() version=() i t
+  for i in $(seq "$runs"); do
+    t=$(run_game "$work" "$mode-version" "$game" --version) || return 1
+    version+=("$t")
+    t=$(run_game "$work" "$mode-first" "$game" "${opts[@]}" "${net[@]}" --script "$work/first-frame.script") || return 1
+    first+=("$t")
+  done
+  echo "$mode.first_ms $(median "${first[@]}")" >>"$results"
+  echo "$mode.version_ms $(median "${version[@]}")" >>"$results"
+  echo "$mode.peak_kb $(peak_kb "$work" "$mode-level" "$game" "${opts[@]}" "${net[@]}" --script "$work/level.script")" >>"$results"
+  echo "$mode.version_kb $(peak_kb "$work" "$mode-version" "$game" --version)" >>"$results"
+}
+
+# print_table RESULTS RUNS WINDOWED_LABEL VERSION
+print_table() {
+  local results=$1 runs=$2 windowed=$3 version=$4
+  awk -v runs="$runs" -v windowed="$windowed" -v version="$version" '
+    { v[$1] = $2 }
+    function row(label, value, unit, target, baseline,   ratio, verdict) {
+      ratio = baseline > 0 ? sprintf("%.1f", value / baseline) : "-"
+      verdict = value == "" ? "not measured" : value < target ? "within" : "OVER"
+      printf "%-44s %9.1f %-3s %9s %9.1f %-3s %6s  %s\n", label, value, unit, "< " target, baseline, unit, ratio, verdict
+    }
+    END {
+      printf "%s: launch to first frame is the median of %d runs; peak memory is one run through a level\n\n", version, runs
+      printf "%-44s %13s %9s %13s %6s  %s\n", "measure", "figure", "target", "baseline", "ratio", "verdict"
+      row("headless: launch to first frame", v["headless.first_ms"], "ms", 100, v["headless.version_ms"])
+      row("headless: peak memory through a level", v["headless.peak_kb"] / 1024, "MB", 60, v["headless.version_kb"] / 1024)
+      row(windowed ": launch to first frame", v["windowed.first_ms"], "ms", 500, v["windowed.version_ms"])
+      row(windowed ": peak memory through a level", v["windowed.peak_kb"] / 1024, "MB", 150, v["windowed.version_kb"] / 1024)
+      printf "\nbaseline: the same executable with --version (the process starts, the game does not);\n"
+      printf "launch to first frame is process start to exit, quitting after the first frame included.\n"
+    }' "$results"
+}
