@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Functions of measure.sh: the runs it makes and the table it prints.
 # Results are lines "KEY VALUE" in a file, so the windowed part can run in another process.
 
@@ -69,17 +70,24 @@ measure_mode() {
   printf 'frames 1\nquit\n' >"$work/first-frame.script"
   printf '%s' "$LEVEL_SCRIPT" >"$work/level.script"
 
-  local first=() version=() i t
-  for i in $(seq "$runs"); do
+  local first=() baseline=() t
+  for _ in $(seq "$runs"); do
     t=$(run_game "$work" "$mode-version" "$game" --version) || return 1
-    version+=("$t")
+    baseline+=("$t")
     t=$(run_game "$work" "$mode-first" "$game" "${opts[@]}" "${net[@]}" --script "$work/first-frame.script") || return 1
     first+=("$t")
   done
-  echo "$mode.first_ms $(median "${first[@]}")" >>"$results"
-  echo "$mode.version_ms $(median "${version[@]}")" >>"$results"
-  echo "$mode.peak_kb $(peak_kb "$work" "$mode-level" "$game" "${opts[@]}" "${net[@]}" --script "$work/level.script")" >>"$results"
-  echo "$mode.version_kb $(peak_kb "$work" "$mode-version" "$game" --version)" >>"$results"
+  {
+    echo "$mode.first_ms $(median "${first[@]}")"
+    echo "$mode.version_ms $(median "${baseline[@]}")"
+  } >>"$results"
+  local peak version_peak
+  peak=$(peak_kb "$work" "$mode-level" "$game" "${opts[@]}" "${net[@]}" --script "$work/level.script") || return 1
+  version_peak=$(peak_kb "$work" "$mode-version" "$game" --version) || return 1
+  {
+    echo "$mode.peak_kb $peak"
+    echo "$mode.version_kb $version_peak"
+  } >>"$results"
 }
 
 # print_table RESULTS RUNS WINDOWED_LABEL VERSION
@@ -87,18 +95,25 @@ print_table() {
   local results=$1 runs=$2 windowed=$3 version=$4
   awk -v runs="$runs" -v windowed="$windowed" -v version="$version" '
     { v[$1] = $2 }
-    function row(label, value, unit, target, baseline,   ratio, verdict) {
+    # row(label, key of the figure, key of its baseline, divisor to the unit, unit, target)
+    function row(label, key, baseKey, divisor, unit, target,   value, baseline, ratio) {
+      if (!(key in v)) {
+        printf "%-44s %13s %9s %13s %6s  %s\n", label, "-", "< " target, "-", "-", "not measured"
+        return
+      }
+      value = v[key] / divisor
+      baseline = v[baseKey] / divisor
       ratio = baseline > 0 ? sprintf("%.1f", value / baseline) : "-"
-      verdict = value == "" ? "not measured" : value < target ? "within" : "OVER"
-      printf "%-44s %9.1f %-3s %9s %9.1f %-3s %6s  %s\n", label, value, unit, "< " target, baseline, unit, ratio, verdict
+      printf "%-44s %9.1f %-3s %9s %9.1f %-3s %6s  %s\n", label, value, unit, "< " target, baseline, unit, ratio,
+             value < target ? "within" : "OVER"
     }
     END {
       printf "%s: launch to first frame is the median of %d runs; peak memory is one run through a level\n\n", version, runs
       printf "%-44s %13s %9s %13s %6s  %s\n", "measure", "figure", "target", "baseline", "ratio", "verdict"
-      row("headless: launch to first frame", v["headless.first_ms"], "ms", 100, v["headless.version_ms"])
-      row("headless: peak memory through a level", v["headless.peak_kb"] / 1024, "MB", 60, v["headless.version_kb"] / 1024)
-      row(windowed ": launch to first frame", v["windowed.first_ms"], "ms", 500, v["windowed.version_ms"])
-      row(windowed ": peak memory through a level", v["windowed.peak_kb"] / 1024, "MB", 150, v["windowed.version_kb"] / 1024)
+      row("headless: launch to first frame", "headless.first_ms", "headless.version_ms", 1, "ms", 100)
+      row("headless: peak memory through a level", "headless.peak_kb", "headless.version_kb", 1024, "MB", 60)
+      row(windowed ": launch to first frame", "windowed.first_ms", "windowed.version_ms", 1, "ms", 500)
+      row(windowed ": peak memory through a level", "windowed.peak_kb", "windowed.version_kb", 1024, "MB", 150)
       printf "\nbaseline: the same executable with --version (the process starts, the game does not);\n"
       printf "launch to first frame is process start to exit, quitting after the first frame included.\n"
     }' "$results"

@@ -26,7 +26,7 @@ if [ "${1:-}" = "--windowed-part" ]; then
   # shellcheck source=bench/startup/measure-lib.sh
   source "$here/measure-lib.sh"
   measure_mode windowed "$results" "$runs" "$game" "$base" "$work" ""
-  exit 0
+  exit
 fi
 
 build=${1:-$root/build}
@@ -71,15 +71,17 @@ fi
 
 results=$work/results
 : >"$results"
-measure_mode headless "$results" "$runs" "$game" "$base" "$work" "--headless"
+status=0
+measure_mode headless "$results" "$runs" "$game" "$base" "$work" "--headless" || status=1
 if command -v xvfb-run >/dev/null; then
   windowed="windowed (Xvfb)"
   # A screen larger than the window, so the window is never clipped; -a picks a free display.
-  xvfb-run -a -s "-screen 0 1600x900x24" "$0" --windowed-part "$results" "$runs" "$game" "$base" "$work"
+  xvfb-run -a -s "-screen 0 1600x900x24" "$0" --windowed-part "$results" "$runs" "$game" "$base" "$work" || status=1
 else
   windowed="off-screen"
   echo "measure.sh: xvfb-run is missing (Debian package xvfb); measuring --offscreen instead" >&2
-  measure_mode windowed "$results" "$runs" "$game" "$base" "$work" "--offscreen"
+  measure_mode windowed "$results" "$runs" "$game" "$base" "$work" "--offscreen" || status=1
 fi
 
 print_table "$results" "$runs" "$windowed" "$("$game" --version)"
+exit "$status"
