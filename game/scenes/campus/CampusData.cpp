@@ -23,14 +23,18 @@
 //     props      [{name, at:[x,y,z], size 0.4^3, color #f0f0f0, sphere false}]
 //     cutScene   {kind "two", at, yaw 0, caption "", seconds 3, item {prop}, knockDown false, other {look}}
 //
-// Colours are "#rrggbb" or "#rrggbbaa". A value of the wrong type is reported and its default kept.
+// Colours are "#rrggbb" or "#rrggbbaa". A value of the wrong type is reported and its default kept, and
+// so are sizes, heights and widths that are not above zero. A room without a name is named after its
+// place ("rooms[3]"), a room whose min and max meet is skipped, and a level start or destination off
+// the ground square is reported. Text that is not JSON, or not exactly 20 levels, fails the load.
 #include "game/scenes/campus/CampusData.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
-#include "game/scenes/campus/JsonValue.h"
+#include "engine/core/Json.h"
 
 namespace game::campus {
 
@@ -38,43 +42,49 @@ namespace {
 
 constexpr size_t kLevelCount = 20;
 
+/// Member `key` of `o`; nullopt only when absent, so a written null is reported as a wrong type.
+std::optional<eng::Json> find(const eng::Json& o, const char* key) {
+  if (!o.contains(key)) return std::nullopt;
+  return o.member(key);
+}
+
 class Reader {
  public:
   explicit Reader(std::vector<std::string>& warnings) : warnings_(warnings) {}
 
   void warn(const std::string& where, const std::string& what) { warnings_.push_back(where + ": " + what); }
 
-  float num(const JsonValue& o, const char* key, float fallback, const std::string& where) {
-    const JsonValue* v = o.find(key);
+  float num(const eng::Json& o, const char* key, float fallback, const std::string& where) {
+    std::optional<eng::Json> v = find(o, key);
     if (!v) return fallback;
     if (!v->isNumber()) {
       warn(where + "." + key, "not a number");
       return fallback;
     }
-    return float(v->number());
+    return float(v->asNumber());
   }
-  std::string str(const JsonValue& o, const char* key, const std::string& fallback, const std::string& where) {
-    const JsonValue* v = o.find(key);
+  std::string str(const eng::Json& o, const char* key, const std::string& fallback, const std::string& where) {
+    std::optional<eng::Json> v = find(o, key);
     if (!v) return fallback;
     if (!v->isString()) {
       warn(where + "." + key, "not a text");
       return fallback;
     }
-    return v->text();
+    return v->asString();
   }
-  bool flag(const JsonValue& o, const char* key, bool fallback, const std::string& where) {
-    const JsonValue* v = o.find(key);
+  bool flag(const eng::Json& o, const char* key, bool fallback, const std::string& where) {
+    std::optional<eng::Json> v = find(o, key);
     if (!v) return fallback;
-    if (v->kind() != JsonValue::Kind::Bool) {
+    if (!v->isBool()) {
       warn(where + "." + key, "not true or false");
       return fallback;
     }
-    return v->boolean();
+    return v->asBool();
   }
   /// [x, z]; `required` reports a missing one.
-  eng::Vec2 vec2(const JsonValue& o, const char* key, eng::Vec2 fallback, const std::string& where,
+  eng::Vec2 vec2(const eng::Json& o, const char* key, eng::Vec2 fallback, const std::string& where,
                  bool required = false) {
-    const JsonValue* v = o.find(key);
+    std::optional<eng::Json> v = find(o, key);
     if (!v) {
       if (required) warn(where + "." + key, "missing");
       return fallback;
@@ -84,25 +94,25 @@ class Reader {
       warn(where + "." + key, "not [x, z]");
       return fallback;
     }
-    return {float(a[0].number()), float(a[1].number())};
+    return {float(a[0].asNumber()), float(a[1].asNumber())};
   }
   /// [x, y, z], or [x, z] with y = 0 when `allowFlat`.
-  eng::Vec3 vec3(const JsonValue& o, const char* key, eng::Vec3 fallback, const std::string& where,
+  eng::Vec3 vec3(const eng::Json& o, const char* key, eng::Vec3 fallback, const std::string& where,
                  bool allowFlat = false) {
-    const JsonValue* v = o.find(key);
+    std::optional<eng::Json> v = find(o, key);
     if (!v) return fallback;
     const auto& a = v->items();
     bool numbers = !a.empty();
-    for (const JsonValue& x : a) numbers = numbers && x.isNumber();
-    if (numbers && a.size() == 3) return {float(a[0].number()), float(a[1].number()), float(a[2].number())};
-    if (numbers && a.size() == 2 && allowFlat) return {float(a[0].number()), 0, float(a[1].number())};
+    for (const eng::Json& x : a) numbers = numbers && x.isNumber();
+    if (numbers && a.size() == 3) return {float(a[0].asNumber()), float(a[1].asNumber()), float(a[2].asNumber())};
+    if (numbers && a.size() == 2 && allowFlat) return {float(a[0].asNumber()), 0, float(a[1].asNumber())};
     warn(where + "." + key, allowFlat ? "not [x, z] or [x, y, z]" : "not [x, y, z]");
     return fallback;
   }
-  eng::Color color(const JsonValue& o, const char* key, eng::Color fallback, const std::string& where) {
-    const JsonValue* v = o.find(key);
+  eng::Color color(const eng::Json& o, const char* key, eng::Color fallback, const std::string& where) {
+    std::optional<eng::Json> v = find(o, key);
     if (!v) return fallback;
-    const std::string& t = v->text();
+    const std::string& t = v->asString();
     if (!v->isString() || t.size() < 7 || t[0] != '#' || (t.size() != 7 && t.size() != 9)) {
       warn(where + "." + key, "not a colour \"#rrggbb\"");
       return fallback;
@@ -117,17 +127,47 @@ class Reader {
     return eng::Color::rgb(int((bits >> 24) & 0xFF), int((bits >> 16) & 0xFF), int((bits >> 8) & 0xFF),
                            int(bits & 0xFF));
   }
+  /// A size of three positive numbers; anything else is reported and `fallback` kept, since a
+  /// flat or inverted box would give a wall nobody sees or a floor to fall through.
+  eng::Vec3 size(const eng::Json& o, const char* key, eng::Vec3 fallback, const std::string& where) {
+    eng::Vec3 v = vec3(o, key, fallback, where);
+    if (v.x > 0 && v.y > 0 && v.z > 0) return v;
+    warn(where + "." + key, "not a positive size; the default used");
+    return fallback;
+  }
+  /// A height or length above zero.
+  float positive(const eng::Json& o, const char* key, float fallback, const std::string& where) {
+    float v = num(o, key, fallback, where);
+    if (v > 0) return v;
+    warn(where + "." + key, "not above 0; " + trimmed(fallback) + " used");
+    return fallback;
+  }
+  /// A name scripts and tests find the object by: reported when absent, the place used instead.
+  std::string name(const eng::Json& o, const std::string& where) {
+    if (!o.contains("name")) {
+      warn(where + ".name", "missing; \"" + where + "\" used");
+      return where;
+    }
+    return str(o, "name", where, where);
+  }
+  static std::string trimmed(float v) {
+    std::string t = std::to_string(v);
+    t.erase(t.find_last_not_of('0') + 1);
+    if (t.back() == '.') t.pop_back();
+    return t;
+  }
+
   /// The objects of array `key`, each with its place name ("rooms[3]").
   template <class F>
-  void each(const JsonValue& o, const char* key, const std::string& where, F&& f) {
-    const JsonValue* v = o.find(key);
+  void each(const eng::Json& o, const char* key, const std::string& where, F&& f) {
+    std::optional<eng::Json> v = find(o, key);
     if (!v) return;
     if (!v->isArray()) {
       warn(where + key, "not a list");
       return;
     }
     for (size_t i = 0; i < v->items().size(); ++i) {
-      const JsonValue& item = v->items()[i];
+      const eng::Json& item = v->items()[i];
       std::string place = where + key + "[" + std::to_string(i) + "]";
       if (!item.isObject()) {
         warn(place, "not an object; skipped");
@@ -136,52 +176,52 @@ class Reader {
       f(item, place);
     }
   }
-  const JsonValue* object(const JsonValue& o, const char* key, const std::string& where) {
-    const JsonValue* v = o.find(key);
+  std::optional<eng::Json> object(const eng::Json& o, const char* key, const std::string& where) {
+    std::optional<eng::Json> v = find(o, key);
     if (v && !v->isObject()) {
       warn(where + "." + key, "not an object; ignored");
-      return nullptr;
+      return std::nullopt;
     }
     return v;
   }
 
-  LookDef look(const JsonValue& o, const std::string& where) {
+  LookDef look(const eng::Json& o, const std::string& where) {
     LookDef l;
     l.shirt = color(o, "shirt", l.shirt, where);
     l.legs = color(o, "legs", l.legs, where);
     l.feminine = flag(o, "feminine", l.feminine, where);
     return l;
   }
-  BlockDef block(const JsonValue& o, const std::string& where) {
+  BlockDef block(const eng::Json& o, const std::string& where) {
     BlockDef b;
     b.name = str(o, "name", where, where);
     b.at = vec3(o, "at", b.at, where, /*allowFlat=*/true);
-    b.size = vec3(o, "size", b.size, where);
+    b.size = size(o, "size", b.size, where);
     b.color = color(o, "color", b.color, where);
     return b;
   }
-  PropDef prop(const JsonValue& o, const std::string& where) {
+  PropDef prop(const eng::Json& o, const std::string& where) {
     PropDef p;
     p.name = str(o, "name", "Prop", where);
     p.at = vec3(o, "at", p.at, where, true);
-    p.size = vec3(o, "size", p.size, where);
+    p.size = size(o, "size", p.size, where);
     p.color = color(o, "color", p.color, where);
     p.sphere = flag(o, "sphere", p.sphere, where);
     return p;
   }
-  GuardDef guard(const JsonValue& o, const std::string& where) {
+  GuardDef guard(const eng::Json& o, const std::string& where) {
     GuardDef g;
     g.name = str(o, "name", "Guard", where);
     g.at = vec2(o, "at", g.at, where, true);
     g.to = vec2(o, "to", g.at, where);
     g.speed = num(o, "speed", g.speed, where);
-    if (const JsonValue* lk = object(o, "look", where)) g.look = look(*lk, where + ".look");
+    if (std::optional<eng::Json> lk = object(o, "look", where)) g.look = look(*lk, where + ".look");
     return g;
   }
 
-  RoomDef room(const JsonValue& o, const std::string& where) {
+  RoomDef room(const eng::Json& o, const std::string& where) {
     RoomDef r;
-    r.name = str(o, "name", where, where);
+    r.name = name(o, where);
     r.label = str(o, "label", r.name, where);
     r.min = vec2(o, "min", r.min, where, true);
     r.max = vec2(o, "max", r.max, where, true);
@@ -189,9 +229,9 @@ class Reader {
     if (r.max.y < r.min.y) std::swap(r.max.y, r.min.y);
     r.floor = color(o, "floor", r.floor, where);
     r.wall = color(o, "wall", r.wall, where);
-    r.wallHeight = num(o, "wallHeight", r.wallHeight, where);
+    r.wallHeight = positive(o, "wallHeight", r.wallHeight, where);
     r.openSides = str(o, "open", "", where);
-    each(o, "doors", where + ".", [&](const JsonValue& d, const std::string& place) {
+    each(o, "doors", where + ".", [&](const eng::Json& d, const std::string& place) {
       DoorDef door;
       std::string side = str(d, "side", "s", place);
       if (side.size() != 1 || std::string_view("nsew").find(side[0]) == std::string_view::npos) {
@@ -202,7 +242,7 @@ class Reader {
       const bool northSouth = door.side == 'n' || door.side == 's';
       const float length = northSouth ? r.max.x - r.min.x : r.max.y - r.min.y;
       door.at = num(d, "at", length / 2, place);
-      door.width = num(d, "width", door.width, place);
+      door.width = positive(d, "width", door.width, place);
       if (door.width <= 0 || door.at - door.width / 2 < 0 || door.at + door.width / 2 > length) {
         warn(place, "door does not fit its side; put in the middle");
         door.width = std::min(door.width > 0 ? door.width : 2.4f, length);
@@ -210,13 +250,13 @@ class Reader {
       }
       r.doors.push_back(door);
     });
-    each(o, "furniture", where + ".", [&](const JsonValue& b, const std::string& place) {
+    each(o, "furniture", where + ".", [&](const eng::Json& b, const std::string& place) {
       r.furniture.push_back(block(b, place));
     });
     return r;
   }
 
-  CutSceneDef cutScene(const JsonValue& o, const std::string& where) {
+  CutSceneDef cutScene(const eng::Json& o, const std::string& where) {
     CutSceneDef c;
     c.kind = str(o, "kind", c.kind, where);
     static const char* kKinds[] = {"four", "two", "hit", "pick", "throw", "nap"};
@@ -234,45 +274,45 @@ class Reader {
       warn(where + ".seconds", "below 1; 1 used");
       c.seconds = 1;
     }
-    if (const JsonValue* item = object(o, "item", where)) c.item = prop(*item, where + ".item");
+    if (std::optional<eng::Json> item = object(o, "item", where)) c.item = prop(*item, where + ".item");
     c.knockDown = flag(o, "knockDown", false, where);
-    if (const JsonValue* other = object(o, "other", where)) c.other = look(*other, where + ".other");
+    if (std::optional<eng::Json> other = object(o, "other", where)) c.other = look(*other, where + ".other");
     return c;
   }
 
-  LevelDef level(const JsonValue& o, const std::string& where) {
+  LevelDef level(const eng::Json& o, const std::string& where) {
     LevelDef l;
     l.label = str(o, "label", "Destination", where);
     l.start = vec2(o, "start", l.start, where, true);
     l.yaw = num(o, "yaw", l.yaw, where);
     l.destination = vec2(o, "destination", l.destination, where, true);
-    if (const JsonValue* c = object(o, "character", where)) l.character = look(*c, where + ".character");
-    if (const JsonValue* c = object(o, "car", where)) {
+    if (std::optional<eng::Json> c = object(o, "character", where)) l.character = look(*c, where + ".character");
+    if (std::optional<eng::Json> c = object(o, "car", where)) {
       CarDef car;
       const std::string place = where + ".car";
       car.at = vec2(*c, "at", car.at, place, true);
       car.yaw = num(*c, "yaw", car.yaw, place);
       car.carPoint = vec2(*c, "carPoint", car.at, place, true);
-      if (c->find("playerPoint")) car.playerPoint = vec2(*c, "playerPoint", car.at, place);
+      if (c->contains("playerPoint")) car.playerPoint = vec2(*c, "playerPoint", car.at, place);
       l.car = car;
     }
-    each(o, "walkers", where + ".", [&](const JsonValue& w, const std::string& place) {
+    each(o, "walkers", where + ".", [&](const eng::Json& w, const std::string& place) {
       WalkerDef d;
       d.name = str(w, "name", "Walker", place);
       d.a = vec2(w, "a", d.a, place, true);
       d.b = vec2(w, "b", d.b, place, true);
       d.speed = num(w, "speed", d.speed, place);
-      if (const JsonValue* lk = object(w, "look", place)) d.look = look(*lk, place + ".look");
+      if (std::optional<eng::Json> lk = object(w, "look", place)) d.look = look(*lk, place + ".look");
       l.walkers.push_back(d);
     });
-    each(o, "guards", where + ".", [&](const JsonValue& g, const std::string& place) {
+    each(o, "guards", where + ".", [&](const eng::Json& g, const std::string& place) {
       l.guards.push_back(guard(g, place));
     });
-    if (const JsonValue* c = object(o, "chaser", where)) l.chaser = guard(*c, where + ".chaser");
-    each(o, "props", where + ".", [&](const JsonValue& p, const std::string& place) {
+    if (std::optional<eng::Json> c = object(o, "chaser", where)) l.chaser = guard(*c, where + ".chaser");
+    each(o, "props", where + ".", [&](const eng::Json& p, const std::string& place) {
       l.props.push_back(prop(p, place));
     });
-    if (const JsonValue* c = object(o, "cutScene", where)) l.cutScene = cutScene(*c, where + ".cutScene");
+    if (std::optional<eng::Json> c = object(o, "cutScene", where)) l.cutScene = cutScene(*c, where + ".cutScene");
     return l;
   }
 
@@ -284,8 +324,12 @@ class Reader {
 
 std::optional<CampusData> parseCampusData(std::string_view json, std::vector<std::string>& warnings,
                                           std::string& error) {
-  std::optional<JsonValue> doc = JsonValue::parse(json, error);
-  if (!doc) return std::nullopt;
+  eng::JsonParseResult parsed = eng::Json::parse(json);
+  if (!parsed.ok()) {
+    error = parsed.error;
+    return std::nullopt;
+  }
+  const eng::Json* doc = &parsed.value;
   if (!doc->isObject()) {
     error = "the campus is not a JSON object";
     return std::nullopt;
@@ -293,20 +337,20 @@ std::optional<CampusData> parseCampusData(std::string_view json, std::vector<std
   Reader r(warnings);
   CampusData c;
   const std::string top = "campus";
-  c.groundHalf = r.num(*doc, "groundHalf", c.groundHalf, top);
+  c.groundHalf = r.positive(*doc, "groundHalf", c.groundHalf, top);
   c.ground = r.color(*doc, "ground", c.ground, top);
   c.defaultStart = r.vec2(*doc, "defaultStart", c.defaultStart, top);
   c.schoolBag = r.vec3(*doc, "schoolBag", c.schoolBag, top, true);
-  r.each(*doc, "walls", "", [&](const JsonValue& o, const std::string& place) {
+  r.each(*doc, "walls", "", [&](const eng::Json& o, const std::string& place) {
     WallDef w;
     w.name = r.str(o, "name", place, place);
     w.from = r.vec2(o, "from", w.from, place, true);
     w.to = r.vec2(o, "to", w.to, place, true);
-    w.height = r.num(o, "height", w.height, place);
+    w.height = r.positive(o, "height", w.height, place);
     w.color = r.color(o, "color", w.color, place);
     c.walls.push_back(w);
   });
-  r.each(*doc, "paint", "", [&](const JsonValue& o, const std::string& place) {
+  r.each(*doc, "paint", "", [&](const eng::Json& o, const std::string& place) {
     PaintDef p;
     p.name = r.str(o, "name", place, place);
     p.min = r.vec2(o, "min", p.min, place, true);
@@ -314,18 +358,33 @@ std::optional<CampusData> parseCampusData(std::string_view json, std::vector<std
     p.color = r.color(o, "color", p.color, place);
     c.paint.push_back(p);
   });
-  r.each(*doc, "rooms", "", [&](const JsonValue& o, const std::string& place) { c.rooms.push_back(r.room(o, place)); });
-  r.each(*doc, "blocks", "", [&](const JsonValue& o, const std::string& place) { c.blocks.push_back(r.block(o, place)); });
-  r.each(*doc, "signs", "", [&](const JsonValue& o, const std::string& place) {
+  r.each(*doc, "rooms", "", [&](const eng::Json& o, const std::string& place) {
+    RoomDef room = r.room(o, place);
+    // Walls around no floor would only be a post in the way.
+    if (room.max.x - room.min.x <= 0 || room.max.y - room.min.y <= 0) {
+      r.warn(place, "has no floor (min and max meet); skipped");
+      return;
+    }
+    c.rooms.push_back(std::move(room));
+  });
+  r.each(*doc, "blocks", "", [&](const eng::Json& o, const std::string& place) { c.blocks.push_back(r.block(o, place)); });
+  r.each(*doc, "signs", "", [&](const eng::Json& o, const std::string& place) {
     SignDef s;
     s.name = r.str(o, "name", place, place);
     s.text = r.str(o, "text", "", place);
     s.at = r.vec3(o, "at", s.at, place);
     s.yaw = r.num(o, "yaw", s.yaw, place);
-    s.height = r.num(o, "height", s.height, place);
+    s.height = r.positive(o, "height", s.height, place);
     c.signs.push_back(s);
   });
-  r.each(*doc, "levels", "", [&](const JsonValue& o, const std::string& place) { c.levels.push_back(r.level(o, place)); });
+  r.each(*doc, "levels", "", [&](const eng::Json& o, const std::string& place) { c.levels.push_back(r.level(o, place)); });
+  // A point off the ground square cannot be walked to, so such a level could never be completed.
+  const auto offGround = [&](eng::Vec2 p) { return std::abs(p.x) > c.groundHalf || std::abs(p.y) > c.groundHalf; };
+  for (size_t i = 0; i < c.levels.size(); ++i) {
+    const std::string place = "levels[" + std::to_string(i) + "]";
+    if (offGround(c.levels[i].start)) r.warn(place + ".start", "off the ground");
+    if (offGround(c.levels[i].destination)) r.warn(place + ".destination", "off the ground");
+  }
   if (c.levels.size() != kLevelCount) {
     error = "the campus has " + std::to_string(c.levels.size()) + " levels; the game needs " +
             std::to_string(kLevelCount);
