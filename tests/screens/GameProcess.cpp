@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -27,16 +28,28 @@ std::string readAll(const fs::path& path) {
   return s.str();
 }
 
+std::string withFolder(std::string text, const std::string& folder) {
+  for (size_t at = text.find("{dir}"); at != std::string::npos; at = text.find("{dir}", at + folder.size()))
+    text.replace(at, 5, folder);
+  return text;
+}
+
 }  // namespace
 
 GameRunResult runGame(const GameRun& run) {
   GameRunResult result;
-  const fs::path folder = run.folder;
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  std::error_code ec;
+  fs::create_directories(run.parent, ec);
+  std::string templ = (fs::path(run.parent) / (run.name + "-XXXXXX")).string();
+  if (!::mkdtemp(templ.data())) {
+    result.errors = "cannot make a folder below " + run.parent + ": " + std::strerror(errno);
+    return result;
+  }
+  result.folder = templ;
+  const fs::path folder = templ;
   const fs::path script = folder / "run.script", trace = folder / "trace.jsonl", errors = folder / "stderr.txt";
-  std::ofstream(script) << run.script;
-  for (const auto& [name, contents] : run.files) std::ofstream(folder / name) << contents;
+  std::ofstream(script) << withFolder(run.script, templ);
+  for (const auto& [name, contents] : run.files) std::ofstream(folder / name) << withFolder(contents, templ);
 
   std::vector<std::string> args = run.wrapper;
   args.push_back(SM_GAME_EXE);
@@ -50,7 +63,8 @@ GameRunResult runGame(const GameRun& run) {
   argv.push_back(nullptr);
 
   // Our variables replace inherited ones of the same name.
-  std::vector<std::string> env = run.environment;
+  std::vector<std::string> env;
+  for (const std::string& mine : run.environment) env.push_back(withFolder(mine, templ));
   for (char** e = environ; *e; ++e) {
     std::string entry = *e;
     bool replaced = false;
@@ -85,6 +99,14 @@ GameRunResult runGame(const GameRun& run) {
       result.failedChecks.push_back(j.value("what", ""));
   }
   return result;
+}
+
+void keepAs(const std::string& folder, const std::string& stable) {
+  std::error_code ec;
+  fs::remove_all(stable, ec);
+  fs::rename(folder, stable, ec);
+  // Another run took the place in the meantime: its pictures are as new, this copy can go.
+  if (ec) fs::remove_all(folder, ec);
 }
 
 std::string GameRunResult::summary() const {

@@ -1,6 +1,7 @@
 #pragma once
-// Runs the game executable as its own process on a script, in a work folder of its
-// own, with stderr kept in a file so a failed run can say why.
+// Runs the game executable as its own process on a script, in a new work folder of its
+// own (runs at the same time never share one), with stderr kept in a file so a failed
+// run can say why.
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,6 +9,8 @@
 namespace screens {
 
 struct GameRunResult {
+  /// The run's folder: script, trace, data folder, stderr, screenshots.
+  std::string folder;
   /// Exit status, or -1 when the process could not start or did not exit normally.
   int exitStatus = -1;
   /// Everything the process wrote on stderr.
@@ -20,9 +23,11 @@ struct GameRunResult {
   std::string summary() const;
 };
 
+/// In `script`, `files` and `environment`, "{dir}" stands for the run's folder.
 struct GameRun {
-  /// Folder for the script, the trace, the data folder, stderr and the screenshots.
-  std::string folder;
+  /// The run's folder is made below `parent` (created if needed), named `name`-XXXXXX.
+  std::string parent;
+  std::string name;
   std::string script;
   /// Further files to write into the folder before the run: name, contents.
   std::vector<std::pair<std::string, std::string>> files;
@@ -35,8 +40,12 @@ struct GameRun {
   std::vector<std::string> wrapper;
 };
 
-/// Writes the script and files into `run.folder` (created, emptied first) and runs the game. No shell.
+/// Makes the run's folder, writes the script and files into it and runs the game. No shell.
 GameRunResult runGame(const GameRun& run);
+
+/// Moves a passed run's folder to `stable`, replacing what was there, so the latest
+/// pictures are always in one place.
+void keepAs(const std::string& folder, const std::string& stable);
 
 /// The path of `program` found on PATH, empty when there is none.
 std::string findOnPath(const std::string& program);

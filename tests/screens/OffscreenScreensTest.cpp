@@ -18,19 +18,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// Kept in the build tree after the run, so the pictures can be looked at.
-fs::path shotsFolder(const std::string& name) { return fs::path(SM_SCREENS_OUT) / name; }
-
 TEST(OffscreenScreens, SplashMenusCarouselObjectiveAndPlayAreDrawn) {
   nettest::TestServer probe;
   probe.http().Get("/probe", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
   probe.start();
 
   GameRun run;
-  run.folder = shotsFolder("offscreen").string();
-  const std::string shot = run.folder + "/";
+  run.parent = SM_SCREENS_OUT;
+  run.name = "offscreen";
+  const std::string shot = "{dir}/";
   run.files = {{"mediation.json", R"({"consent": "accept", "autoCloseSeconds": 0.5, "loadDelaySeconds": 0.5})"}};
-  run.environment = {"SM_MEDIATION_SETTINGS=" + shot + "mediation.json"};
+  run.environment = {"SM_MEDIATION_SETTINGS={dir}/mediation.json"};
   run.options = {"--offscreen", "--probe", probe.url("/probe")};
   // Waits are real time off-screen; each leaves room for a slow software rasteriser.
   run.script =
@@ -62,8 +60,9 @@ TEST(OffscreenScreens, SplashMenusCarouselObjectiveAndPlayAreDrawn) {
   probe.stop();
 
   if (result.noDisplay() && gpuTestsDisabled()) GTEST_SKIP() << "SM_NO_GPU_TESTS=1: " << result.errors;
-  ASSERT_EQ(result.exitStatus, 0) << "the game stopped or its checks failed (files in " << run.folder << ")"
+  ASSERT_EQ(result.exitStatus, 0) << "the game stopped or its checks failed (files in " << result.folder << ")"
                                   << "\n" << result.summary();
+  const std::string folder = result.folder + "/";
 
   const struct {
     const char* file;
@@ -73,14 +72,16 @@ TEST(OffscreenScreens, SplashMenusCarouselObjectiveAndPlayAreDrawn) {
       {"objective.png", expectObjectiveDialog}, {"play.png", expectPlay},
   };
   for (const auto& s : screens) {
-    SCOPED_TRACE(shot + s.file);
+    SCOPED_TRACE(folder + s.file);
     std::string error;
-    std::optional<Picture> p = Picture::load(shot + s.file, error);
+    std::optional<Picture> p = Picture::load(folder + s.file, error);
     ASSERT_TRUE(p) << error;
     ASSERT_EQ(p->width(), kShotWidth);
     ASSERT_EQ(p->height(), kShotHeight);
     s.expect(*p);
   }
+  // The latest pictures stay in the build tree to be looked at; a failed run keeps its own folder.
+  if (!HasFailure()) keepAs(result.folder, std::string(SM_SCREENS_OUT) + "/offscreen");
 }
 
 }  // namespace

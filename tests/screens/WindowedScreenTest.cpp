@@ -22,15 +22,15 @@ TEST(WindowedScreens, MainMenuUnderAVirtualXServerIsDrawnAndTakesTaps) {
   probe.start();
 
   GameRun run;
-  run.folder = std::string(SM_SCREENS_OUT) + "/windowed";
-  const std::string shot = run.folder + "/main-menu.png";
+  run.parent = SM_SCREENS_OUT;
+  run.name = "windowed";
   // A screen larger than the window, so nothing clips it; -a picks a free display number.
   run.wrapper = {xvfbRun, "-a", "-s", "-screen 0 1600x900x24"};
   run.options = {"--start-scene", "Menus", "--probe", probe.url("/probe")};
   run.script =
       "wait 1.5\n"
       "check scene Menus\n"
-      "screenshot " + shot + "\n"
+      "screenshot {dir}/main-menu.png\n"
       "tap PlayBtn\n"
       "frames 2\n"
       "check active LevelSelection\n"
@@ -39,15 +39,18 @@ TEST(WindowedScreens, MainMenuUnderAVirtualXServerIsDrawnAndTakesTaps) {
   probe.stop();
 
   if (result.noDisplay() && gpuTestsDisabled()) GTEST_SKIP() << "SM_NO_GPU_TESTS=1: " << result.errors;
-  ASSERT_EQ(result.exitStatus, 0) << "the windowed game stopped or its checks failed (files in " << run.folder << ")"
-                                  << "\n" << result.summary();
+  ASSERT_EQ(result.exitStatus, 0) << "the windowed game stopped or its checks failed (files in " << result.folder
+                                  << ")\n" << result.summary();
 
+  const std::string shot = result.folder + "/main-menu.png";
+  SCOPED_TRACE(shot);
   std::string error;
   std::optional<Picture> p = Picture::load(shot, error);
   ASSERT_TRUE(p) << error;
   ASSERT_EQ(p->width(), kShotWidth);
   ASSERT_EQ(p->height(), kShotHeight);
   expectMainMenu(*p);
+  if (!HasFailure()) keepAs(result.folder, std::string(SM_SCREENS_OUT) + "/windowed");
 }
 
 }  // namespace
