@@ -81,11 +81,15 @@ measure_mode() {
     echo "$mode.first_ms $(median "${first[@]}")"
     echo "$mode.version_ms $(median "${baseline[@]}")"
   } >>"$results"
-  local peak version_peak
+  local peak first_peak version_peak
   peak=$(peak_kb "$work" "$mode-level" "$game" "${opts[@]}" "${net[@]}" --script "$work/level.script") || return 1
+  # What the process holds before any level: libraries, the GL driver, the splash.
+  first_peak=$(peak_kb "$work" "$mode-first" "$game" "${opts[@]}" "${net[@]}" --script "$work/first-frame.script") ||
+    return 1
   version_peak=$(peak_kb "$work" "$mode-version" "$game" --version) || return 1
   {
     echo "$mode.peak_kb $peak"
+    echo "$mode.first_kb $first_peak"
     echo "$mode.version_kb $version_peak"
   } >>"$results"
 }
@@ -95,25 +99,28 @@ print_table() {
   local results=$1 runs=$2 windowed=$3 version=$4
   awk -v runs="$runs" -v windowed="$windowed" -v version="$version" '
     { v[$1] = $2 }
-    # row(label, key of the figure, key of its baseline, divisor to the unit, unit, target)
-    function row(label, key, baseKey, divisor, unit, target,   value, baseline, ratio) {
+    # row(label, key of the figure, key of its baseline, divisor to the unit, unit, target or "")
+    function row(label, key, baseKey, divisor, unit, target,   value, baseline, ratio, limit, verdict) {
+      limit = target == "" ? "-" : "< " target
       if (!(key in v)) {
-        printf "%-44s %13s %9s %13s %6s  %s\n", label, "-", "< " target, "-", "-", "not measured"
+        printf "%-48s %13s %9s %13s %6s  %s\n", label, "-", limit, "-", "-", "not measured"
         return
       }
       value = v[key] / divisor
       baseline = v[baseKey] / divisor
       ratio = baseline > 0 ? sprintf("%.1f", value / baseline) : "-"
-      printf "%-44s %9.1f %-3s %9s %9.1f %-3s %6s  %s\n", label, value, unit, "< " target, baseline, unit, ratio,
-             value < target ? "within" : "OVER"
+      verdict = target == "" ? "" : value < target + 0 ? "within" : "OVER"
+      printf "%-48s %9.1f %-3s %9s %9.1f %-3s %6s  %s\n", label, value, unit, limit, baseline, unit, ratio, verdict
     }
     END {
       printf "%s: launch to first frame is the median of %d runs; peak memory is one run through a level\n\n", version, runs
-      printf "%-44s %13s %9s %13s %6s  %s\n", "measure", "figure", "target", "baseline", "ratio", "verdict"
+      printf "%-48s %13s %9s %13s %6s  %s\n", "measure", "figure", "target", "baseline", "ratio", "verdict"
       row("headless: launch to first frame", "headless.first_ms", "headless.version_ms", 1, "ms", 100)
       row("headless: peak memory through a level", "headless.peak_kb", "headless.version_kb", 1024, "MB", 60)
+      row("headless: peak memory at the first frame", "headless.first_kb", "headless.version_kb", 1024, "MB", "")
       row(windowed ": launch to first frame", "windowed.first_ms", "windowed.version_ms", 1, "ms", 500)
       row(windowed ": peak memory through a level", "windowed.peak_kb", "windowed.version_kb", 1024, "MB", 150)
+      row(windowed ": peak memory at the first frame", "windowed.first_kb", "windowed.version_kb", 1024, "MB", "")
       printf "\nbaseline: the same executable with --version (the process starts, the game does not);\n"
       printf "launch to first frame is process start to exit, quitting after the first frame included.\n"
     }' "$results"
