@@ -23,8 +23,9 @@ constexpr float kWallThickness = 0.3f;
 // Paint and floors sit a hair above the ground so they never fight it for the same depth.
 constexpr float kPaintHeight = 0.01f;
 constexpr float kFloorHeight = 0.02f;
-// Door signs hang this far above the wall top, metres.
-constexpr float kSignAboveWall = 0.7f;
+// Door signs hang this far above the wall top, metres: high enough that the on-foot camera, about
+// 3.2 m up, passes under a sign at a doorway instead of through it.
+constexpr float kSignAboveWall = 1.1f;
 
 eng::Object& paintPlane(eng::Engine& e, eng::Object& parent, std::string name, Vec2 min, Vec2 max, float y,
                         eng::Color color) {
