@@ -38,6 +38,14 @@ void visitInterface(const Engine& engine, Fn&& fn) {
   for (Canvas* c : canvases) walk(walk, c->object());
 }
 
+// Letters shrink with every scaled ancestor, as the rectangles do.
+float inheritedScale(const Object& o) {
+  float s = 1;
+  for (const Object* p = &o; p; p = p->parent())
+    if (const RectTransform* rt = p->getComponent<RectTransform>()) s *= rt->scale.y;
+  return s;
+}
+
 Color tinted(Color c, const Object& o) {
   const UiButton* b = o.getComponent<UiButton>();
   if (!b || !b->enabled()) return c;
@@ -150,6 +158,8 @@ UiDrawList UiSystem::buildDrawList(int width, int height) const {
     const RectTransform* rt = o.getComponent<RectTransform>();
     if (!rt) return;
     ScreenRect r = rt->screenRect(width, height);
+    // A rectangle scaled away (a hidden panel has scale 0) draws nothing, texts included.
+    if (r.width < 0.5f || r.height < 0.5f) return;
     if (const UiImage* img = o.getComponent<UiImage>(); img && img->enabled()) {
       UiDrawCommand c;
       c.kind = img->shownSprite() ? UiDrawCommand::Kind::Image : UiDrawCommand::Kind::Rect;
@@ -169,7 +179,7 @@ UiDrawList UiSystem::buildDrawList(int width, int height) const {
       c.rect = r;
       c.color = tinted(t->color, o);
       c.text = t->text;
-      c.fontSize = t->fontSize * sf * rt->scale.y;
+      c.fontSize = t->fontSize * sf * inheritedScale(o);
       c.align = t->alignment;
       c.wrap = t->wrap;
       out.push_back(std::move(c));

@@ -55,6 +55,18 @@ TEST_F(UiTest, ChildrenLayOutInTheirParentAndInheritItsScale) {
   EXPECT_NEAR(r.width, 50, 0.01);
 }
 
+TEST_F(UiTest, APanelScaledToZeroDrawsNothingAndItsTextsShrinkWithIt) {
+  Object& panel = ui::rect(*root, "Panel", ui::Layout::centered({400, 200}));
+  ui::image(panel, "Back", ui::Layout::fill(), Color{});
+  ui::text(panel, "Label", ui::Layout::fill(), "NEW", 40);
+  panel.getComponent<RectTransform>()->scale = {0.5f, 0.5f};
+  UiDrawList half = ui->buildDrawList(1280, 720);
+  ASSERT_EQ(half.size(), 2u);
+  EXPECT_FLOAT_EQ(half[1].fontSize, 20);
+  panel.getComponent<RectTransform>()->scale = {0, 0};
+  EXPECT_TRUE(ui->buildDrawList(1280, 720).empty());
+}
+
 TEST_F(UiTest, ClickGoesToTopmostInteractableButtonOnly) {
   int lower = 0, upper = 0;
   UiButton& a = ui::button(*root, "Lower", ui::Layout::centered({200, 200}), Color{});
