@@ -71,7 +71,8 @@ void buildInPlayDisplay(Object& canvas, GTGamePlayUIManager& m) {
   Object& main = ui::rect(canvas, "MainUI", ui::Layout::fill());
   m._mainUI = &main;
 
-  eng::UiImage& clock = ui::image(main, "TimerPanel", ui::Layout::at({0.5f, 1}, {180, 64}, {0, -18}, {0.5f, 1}),
+  // Below the top banner strip, which sits at the top centre.
+  eng::UiImage& clock = ui::image(main, "TimerPanel", ui::Layout::at({0.5f, 1}, {180, 64}, {0, -72}, {0.5f, 1}),
                                   Color::rgb(20, 26, 44, 190));
   clock.cornerRadius = 20;
   clock.raycastTarget = false;
