@@ -1,6 +1,7 @@
 #include "engine/audio/Audio.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,6 +21,15 @@ AudioSystem* g_active = nullptr;
 constexpr int kMixerChannels = 32;
 /// Device buffer, sample frames: ~23 ms at 44100 Hz. Smaller risks underruns, larger delays clicks.
 constexpr int kDeviceBufferFrames = 1024;
+
+bool soundHardwareOrServerPresent() {
+  if (::access("/dev/snd", F_OK) == 0) return true;
+  if (std::getenv("PULSE_SERVER")) return true;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (!runtime) return false;
+  std::string dir(runtime);
+  return ::access((dir + "/pulse/native").c_str(), F_OK) == 0 || ::access((dir + "/pipewire-0").c_str(), F_OK) == 0;
+}
 
 int mixerVolume(float volume) { return int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
 
@@ -41,7 +51,10 @@ bool AudioSystem::Impl::open() {
     driver = name ? name : "";
     return true;
   };
-  if (tryOpen()) {
+  // With no sound card and no sound server at all, probing the real drivers only fills the
+  // terminal with the sound library's complaints: go to the silent driver at once.
+  bool nothingToProbe = !std::getenv("SDL_AUDIODRIVER") && !soundHardwareOrServerPresent();
+  if (!nothingToProbe && tryOpen()) {
     log->info("Sound output: " + driver + " driver, " + std::to_string(deviceRate) + " Hz");
     return true;
   }
