@@ -124,12 +124,16 @@ void expectObjectiveDialog(const Picture& p) {
 
 void expectPlay(const Picture& p) {
   expectDetailed(p);
-  // Above the campus walls, left and right of the top bar.
-  for (PixelRect sky : {PixelRect{0, 60, 460, 90}, PixelRect{820, 120, 440, 30}}) {
-    const double share = p.share(sky, skyLike);
-    EXPECT_GT(share, 0.9) << "the upper rows at " << sky << " are not sky (share " << share << ", mean "
-                          << p.mean(sky) << ")";
+  // The rows above the campus walls, clear of the top bar and the round buttons. Signs can
+  // stand up into the sky as the character walks, so most of it, not all, must be sky.
+  const PixelRect skyBands[] = {{0, 60, 540, 90}, {740, 110, 540, 40}};
+  double sky = 0, area = 0;
+  for (PixelRect band : skyBands) {
+    sky += p.share(band, skyLike) * band.w * band.h;
+    area += double(band.w) * band.h;
   }
+  EXPECT_GT(sky / area, 0.75) << "the upper rows are not sky (share " << sky / area << ", means "
+                              << p.mean(skyBands[0]) << " and " << p.mean(skyBands[1]) << ")";
   // The bottom rows, right of the joystick: grass or paving, never the sky's blue.
   const PixelRect ground{320, 640, 960, 76};
   const double grass = p.share(ground, groundLike);
