@@ -1,5 +1,7 @@
 #include "game/scenes/GameplayInterface.h"
 
+#include "game/ui/common/CancelButton.h"
+
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/UiBuilder.h"
@@ -194,6 +196,7 @@ GTGamePlayUIManager& buildGameplayInterface(eng::Engine& e) {
   buildLevelFailDialog(canvas, manager);
   buildRateUsDialog(canvas, manager);
   buildLoadingCover(canvas, manager);
+  canvas.addComponent<CancelButton>().buttonNames = {"ResumeBtn", "PauseBtn"};
   return manager;
 }
 

@@ -12,6 +12,7 @@
 #include "game/ui/menus/GTMenusManager.h"
 #include "game/ui/menus/GTMoreGames.h"
 #include "game/ui/menus/GTSettings.h"
+#include "game/ui/common/CancelButton.h"
 #include "game/ui/menus/MenuArt.h"
 #include "game/ui/menus/MenuServices.h"
 #include "game/ui/menus/NewGamesIconScript.h"
@@ -308,6 +309,9 @@ void buildMenusScene(eng::Engine& e) {
   Object* icon = nullptr;
   manager._LoadingImage = &buildLoadingCover(canvas, icon);
   manager.loadingIcon = icon;
+  // Escape backs out of the panel on top; on the main menu it asks whether to quit.
+  canvas.addComponent<CancelButton>().buttonNames = {"DownloadLater", "MoreGamesNo", "PrivacyOk", "ExitNo",
+                                                     "SettingsBack", "LevelSelectionBack", "ExitBtn"};
 }
 
 }  // namespace game
