@@ -2,8 +2,10 @@
 
 #include <cassert>
 #include <exception>
+#include <fstream>
 #include <limits>
 #include <map>
+#include <sstream>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -256,6 +258,21 @@ Json& Json::push(Json value) {
 Json::Node& Json::writableNode() {
   if (node_.use_count() > 1) node_ = std::make_shared<Node>(*node_);
   return *node_;
+}
+
+bool readOptionalJsonObjectFile(const std::string& path, Json& doc, std::string& error) {
+  doc = Json();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return true;
+  std::ostringstream text;
+  text << in.rdbuf();
+  JsonParseResult parsed = Json::parse(text.str());
+  if (!parsed.value.isObject()) {
+    error = path + ": not a JSON object";
+    return false;
+  }
+  doc = std::move(parsed.value);
+  return true;
 }
 
 }  // namespace eng

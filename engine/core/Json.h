@@ -120,4 +120,8 @@ struct [[nodiscard]] JsonParseResult {
   bool ok() const { return error.empty(); }
 };
 
+/// Reads an optional settings file holding one JSON object. No file: true with `doc` null (the
+/// caller's defaults stand). A file that is not a JSON object: false with `error` naming the path.
+[[nodiscard]] bool readOptionalJsonObjectFile(const std::string& path, Json& doc, std::string& error);
+
 }  // namespace eng

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Json.h"
 
@@ -28,16 +26,9 @@ void readNumber(const eng::Json& doc, const char* key, T& out, T lo, T hi) {
 
 bool loadAnalyticsSettings(const std::string& path, AnalyticsSettings& settings, std::string& error) {
   settings = AnalyticsSettings{};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return true;  // no file: the defaults are a complete configuration
-  std::ostringstream text;
-  text << in.rdbuf();
-  eng::JsonParseResult parsed = eng::Json::parse(text.str());
-  const eng::Json& doc = parsed.value;
-  if (!doc.isObject()) {
-    error = path + ": not a JSON object";
-    return false;
-  }
+  eng::Json doc;
+  if (!eng::readOptionalJsonObjectFile(path, doc, error)) return false;
+  if (doc.isNull()) return true;  // no file: the defaults are a complete configuration
   AnalyticsSettings s;
   s.collectorUrl = doc.member("collector").asString(s.collectorUrl);
   readNumber(doc, "batchSize", s.batchSize, 1, 1000);

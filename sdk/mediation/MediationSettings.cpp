@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Json.h"
 
@@ -47,16 +45,9 @@ bool readLayer(const eng::Json& doc, MediationSettings& s, std::string& error) {
 
 bool loadMediationSettings(const std::string& path, bool headless, MediationSettings& settings, std::string& error) {
   settings = MediationSettings{};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return true;  // no file: the defaults are a complete configuration
-  std::ostringstream text;
-  text << in.rdbuf();
-  eng::JsonParseResult parsed = eng::Json::parse(text.str());
-  const eng::Json& doc = parsed.value;
-  if (!doc.isObject()) {
-    error = path + ": not a JSON object";
-    return false;
-  }
+  eng::Json doc;
+  if (!eng::readOptionalJsonObjectFile(path, doc, error)) return false;
+  if (doc.isNull()) return true;  // no file: the defaults are a complete configuration
   MediationSettings s;
   std::string why;
   bool ok = readLayer(doc, s, why);
