@@ -139,6 +139,7 @@ void NavSystem::Impl::rebuild() {
   crowd = nullptr;
   planner = nullptr;
   mesh = next;
+  ++meshGeneration;
   if (!mesh) return;
   planner = dtAllocNavMeshQuery();
   planner->init(mesh.get(), kPlannerNodes);
@@ -234,13 +235,20 @@ void NavSystem::Impl::leaveCrowd(NavMeshAgent& a) {
 
 bool NavSystem::Impl::plan(NavMeshAgent& a, Vec3 target) {
   if (!crowd || a.crowdIndex_ < 0) return false;
-  dtPolyRef tref = 0;
-  Vec3 tpos;
-  if (!nearest(target, kPlacementHalfExtents, tref, tpos)) return false;
   dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
   const bool following = ag->targetState == DT_CROWDAGENT_TARGET_VALID && a.hasDestination_;
   // Walkers send their goal again every step: the same goal costs nothing, a goal that moved a
-  // little (a chased player) slides the corridor's end instead of planning again.
+  // little (a chased player) slides the corridor's end instead of planning again. The same mesh
+  // gives the same point for the same goal, so a repeat skips the lookup too.
+  const bool sameAsked = a.askedMesh_ == meshGeneration && a.askedTarget_ == target;
+  if ((following || a.arrived_) && sameAsked && (a.askedOnMesh_ - a.destination_).lengthSquared() < 1e-6f)
+    return true;
+  dtPolyRef tref = 0;
+  Vec3 tpos;
+  if (!nearest(target, kPlacementHalfExtents, tref, tpos)) return false;
+  a.askedTarget_ = target;
+  a.askedOnMesh_ = tpos;
+  a.askedMesh_ = meshGeneration;
   if ((following || a.arrived_) && (tpos - a.destination_).lengthSquared() < 1e-6f) return true;
   const Vec3 previous = a.destination_;
   a.destination_ = tpos;

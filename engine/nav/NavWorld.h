@@ -31,6 +31,7 @@ struct NavSystem::Impl {
   Engine& engine;
   NavBuildSettings settings;
   NavMeshPtr mesh;
+  uint64_t meshGeneration = 0;  // grows each time `mesh` is replaced
   std::vector<std::pair<uint64_t, NavMeshPtr>> cache;  // most recent last
   int builds = 0;
   dtNavMeshQuery* planner = nullptr;

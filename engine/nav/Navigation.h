@@ -49,6 +49,10 @@ class NavMeshAgent : public Component {
   bool registered_ = false;
   bool stoppedApplied_ = false;
   bool arrived_ = false;
+  // The last goal looked up on the mesh and the point it gave: walkers resend their goal every
+  // step, and the lookup is the dearest part of an unchanged one.
+  Vec3 askedTarget_, askedOnMesh_;
+  uint64_t askedMesh_ = 0;  // NavSystem's mesh generation of that lookup; 0: none
   float appliedSpeed_ = -1, appliedAcceleration_ = -1, appliedRadius_ = -1, appliedHeight_ = -1;
 };
 

@@ -129,38 +129,45 @@ void PhysicsSystem::Impl::syncFromObjects() {
   syncedFrame = engine.time().frameCount;
   syncedFixedTime = engine.time().fixedTime;
   std::vector<Collider*> rebuild;
-  for (Collider::Body* b : bodies) {
-    Collider& c = *b->owner;
-    Object& o = c.object();
-    uint64_t key = poseKeyOf(o);
-    // Scale only changes with the pose key; the other settings are plain fields checked each step.
-    Vec3 s = key == b->poseKey ? Vec3{b->built.v[0], b->built.v[1], b->built.v[2]} : o.lossyScale();
-    if (!(buildKeyOf(c, *b, s) == b->built)) {
-      rebuild.push_back(&c);
-      continue;
-    }
-    if (key == b->poseKey) {
-      if (b->kind == BodyKind::Dynamic && !(b->rigidbody->velocity == b->rigidbody->lastVelocity_)) {
-        b->body->setLinearVelocity(toBt(b->rigidbody->velocity));
-        b->body->activate(true);
-      }
-      continue;
-    }
-    b->poseKey = key;
-    btTransform t = worldTransformOf(*b);
-    b->body->setWorldTransform(t);
-    b->body->setInterpolationWorldTransform(t);
-    if (b->kind == BodyKind::Static) {
-      world.updateSingleAabb(b->body.get());
-    } else if (b->kind == BodyKind::Dynamic) {
-      // Placed by game code: a teleport, not a push.
-      b->body->setLinearVelocity(toBt(b->rigidbody->velocity));
-      b->body->activate(true);
-    }
+  // Most bodies are placed scenery that never moves: a hash of revisions and a field compare
+  // settle each one, and only a changed one takes the full path.
+  for (Collider::Body* b : statics) {
+    if (b->poseKey == poseKeyOf(b->owner->object()) && builtAsNow(*b->owner, *b)) continue;
+    syncBody(*b, rebuild);
   }
+  for (Collider::Body* b : moving) syncBody(*b, rebuild);
   for (Collider* c : rebuild) {
     remove(*c);
     add(*c);
+  }
+}
+
+void PhysicsSystem::Impl::syncBody(Collider::Body& b, std::vector<Collider*>& rebuild) {
+  Collider& c = *b.owner;
+  Object& o = c.object();
+  uint64_t key = poseKeyOf(o);
+  // Scale only changes with the pose key; the other settings are plain fields checked each step.
+  if (key == b.poseKey ? !builtAsNow(c, b) : !(buildKeyOf(c, b, o.lossyScale()) == b.built)) {
+    rebuild.push_back(&c);
+    return;
+  }
+  if (key == b.poseKey) {
+    if (b.kind == BodyKind::Dynamic && !(b.rigidbody->velocity == b.rigidbody->lastVelocity_)) {
+      b.body->setLinearVelocity(toBt(b.rigidbody->velocity));
+      b.body->activate(true);
+    }
+    return;
+  }
+  b.poseKey = key;
+  btTransform t = worldTransformOf(b);
+  b.body->setWorldTransform(t);
+  b.body->setInterpolationWorldTransform(t);
+  if (b.kind == BodyKind::Static) {
+    world.updateSingleAabb(b.body.get());
+  } else if (b.kind == BodyKind::Dynamic) {
+    // Placed by game code: a teleport, not a push.
+    b.body->setLinearVelocity(toBt(b.rigidbody->velocity));
+    b.body->activate(true);
   }
 }
 
@@ -170,7 +177,7 @@ btTransform PhysicsSystem::Impl::worldTransformOf(const Collider::Body& b) const
 }
 
 void PhysicsSystem::Impl::writeBackDynamics() {
-  for (Collider::Body* b : bodies) {
+  for (Collider::Body* b : moving) {
     if (b->kind != BodyKind::Dynamic || !b->body->isActive()) continue;
     Object& o = b->owner->object();
     const btTransform& t = b->body->getWorldTransform();
@@ -290,6 +297,7 @@ void PhysicsSystem::Impl::add(Collider& c) {
   b->poseKey = poseKeyOf(c.object());
   b->built = buildKeyOf(c, *b, c.object().lossyScale());
   bodies.push_back(b.get());
+  (b->kind == BodyKind::Static ? statics : moving).push_back(b.get());
   c.body_ = std::move(b);
 }
 
@@ -299,6 +307,7 @@ void PhysicsSystem::Impl::remove(Collider& c) {
   breakJointsOn(b->body.get());
   world.removeRigidBody(b->body.get());
   std::erase(bodies, b);
+  std::erase(b->kind == BodyKind::Static ? statics : moving, b);
   std::erase_if(overlapping, [&](const Pair& p) { return p.first == &c || p.second == &c; });
   std::erase_if(passedThrough, [&](const Pair& p) { return p.first == &c || p.second == &c; });
   c.body_.reset();

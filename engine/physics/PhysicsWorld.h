@@ -63,6 +63,42 @@ struct Collider::Body {
 /// body fields.
 BuildKey buildKeyOf(const Collider& c, const Collider::Body& b, Vec3 s);
 
+/// Same answer as `buildKeyOf(c, b, scale-at-build) == b.built`, without assembling a key: the
+/// step asks this of every body, and nearly always the answer is yes.
+inline bool builtAsNow(const Collider& c, const Collider::Body& b) {
+  const float* k = b.built.v;
+  // Bitwise, like BuildKey: a change is a change (NaN included).
+  auto same = [](const float* key, const void* field, size_t floats) {
+    return std::memcmp(key, field, floats * sizeof(float)) == 0;
+  };
+  const float trigger = c.isTrigger ? 1.0f : 0.0f;
+  if (!same(k + 3, &c.center, 3) || !same(k + 6, &trigger, 1)) return false;
+  switch (b.shapeType) {
+    case ShapeType::Box:
+      if (!same(k + 7, &static_cast<const BoxCollider&>(c).size, 3)) return false;
+      break;
+    case ShapeType::Sphere:
+      if (!same(k + 7, &static_cast<const SphereCollider&>(c).radius, 1)) return false;
+      break;
+    case ShapeType::Capsule: {
+      const auto& cap = static_cast<const CapsuleCollider&>(c);
+      if (!same(k + 7, &cap.radius, 1) || !same(k + 8, &cap.height, 1)) return false;
+      break;
+    }
+    case ShapeType::Mesh:
+      if (const MeshRenderer* r = b.mesh) {
+        const float shape = float(int(r->shape));
+        if (!same(k + 7, &r->size, 3) || !same(k + 10, &r->offset, 3) || !same(k + 13, &shape, 1)) return false;
+      }
+      break;
+  }
+  if (const Rigidbody* rb = b.rigidbody) {
+    const float flags = float((rb->isKinematic ? 1 : 0) | (rb->useGravity ? 2 : 0));
+    if (!same(k + 14, &rb->mass, 1) || !same(k + 15, &flags, 1)) return false;
+  }
+  return true;
+}
+
 struct FixedJoint::Constraint {
   std::unique_ptr<btFixedConstraint> joint;
   const btRigidBody* a = nullptr;
@@ -89,6 +125,10 @@ struct PhysicsSystem::Impl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
   std::vector<Collider::Body*> bodies;  // registered, in the world
+  // The same bodies by kind: the step visits the many statics with a lean check and gives the
+  // few moving ones the full treatment.
+  std::vector<Collider::Body*> statics;
+  std::vector<Collider::Body*> moving;
   std::vector<FixedJoint*> joints;
   int64_t syncedFrame = -1;
   double syncedFixedTime = -1;
@@ -112,6 +152,9 @@ struct PhysicsSystem::Impl {
   /// Moves bodies whose objects moved since the last sync; cheap when nothing changed.
   void syncFromObjects();
   void syncIfStale();
+  /// Brings one body up to date with its object and collider; queues `c` in `rebuild` when its
+  /// settings changed.
+  void syncBody(Collider::Body& b, std::vector<Collider*>& rebuild);
   void buildPendingJoints();
   void writeBackDynamics();
   void collectTriggerEntries();
