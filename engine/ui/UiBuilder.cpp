@@ -54,10 +54,13 @@ UiButton& button(Object& parent, std::string name, const Layout& layout, Color c
 UiJoystick& joystick(Object& parent, std::string name, const Layout& layout) {
   UiImage& base = image(parent, std::move(name), layout, Color::rgb(255, 255, 255, 70));
   base.cornerRadius = layout.size.x / 2;
-  image(base.object(), "Knob", Layout::centered({layout.size.x * 0.4f, layout.size.y * 0.4f}),
-        Color::rgb(255, 255, 255, 160))
-      .cornerRadius = layout.size.x * 0.2f;
-  return base.object().addComponent<UiJoystick>();
+  UiImage& knob = image(base.object(), "Knob", Layout::centered({layout.size.x * 0.4f, layout.size.y * 0.4f}),
+                        Color::rgb(255, 255, 255, 160));
+  knob.cornerRadius = layout.size.x * 0.2f;
+  knob.raycastTarget = false;
+  UiJoystick& stick = base.object().addComponent<UiJoystick>();
+  stick.knob = knob.object().getComponent<RectTransform>();
+  return stick;
 }
 
 }  // namespace eng::ui

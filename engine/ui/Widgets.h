@@ -44,17 +44,23 @@ class UiButton : public Component {
   bool pressed_ = false;
 };
 
-/// A thumb stick on screen: dragging inside its area sets two input axes.
+class RectTransform;
+
+/// A thumb stick on screen: dragging inside its area sets two input axes. Its knob shows
+/// where the axes stand, whichever input moves them (keyboard, controller, bot).
 class UiJoystick : public Component {
  public:
   std::string horizontalAxis = "Horizontal";
   std::string verticalAxis = "Vertical";
+  /// The knob drawn over the base; moved within the base each frame.
+  Ref<RectTransform> knob;
   /// Drag distance for a full deflection, as a fraction of the joystick's half size.
   float range = 1;
   /// Current deflection, -1..1 each.
   Vec2 value() const { return value_; }
   void setValue(Vec2 v);
   void onDisable() override;
+  void lateUpdate() override;
   Vec2 value_;
   bool dragging_ = false;
 };

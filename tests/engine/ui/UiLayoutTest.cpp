@@ -113,4 +113,15 @@ TEST_F(UiTest, JoystickDragSetsAxes) {
   EXPECT_EQ(engine.input().getAxis("Vertical"), 0);
 }
 
+TEST_F(UiTest, JoystickKnobShowsTheAxesWhateverMovesThem) {
+  UiJoystick& stick = ui::joystick(*root, "Stick", ui::Layout::at({0, 0}, {200, 200}, {150, 150}));
+  engine.tick();
+  engine.input().setAxis("Horizontal", InputSource::Keyboard, 1);
+  engine.input().setAxis("Vertical", InputSource::Bot, -0.5f);
+  engine.tick();
+  // Base 200, knob 80: the knob's centre travels up to 60 units from the middle.
+  EXPECT_FLOAT_EQ(stick.knob->anchoredPosition.x, 60);
+  EXPECT_FLOAT_EQ(stick.knob->anchoredPosition.y, -30);
+}
+
 }  // namespace
