@@ -1,5 +1,6 @@
 #include "game/scenes/campus/CampusCutScenes.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "game/level/HitAnimation.h"
 #include "game/level/OnAnimation.h"
 #include "game/scenes/campus/CampusData.h"
+#include "game/scenes/campus/VECaptionHold.h"
 #include "game/scenes/campus/VEPropFlight.h"
 #include "game/scenes/campus/VEShotSequence.h"
 
@@ -27,6 +29,8 @@ constexpr Vec3 kHand{0.3f, 1.0f, 0.35f};
 constexpr float kFirstShotSeconds = 1.5f;
 // Shot cameras draw over the game's cameras.
 constexpr int kCutSceneCameraDepth = 2;
+// Caption letter height per metre from its camera: about a twentieth of the view's height.
+constexpr float kCaptionHeightPerMetre = 0.06f;
 
 CharacterLook toLook(const LookDef& l) { return {l.shirt, l.legs, l.feminine}; }
 
@@ -61,13 +65,16 @@ eng::Object& camera(eng::Engine& e, eng::Object& parent, std::string name, Vec3 
   return o;
 }
 
-eng::Object& caption(eng::Engine& e, eng::Object& parent, std::string name, Vec3 at, const std::string& text) {
+// A caption turned to face its shot's camera: seen from behind it would be a blank panel over the view.
+eng::Object& caption(eng::Engine& e, eng::Object& parent, std::string name, Vec3 at, Vec3 camera,
+                     const std::string& text) {
   eng::Object& o = e.createObject(std::move(name), &parent);
   o.setPosition(at);
-  o.setRotation(eng::Quat::euler(0, 180, 0));
+  o.setRotation(eng::Quat::euler(0, std::atan2(camera.x - at.x, camera.z - at.z) * eng::kRadToDeg, 0));
   auto& s = o.addComponent<eng::TextSign>();
   s.text = text;
-  s.height = 0.45f;
+  // Sized by distance, so a close shot's caption fits its view as a wide shot's does.
+  s.height = kCaptionHeightPerMetre * distance(camera, at);
   return o;
 }
 
@@ -98,19 +105,22 @@ eng::Object& buildCutScene(eng::Engine& e, eng::Object& level, const CutSceneDef
     // The one the scene is about, and the player watching from in front.
     person(e, root, "Other", focus, def.yaw, toLook(def.other));
     person(e, root, "Actor", focus + fwd * 5, def.yaw + 180, actorLook);
+    root.addComponent<VECaptionHold>();
     return root;
   }
 
   eng::Object& root = e.createObject("CutScene", &level);
+  root.addComponent<VECaptionHold>();
   auto& shots = root.addComponent<VEShotSequence>();
   shots.shotSeconds = {kFirstShotSeconds};
   // A high wide view over the walls, then a low one from beside the other person.
   eng::Object& cam1 = camera(e, root, "ShotCamera_1", focus + right * 5 - fwd * 3.5f + Vec3(0, 4.5f, 0), middle);
   eng::Object& cam2 = camera(e, root, "ShotCamera_2", otherAt + right * -2.2f + fwd * 2.2f + Vec3(0, 2.2f, 0), middle);
-  eng::Object& shot1 = caption(e, root, "Shot_1", middle + Vec3(0, 1.6f, 0), text);
-  eng::Object& shot2 = caption(e, root, "Shot_2", middle + Vec3(0, 1.4f, 0), text);
+  eng::Object& shot1 = caption(e, root, "Shot_1", middle + Vec3(0, 1.6f, 0), cam1.position(), text);
+  eng::Object& shot2 = caption(e, root, "Shot_2", middle + Vec3(0, 1.4f, 0), cam2.position(), text);
   shots.shots = {shot1, shot2};
   shots.cameras = {cam1, cam2};
+  if (links.destination) shots.clearOnStart = {*links.destination};
 
   eng::Object& actor = person(e, root, "Actor", focus, def.yaw, actorLook);
   const Vec3 hand = actor.transformPoint(kHand);

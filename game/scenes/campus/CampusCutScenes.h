@@ -11,6 +11,8 @@ struct CutSceneDef;
 struct CutSceneLinks {
   eng::Object* levelProps = nullptr;
   eng::Object* footpoints = nullptr;
+  /// The level's destination marker, cleared from the shots when the scene starts.
+  eng::Object* destination = nullptr;
 };
 
 /// An inactive cut-scene "CutScene" below `level`. `actorLook` dresses the stand-in of the player.

@@ -160,7 +160,7 @@ BuiltLevel buildLevel(eng::Engine& e, eng::Object& allLevels, GTGamePlayManager&
     CharacterLook actor = def.character ? toLook(*def.character) : PlayerCharacterSettings{}.look;
     params._haveCutScene = true;
     params.cutSceneTime = def.cutScene->seconds;
-    params._cutScene = campus::buildCutScene(e, root, *def.cutScene, actor, {&props, &foot});
+    params._cutScene = campus::buildCutScene(e, root, *def.cutScene, actor, {&props, &foot, l.destination});
   }
   return built;
 }

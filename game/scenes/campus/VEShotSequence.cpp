@@ -3,6 +3,8 @@
 #include "engine/core/Engine.h"
 
 void VEShotSequence::start() {
+  for (auto& o : clearOnStart)
+    if (eng::Object* obj = o.get()) obj->setActive(false);
   show(0);
   startCoroutine(Play());
 }

@@ -16,6 +16,9 @@ class VEShotSequence : public eng::Component {
   std::vector<eng::Ref<eng::Object>> cameras;
   /// Seconds each shot but the last is shown.
   std::vector<float> shotSeconds;
+  /// Level objects switched off as the scene starts: the destination marker, its job done,
+  /// would otherwise fill a close shot camera's view.
+  std::vector<eng::Ref<eng::Object>> clearOnStart;
 
   void start() override;
 
