@@ -96,8 +96,17 @@ void room(eng::Engine& e, eng::Object& parent, const RoomDef& r) {
   if (!open('e')) side(e, o, r, 'e', se, ne);
   for (const BlockDef& b : r.furniture) block(e, o, b);
 
-  // A sign over every door, facing south like the camera's view, so it can be read on the way in.
-  int n = 0;
+  // Facing south like the camera's view, so they can be read on the way in.
+  const std::vector<RoomSign> signs = roomSigns(r);
+  for (size_t n = 0; n < signs.size(); ++n)
+    sign(e, o, r.name + "_Sign" + (r.doors.empty() ? std::string() : std::to_string(n)), signs[n].text,
+         signs[n].at, 180, 0.55f);
+}
+
+}  // namespace
+
+std::vector<RoomSign> roomSigns(const RoomDef& r) {
+  std::vector<RoomSign> signs;
   const float y = r.wallHeight + kSignAboveWall;
   for (const DoorDef& d : r.doors) {
     Vec3 at;
@@ -107,13 +116,11 @@ void room(eng::Engine& e, eng::Object& parent, const RoomDef& r) {
       case 'w': at = {r.min.x - 0.2f, y, r.min.y + d.at}; break;
       default: at = {r.max.x + 0.2f, y, r.min.y + d.at}; break;
     }
-    sign(e, o, r.name + "_Sign" + std::to_string(n++), r.label, at, 180, 0.55f);
+    signs.push_back({at, r.label});
   }
-  if (r.doors.empty())
-    sign(e, o, r.name + "_Sign", r.label, {(r.min.x + r.max.x) / 2, y, r.min.y - 0.2f}, 180, 0.55f);
+  if (r.doors.empty()) signs.push_back({{(r.min.x + r.max.x) / 2, y, r.min.y - 0.2f}, r.label});
+  return signs;
 }
-
-}  // namespace
 
 eng::Object& buildCampusEnvironment(eng::Engine& e, const CampusData& data) {
   eng::Object& env = e.createObject("Environment");

@@ -1,5 +1,7 @@
 #include "game/scenes/campus/CampusLevels.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,32 @@ constexpr float kCarTopSpeed = 10;
 const Color kCarTrailColor = Color::rgb(90, 220, 255);
 
 Vec3 ground(Vec2 p) { return {p.x, 0, p.y}; }
+
+// A door sign closer than this to the destination, metres across the ground, is read with its label.
+constexpr float kSignNeighbourhood = 8;
+// Letters of a label raised over a door sign clear it by this much, metres.
+constexpr float kLabelOverSign = 1.3f;
+
+// The destination's label and a door sign beside it must not sit on top of each other: a sign
+// saying the same already names the place, so the label goes; another sign gets the label raised over it.
+void separateLabelFromSigns(eng::Object& destination, const std::string& label,
+                            const std::vector<campus::RoomSign>& signs) {
+  eng::Object* labelSign = nullptr;
+  for (eng::Object* c : destination.children())
+    if (c->name() == "DestinationSign") labelSign = c;
+  if (!labelSign) return;
+  const Vec3 at = destination.position();
+  float raiseTo = 0;
+  for (const campus::RoomSign& s : signs) {
+    if (std::hypot(s.at.x - at.x, s.at.z - at.z) > kSignNeighbourhood) continue;
+    if (s.text == label) {
+      labelSign->setActive(false);
+      return;
+    }
+    raiseTo = std::max(raiseTo, s.at.y - at.y + kLabelOverSign);
+  }
+  if (raiseTo > labelSign->localPosition().y) labelSign->setLocalPosition({0, raiseTo, 0});
+}
 
 CharacterLook toLook(const campus::LookDef& l) { return {l.shirt, l.legs, l.feminine}; }
 
@@ -92,10 +120,11 @@ struct BuiltLevel {
 };
 
 BuiltLevel buildLevel(eng::Engine& e, eng::Object& allLevels, GTGamePlayManager& runner, eng::Object& defaultPlayer,
-                      int index, const LevelDef& def) {
+                      int index, const LevelDef& def, const std::vector<campus::RoomSign>& roomSigns) {
   BuiltLevel built;
   LevelObject& l = built.object;
   l = makeLevelObject(e, allLevels, index, ground(def.start), def.yaw, ground(def.destination), def.label);
+  separateLabelFromSigns(*l.destination, def.label, roomSigns);
   eng::Object& root = *l.root;
   VELevelParameters& params = *l.params;
 
@@ -204,9 +233,13 @@ void buildCampusLevels(eng::Engine& e, GTGamePlayUIManager& ui, const CampusData
   eng::Object& allLevels = e.createObject("AllLevels");
   auto& runner = e.createObject("GameplayManager").addComponent<GTGamePlayManager>();
 
+  std::vector<campus::RoomSign> signs;
+  for (const campus::RoomDef& r : data.rooms)
+    for (campus::RoomSign& s : campus::roomSigns(r)) signs.push_back(std::move(s));
+
   std::vector<BuiltLevel> levels;
   for (size_t i = 0; i < data.levels.size(); ++i) {
-    levels.push_back(buildLevel(e, allLevels, runner, player, int(i), data.levels[i]));
+    levels.push_back(buildLevel(e, allLevels, runner, player, int(i), data.levels[i], signs));
     runner._levelsParms.push_back(levels.back().object.root);
   }
 
