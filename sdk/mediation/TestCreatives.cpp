@@ -133,7 +133,9 @@ void TestCreatives::showConsent() {
   eng::UiImage& shade = eng::ui::image(c, "Shade", Layout::fill(), Color::rgb(0, 0, 0, 160));
   eng::UiImage& panel = eng::ui::image(shade.object(), "Panel", Layout::centered({760, 380}), Color::rgb(245, 245, 250));
   panel.cornerRadius = 16;
-  eng::ui::text(panel.object(), "Question", Layout::centered({680, 200}, {0, 60}),
+  eng::ui::text(panel.object(), "Title", Layout::centered({680, 56}, {0, 130}), "Your privacy", 36,
+                Color::rgb(20, 40, 90));
+  eng::ui::text(panel.object(), "Question", Layout::centered({680, 150}, {0, 25}),
                 "May we use data about how you play to show ads that suit you? You can play either way; "
                 "refusing gets you ads that are not personalised.",
                 26, Color::rgb(30, 30, 40));
