@@ -140,6 +140,9 @@ int run(const Options& o) {
     display = eng::Display::create(engine, ds, error);
     if (!display) return fail("cannot open a display: " + error + " (try --headless or --offscreen)");
     display->renderer()->setUiSource([&ui](int w, int h) { return ui.buildDrawList(w, h); });
+#if defined(__SANITIZE_ADDRESS__)
+    eng::Display::holdDriverUntilExit();
+#endif
   }
   UiPointer pointer(ui);
   if (display) display->setPointerSink(&pointer);

@@ -33,6 +33,10 @@ class Display {
   /// Opens the window and the renderer and adds the renderer to `engine` as a System.
   /// Returns null and sets `error` when no display can be opened.
   static std::unique_ptr<Display> create(Engine& engine, const DisplaySettings& settings, std::string& error);
+  /// Keeps the video system and its GL driver loaded until the process ends, whatever displays
+  /// close. Leak-checking builds call it: a driver unloaded before the check leaves allocations
+  /// the checker can no longer attribute, and it reports them as the program's.
+  static void holdDriverUntilExit();
   virtual ~Display() = default;
 
   /// Delivers pending window and input events to the engine (axes, buttons, pointer on the

@@ -11,6 +11,11 @@
 
 namespace eng {
 
+void Display::holdDriverUntilExit() {
+  static const bool held = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+  (void)held;
+}
+
 std::unique_ptr<Display> Display::create(Engine& engine, const DisplaySettings& settings, std::string& error) {
   return SdlDisplay::open(engine, settings, error);
 }

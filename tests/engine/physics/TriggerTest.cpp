@@ -89,9 +89,14 @@ TEST_F(TriggerTest, HandlerMayDeactivateTheOtherSideDuringTheReport) {
   other.setPosition({5, 0, 0});
   other.addComponent<CharacterController>();
   auto& otherLog = other.addComponent<TriggerLog>();
-  zoneLog->onEnter = [&](Collider&) { scene.engine.destroy(zone->object()); };
+  // The zone's log goes with its object, so count the reports outside it.
+  int reportsAfterDestroy = 0;
+  zoneLog->onEnter = [&](Collider&) {
+    ++reportsAfterDestroy;
+    scene.engine.destroy(zone->object());
+  };
   scene.steps(3);
-  EXPECT_EQ(zoneLog->others.size(), 2u);
+  EXPECT_EQ(reportsAfterDestroy, 1);
   EXPECT_TRUE(otherLog.others.empty());
 }
 

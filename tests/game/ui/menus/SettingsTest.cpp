@@ -67,18 +67,18 @@ TEST_F(SettingsTest, QualityChoiceStoresOneOrThreeAndSetsEngineLevelZeroOrTwo) {
   openMenus();
   openSettings();
   struct Case {
-    void (GTSettings::*choose)();
-    int stored, engineLevel;
     bool lowChosen;
+    int stored, engineLevel;
     const char* reported;
   };
   const Case cases[] = {
-      {&GTSettings::SetLowQuality, 1, 0, true, "Graphics_Quality_Set_Low"},
-      {&GTSettings::SetHighQuality, 3, 2, false, "Graphics_Quality_Set_High"},
-      {&GTSettings::SetLowQuality, 1, 0, true, "Graphics_Quality_Set_Low"},
+      {true, 1, 0, "Graphics_Quality_Set_Low"},
+      {false, 3, 2, "Graphics_Quality_Set_High"},
+      {true, 1, 0, "Graphics_Quality_Set_Low"},
   };
   for (const Case& c : cases) {
-    (settings->*c.choose)();
+    if (c.lowChosen) settings->SetLowQuality();
+    else settings->SetHighQuality();
     EXPECT_EQ(engine.prefs().getInt("QualityLevel", -1), c.stored);
     EXPECT_EQ(engine.app().qualityLevel(), c.engineLevel);
     EXPECT_EQ(look(settings->lowQuality), c.lowChosen ? onLook : offLook);
