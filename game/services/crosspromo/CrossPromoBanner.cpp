@@ -5,8 +5,8 @@
 #include "engine/ui/RectTransform.h"
 #include "game/services/config/ZKAnalyticsManager.h"
 #include "game/services/config/ZKLogsManager.h"
-#include "game/services/crosspromo/CrossPromoClientController.h"
 #include "game/services/crosspromo/CrossPromotionServerController.h"
+#include "game/services/crosspromo/PromoRotation.h"
 
 CrossPromoBanner* CrossPromoBanner::Instance() { return eng::lookupSingleInstance(_instance); }
 
@@ -46,12 +46,8 @@ eng::Task CrossPromoBanner::rotate(std::vector<AppDetails> list) {
   for (;;) {
     if (auto* p = _CrossPromoPannel.get()) p->setActive(true);
     if (auto* img = buttonImage()) img->setEnabled(true);
-    if (currentIndex < 0 || size_t(currentIndex) >= list.size()) currentIndex = 0;
-    const AppDetails& app = list[size_t(currentIndex)];
-    if (auto* img = buttonImage()) img->sprite = app.icon;
-    currentURL = app.url;
-    currentPackage = app.packageName;
-    if (size_t(++currentIndex) >= list.size()) currentIndex = 0;
+    showPromoEntry(list, currentIndex, buttonImage(), currentURL, currentPackage);
+    advancePromoIndex(currentIndex, list.size());
     co_await eng::WaitForSecondsRealtime(kCrossPromoRotationSeconds);
   }
 }

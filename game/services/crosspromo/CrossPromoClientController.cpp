@@ -6,6 +6,7 @@
 #include "game/services/config/ZKAnalyticsManager.h"
 #include "game/services/config/ZKLogsManager.h"
 #include "game/services/crosspromo/CrossPromotionServerController.h"
+#include "game/services/crosspromo/PromoRotation.h"
 
 CrossPromoClientController* CrossPromoClientController::Instance() { return eng::lookupSingleInstance(_Instance); }
 
@@ -79,12 +80,8 @@ eng::Task CrossPromoClientController::populateButtonData(std::vector<AppDetails>
     if (auto* badge = _Bagde.get()) badge->setEnabled(true);
     if (!HideFlag)
       if (auto* p = _CrossPromoPannel.get()) p->setActive(true);
-    if (currentIndex < 0 || size_t(currentIndex) >= list.size()) currentIndex = 0;
-    const AppDetails& app = list[size_t(currentIndex)];
-    if (auto* img = buttonImage()) img->sprite = app.icon;
-    currentURL = app.url;
-    currentPackage = app.packageName;
-    if (size_t(++currentIndex) >= list.size()) currentIndex = 0;
+    showPromoEntry(list, currentIndex, buttonImage(), currentURL, currentPackage);
+    advancePromoIndex(currentIndex, list.size());
     // Real time, so the rotation goes on while the game is paused at time scale 0.
     co_await eng::WaitForSecondsRealtime(kCrossPromoRotationSeconds);
   }

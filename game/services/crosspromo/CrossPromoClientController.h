@@ -12,9 +12,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/services/crosspromo/AppDetails.h"
 #include "game/services/crosspromo/CrossPromoModel.h"
-
-/// Seconds of real time each game of the icon list stays on the button.
-inline constexpr double kCrossPromoRotationSeconds = 5;
+#include "game/services/crosspromo/PromoRotation.h"
 
 class CrossPromoClientController : public eng::Component {
  public:

@@ -5,6 +5,7 @@
 #include "game/services/config/ZKAnalyticsManager.h"
 #include "game/services/config/ZKLogsManager.h"
 #include "game/services/crosspromo/CrossPromotionServerController.h"
+#include "game/services/crosspromo/PromoRotation.h"
 
 CrossPromoInterstitial* CrossPromoInterstitial::Instance() { return eng::lookupSingleInstance(_instance); }
 
@@ -36,11 +37,7 @@ void CrossPromoInterstitial::onInterstitialLoaded(std::vector<AppDetails> list) 
 
 void CrossPromoInterstitial::prepareCurrent() {
   if (_crossPromoAppsData.empty()) return;
-  if (currentIndex < 0 || size_t(currentIndex) >= _crossPromoAppsData.size()) currentIndex = 0;
-  const AppDetails& app = _crossPromoAppsData[size_t(currentIndex)];
-  if (auto* img = _adImage.get()) img->sprite = app.icon;
-  currentURL = app.url;
-  currentPackage = app.packageName;
+  showPromoEntry(_crossPromoAppsData, currentIndex, _adImage.get(), currentURL, currentPackage);
 }
 
 void CrossPromoInterstitial::showInterstitial() {
@@ -55,7 +52,7 @@ void CrossPromoInterstitial::hideInterstitial() {
   if (auto* p = _interstitialPanel.get()) p->setActive(false);
   if (++imprCount >= maxCount) _isLoaded = false;
   if (!_crossPromoAppsData.empty()) {
-    if (size_t(++currentIndex) >= _crossPromoAppsData.size()) currentIndex = 0;
+    advancePromoIndex(currentIndex, _crossPromoAppsData.size());
     prepareCurrent();
   }
 }
