@@ -11,7 +11,9 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/net/NetSystem.h"
@@ -33,6 +35,19 @@ inline void resetServiceLayer() {
   ZKLogsManager::_instance.reset();
   ZKAnalyticsServerController::_instance.reset();
   ZKAnalyticsServerController::onPopulateZKAdsParmsCallback.clear();
+}
+
+/// The service layer's lines of a trace in order, as "I text" / "E text" without the
+/// "ZKLogsManager: " prefix; every fixture that reads them back compares this form.
+inline std::vector<std::string> zkLines(const std::vector<nlohmann::json>& trace) {
+  std::vector<std::string> out;
+  for (const auto& t : trace) {
+    if (t["type"] != "log") continue;
+    std::string text = t["text"];
+    if (text.rfind(ZKLogsManager::kPrefix, 0) != 0) continue;
+    out.push_back((t["level"] == "error" ? "E " : "I ") + text.substr(ZKLogsManager::kPrefix.size()));
+  }
+  return out;
 }
 
 inline constexpr const char* kEnabledDocument =
@@ -115,16 +130,7 @@ class ConfigFixture : public ::testing::Test {
   }
 
   /// The service layer's lines in order, as "I text" / "E text" without the "ZKLogsManager: " prefix.
-  std::vector<std::string> zkLines() const {
-    std::vector<std::string> out;
-    for (const auto& t : trace) {
-      if (t["type"] != "log") continue;
-      std::string text = t["text"];
-      if (text.rfind(ZKLogsManager::kPrefix, 0) != 0) continue;
-      out.push_back((t["level"] == "error" ? "E " : "I ") + text.substr(ZKLogsManager::kPrefix.size()));
-    }
-    return out;
-  }
+  std::vector<std::string> zkLines() const { return configtest::zkLines(trace); }
   /// Event names handed to the analytics SDK, in order.
   std::vector<std::string> sentEvents() const {
     std::vector<std::string> out;

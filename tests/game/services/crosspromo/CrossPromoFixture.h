@@ -150,16 +150,7 @@ class CrossPromoFixture : public ::testing::Test {
   }
 
   /// The service layer's lines in order, as "I text" / "E text" without the "ZKLogsManager: " prefix.
-  std::vector<std::string> zkLines() const {
-    std::vector<std::string> out;
-    for (const auto& t : trace) {
-      if (t["type"] != "log") continue;
-      std::string text = t["text"];
-      if (text.rfind(ZKLogsManager::kPrefix, 0) != 0) continue;
-      out.push_back((t["level"] == "error" ? "E " : "I ") + text.substr(ZKLogsManager::kPrefix.size()));
-    }
-    return out;
-  }
+  std::vector<std::string> zkLines() const { return configtest::zkLines(trace); }
   /// The engine's own lines (without the service layer's tag), as "I text" / "E text".
   std::vector<std::string> plainLines() const {
     std::vector<std::string> out;
