@@ -14,16 +14,14 @@
 #include "game/services/ads/ZKAdsManager.h"
 #include "game/services/config/ZKAnalyticsManager.h"
 #include "tests/game/level/LevelFixture.h"
+#include "tests/support/ServiceLayerReset.h"
 
 using namespace eng;
 
 namespace {
 
 void resetServices() {
-  ZKAnalyticsManager::isFromAwake = false;
-  ZKAnalyticsManager::_instance.reset();
-  ZKAdsManager::isFromAwake = false;
-  ZKAdsManager::_instance.reset();
+  servicetest::resetServiceManagers();
   GTSoundManager::instance_.reset();
 }
 

@@ -8,15 +8,13 @@
 #include "game/services/config/ZKAnalyticsManager.h"
 #include "game/services/crosspromo/CrossPromoClientController.h"
 #include "tests/game/ui/gameplay/GameplayUiFixture.h"
+#include "tests/support/ServiceLayerReset.h"
 
 namespace gameplaytest {
 namespace {
 
 void resetServices() {
-  ZKAnalyticsManager::isFromAwake = false;
-  ZKAnalyticsManager::_instance.reset();
-  ZKAdsManager::isFromAwake = false;
-  ZKAdsManager::_instance.reset();
+  servicetest::resetServiceManagers();
   CrossPromoClientController::_Instance.reset();
 }
 
