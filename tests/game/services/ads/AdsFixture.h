@@ -37,10 +37,25 @@ class AdsFixture : public ::testing::Test {
   AdsFixture() {
     engine.log().setEcho(false);
     engine.trace().setListener([this](const std::string& line) { trace.push_back(nlohmann::json::parse(line)); });
-    // Class-wide state outlives a test; each test is a fresh run.
+    forgetRun();
+  }
+
+  /// Class-wide state outlives a test (and an engine); each test is a fresh run.
+  static void forgetRun() {
     ZKAdsManager::_instance.reset();
     ZKAdsManager::isFromAwake = false;
     CrossPromoInterstitial::_instance.reset();
+  }
+
+  /// Adds a house interstitial with a hidden panel, as the cross-promotion client leaves it;
+  /// call inside a build of `e`.
+  static CrossPromoInterstitial& addHouseInterstitial(eng::Engine& e) {
+    eng::Object& o = e.createObject("CrossPromoInterstitial");
+    auto& c = o.addComponent<CrossPromoInterstitial>();
+    eng::Object& panel = e.createObject("Panel", &o);
+    panel.setActive(false);
+    c._interstitialPanel = &panel;
+    return c;
   }
 
   sdk::mediation::Mediation& installSdk(sdk::mediation::MediationSettings s = quickSettings()) {
@@ -67,13 +82,7 @@ class AdsFixture : public ::testing::Test {
   /// A loaded house interstitial with a panel, as the cross-promotion client leaves it.
   CrossPromoInterstitial& houseInterstitial(bool loaded) {
     CrossPromoInterstitial* c = nullptr;
-    engine.buildObjects([&](eng::Engine& e) {
-      eng::Object& o = e.createObject("CrossPromoInterstitial");
-      c = &o.addComponent<CrossPromoInterstitial>();
-      eng::Object& panel = e.createObject("Panel", &o);
-      panel.setActive(false);
-      c->_interstitialPanel = &panel;
-    });
+    engine.buildObjects([&](eng::Engine& e) { c = &addHouseInterstitial(e); });
     c->_isLoaded = loaded;
     c->maxCount = 3;
     return *c;

@@ -107,9 +107,7 @@ TEST_F(ZKAdsManagerTest, InterstitialsAreNotCappedAndGoOutUnderTheMemberName) {
 TEST_F(ZKAdsManagerTest, BeforeInitialisationTheHouseInterstitialServesOnlyWhenLoaded) {
   for (bool loaded : {true, false}) {
     SCOPED_TRACE(loaded ? "house loaded" : "house empty");
-    ZKAdsManager::_instance.reset();
-    ZKAdsManager::isFromAwake = false;
-    CrossPromoInterstitial::_instance.reset();
+    forgetRun();
     eng::Engine local;
     local.log().setEcho(false);
     std::vector<std::string> lines;
@@ -122,11 +120,7 @@ TEST_F(ZKAdsManagerTest, BeforeInitialisationTheHouseInterstitialServesOnlyWhenL
     CrossPromoInterstitial* house = nullptr;
     local.buildObjects([&](eng::Engine& e) {
       m = &e.createObject("ZKAdsManager").addComponent<ZKAdsManager>();
-      eng::Object& o = e.createObject("CrossPromoInterstitial");
-      house = &o.addComponent<CrossPromoInterstitial>();
-      eng::Object& panel = e.createObject("Panel", &o);
-      panel.setActive(false);
-      house->_interstitialPanel = &panel;
+      house = &addHouseInterstitial(e);
     });
     house->_isLoaded = loaded;
     local.tick();  // first run: initialisation has started, nothing has reported yet
