@@ -101,15 +101,20 @@ void ZKAnalyticsManager::sendToSdk(const std::string& eventName) {
   (void)sdk::analytics::Agent::logEvent(eventName);  // the caller never learns whether it went out
 }
 
-void ZKAnalyticsManager::LogEvent(const std::string& eventName) {
+bool ZKAnalyticsManager::mayReport() const {
   if (!isFromAwake) {
     ZKLogsManager::DebugLogError(*this, kNotLoadedText);
-    return;
+    return false;
   }
   if (!_AnalyticsEnabled) {
     ZKLogsManager::DebugLog(*this, kDisabledText);
-    return;
+    return false;
   }
+  return true;
+}
+
+void ZKAnalyticsManager::LogEvent(const std::string& eventName) {
+  if (!mayReport()) return;
   if (_DebugMode) ZKLogsManager::DebugLog(*this, kDebugPrefix + eventName);
   if (!_adAnalyticsIDS.hasFlurryID()) {
     ZKLogsManager::DebugLog(*this, kNoKeyText);
@@ -178,14 +183,7 @@ int ZKAnalyticsManager::roundFrameRate(double rate) {
 }
 
 void ZKAnalyticsManager::LogFPSEvent() {
-  if (!isFromAwake) {
-    ZKLogsManager::DebugLogError(*this, kNotLoadedText);
-    return;
-  }
-  if (!_AnalyticsEnabled) {
-    ZKLogsManager::DebugLog(*this, kDisabledText);
-    return;
-  }
+  if (!mayReport()) return;
   startCoroutine(averageFrameTime());
   startCoroutine(reportFrameRate());
 }

@@ -60,6 +60,9 @@ class ZKAnalyticsManager : public eng::Component {
  private:
   /// Handler of the configuration's event list: starts the analytics SDK when allowed.
   void OnPopulateZKAdsParms();
+  /// Whether events may go out now: false, with the reason in the log, before the first run
+  /// or while analytics is switched off.
+  bool mayReport() const;
   void sendToSdk(const std::string& eventName);
   /// The event name of `event` with `number` already written out.
   static std::string eventName(ZKAnalyticsEvent event, const std::string& number);
