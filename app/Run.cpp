@@ -47,11 +47,6 @@ int fail(const std::string& message) {
   return 2;
 }
 
-std::string defaultAssetsDir() {
-  if (const char* env = std::getenv("SM_ASSETS_DIR"); env && *env) return env;
-  return std::string(SM_SOURCE_DIR) + "/assets";
-}
-
 std::string defaultDataDir() {
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/school-missions";
   if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/school-missions";
@@ -91,7 +86,7 @@ int run(const Options& o) {
   }
   // ---- everything that can be wrong with the input is checked before the game starts
   std::string error;
-  std::string assets = o.assetsDir.empty() ? defaultAssetsDir() : o.assetsDir;
+  std::string assets = o.assetsDir.empty() ? eng::Application::defaultAssetsDir() : o.assetsDir;
   eng::AppInfo info;
   if (!eng::loadAppInfo(assets + "/app.json", info, error)) return fail(error);
   if (!o.publisherBase.empty()) info.publisherBase = o.publisherBase;
@@ -119,6 +114,7 @@ int run(const Options& o) {
   application.setTargetFrameRate(info.targetFrameRate);
   application.setHeadless(!rendering);
   application.setDataDir(dataDir);
+  application.setAssetsDir(assets);
   application.setResourceDir(assets + "/resources");
   engine.prefs().open(dataDir + "/prefs");
 

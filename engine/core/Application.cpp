@@ -4,17 +4,33 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 
 extern char** environ;
 
 namespace eng {
+
+std::string Application::defaultAssetsDir() {
+  if (const char* env = std::getenv("SM_ASSETS_DIR"); env && *env) return env;
+#ifdef SM_SOURCE_DIR
+  return std::string(SM_SOURCE_DIR) + "/assets";
+#else
+  return "assets";
+#endif
+}
+
+std::string assetPath(std::string_view file) {
+  if (Engine* e = Engine::active()) return e->app().assetPath(file);
+  return Application::defaultAssetsDir() + "/" + std::string(file);
+}
 
 void Application::setQualityLevel(int level) {
   qualityLevel_ = level < 0 ? 0 : (level > 2 ? 2 : level);

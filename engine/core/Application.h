@@ -40,6 +40,14 @@ class Application {
   void setUrlOpener(std::function<void(const std::string&)> opener) { opener_ = std::move(opener); }
   static bool isOpenableUrl(std::string_view url);
 
+  /// The game's data folder: the app's --assets, else $SM_ASSETS_DIR, else the source tree's assets/.
+  const std::string& assetsDir() const { return assetsDir_; }
+  void setAssetsDir(std::string dir) { assetsDir_ = std::move(dir); }
+  /// Path of `file` inside the data folder.
+  std::string assetPath(std::string_view file) const { return assetsDir_ + "/" + std::string(file); }
+  /// $SM_ASSETS_DIR, else the source tree's assets/ folder.
+  static std::string defaultAssetsDir();
+
   /// Folder of packaged resources (assets/resources).
   void setResourceDir(std::string dir) { resourceDir_ = std::move(dir); }
   /// Text of the packaged resource `name` (file name without extension, looked up as
@@ -60,10 +68,14 @@ class Application {
   int qualityLevel_ = 2;
   bool quitRequested_ = false;
   bool headless_ = true;
+  std::string assetsDir_ = defaultAssetsDir();
   std::string resourceDir_;
   std::string dataDir_;
   std::function<void(const std::string&)> opener_;
 };
+
+/// Path of `file` in the active engine's data folder (the default folder when no engine runs).
+std::string assetPath(std::string_view file);
 
 /// Starts `program` with `args` detached, without a shell; false when it could not be started.
 bool spawnDetached(const std::string& program, const std::vector<std::string>& args);

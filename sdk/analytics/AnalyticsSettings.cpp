@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/core/Application.h"
 #include "engine/core/Json.h"
 
 namespace sdk::analytics {
@@ -44,12 +45,7 @@ bool loadAnalyticsSettings(const std::string& path, AnalyticsSettings& settings,
 }
 
 std::string defaultAnalyticsSettingsPath() {
-  if (const char* env = std::getenv("SM_ASSETS_DIR"); env && *env) return std::string(env) + "/analytics-sdk.json";
-#ifdef SM_SOURCE_DIR
-  return std::string(SM_SOURCE_DIR) + "/assets/analytics-sdk.json";
-#else
-  return "assets/analytics-sdk.json";
-#endif
+  return eng::assetPath("analytics-sdk.json");
 }
 
 }  // namespace sdk::analytics

@@ -25,7 +25,7 @@ struct AnalyticsSettings {
 /// damaged file or a collector that is not an http(s) address gives the defaults, false and `error`.
 [[nodiscard]] bool loadAnalyticsSettings(const std::string& path, AnalyticsSettings& settings, std::string& error);
 
-/// Where the settings file lives: $SM_ASSETS_DIR/analytics-sdk.json, else the source tree's assets.
+/// Where the settings file lives: analytics-sdk.json in the game's data folder (eng::assetPath).
 std::string defaultAnalyticsSettingsPath();
 
 }  // namespace sdk::analytics

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/core/Application.h"
 #include "engine/core/Json.h"
 
 namespace sdk::mediation {
@@ -64,12 +65,7 @@ bool loadMediationSettings(const std::string& path, bool headless, MediationSett
 
 std::string defaultMediationSettingsPath() {
   if (const char* env = std::getenv("SM_MEDIATION_SETTINGS"); env && *env) return env;
-  if (const char* env = std::getenv("SM_ASSETS_DIR"); env && *env) return std::string(env) + "/mediation.json";
-#ifdef SM_SOURCE_DIR
-  return std::string(SM_SOURCE_DIR) + "/assets/mediation.json";
-#else
-  return "assets/mediation.json";
-#endif
+  return eng::assetPath("mediation.json");
 }
 
 }  // namespace sdk::mediation

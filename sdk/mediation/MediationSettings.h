@@ -43,8 +43,8 @@ struct MediationSettings {
 [[nodiscard]] bool loadMediationSettings(const std::string& path, bool headless, MediationSettings& settings,
                                          std::string& error);
 
-/// Where the settings file lives: $SM_MEDIATION_SETTINGS, else $SM_ASSETS_DIR/mediation.json,
-/// else the source tree's assets/mediation.json.
+/// Where the settings file lives: $SM_MEDIATION_SETTINGS, else mediation.json in the game's data
+/// folder (--assets, $SM_ASSETS_DIR or the source tree's assets/).
 std::string defaultMediationSettingsPath();
 
 }  // namespace sdk::mediation

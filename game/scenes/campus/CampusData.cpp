@@ -34,6 +34,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Application.h"
 #include "engine/core/Json.h"
 
 namespace game::campus {
@@ -408,8 +409,7 @@ std::optional<CampusData> loadCampusData(const std::string& path, std::vector<st
 }
 
 std::string defaultCampusPath() {
-  if (const char* env = std::getenv("SM_ASSETS_DIR"); env && *env) return std::string(env) + "/campus.json";
-  return std::string(SM_SOURCE_DIR) + "/assets/campus.json";
+  return eng::assetPath("campus.json");
 }
 
 }  // namespace game::campus

@@ -169,7 +169,7 @@ struct CampusData {
 [[nodiscard]] std::optional<CampusData> loadCampusData(const std::string& path, std::vector<std::string>& warnings,
                                                        std::string& error);
 
-/// Where the game's campus file lives: $SM_ASSETS_DIR/campus.json, else the source tree's assets/.
+/// Where the game's campus file lives: campus.json in the game's data folder (see eng::assetPath).
 std::string defaultCampusPath();
 
 }  // namespace game::campus
