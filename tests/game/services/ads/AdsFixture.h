@@ -40,6 +40,7 @@ class AdsFixture : public ::testing::Test {
     forgetRun();
   }
 
+ public:
   /// Class-wide state outlives a test (and an engine); each test is a fresh run.
   static void forgetRun() {
     ZKAdsManager::_instance.reset();
@@ -58,6 +59,7 @@ class AdsFixture : public ::testing::Test {
     return c;
   }
 
+ protected:
   sdk::mediation::Mediation& installSdk(sdk::mediation::MediationSettings s = quickSettings()) {
     return engine.addSystem(std::make_unique<sdk::mediation::Mediation>(engine, s));
   }

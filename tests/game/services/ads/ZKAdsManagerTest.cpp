@@ -104,10 +104,11 @@ TEST_F(ZKAdsManagerTest, InterstitialsAreNotCappedAndGoOutUnderTheMemberName) {
   EXPECT_EQ(countLog("[Mediation] Interstitial ad closed"), 1u);
 }
 
-TEST_F(ZKAdsManagerTest, BeforeInitialisationTheHouseInterstitialServesOnlyWhenLoaded) {
+// Each case needs an engine of its own (only one may exist at a time), so no fixture engine here.
+TEST(ZKAdsManagerBeforeInitTest, TheHouseInterstitialServesOnlyWhenLoaded) {
   for (bool loaded : {true, false}) {
     SCOPED_TRACE(loaded ? "house loaded" : "house empty");
-    forgetRun();
+    AdsFixture::forgetRun();
     eng::Engine local;
     local.log().setEcho(false);
     std::vector<std::string> lines;
@@ -120,7 +121,7 @@ TEST_F(ZKAdsManagerTest, BeforeInitialisationTheHouseInterstitialServesOnlyWhenL
     CrossPromoInterstitial* house = nullptr;
     local.buildObjects([&](eng::Engine& e) {
       m = &e.createObject("ZKAdsManager").addComponent<ZKAdsManager>();
-      house = &addHouseInterstitial(e);
+      house = &AdsFixture::addHouseInterstitial(e);
     });
     house->_isLoaded = loaded;
     local.tick();  // first run: initialisation has started, nothing has reported yet
