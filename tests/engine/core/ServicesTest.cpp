@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -75,8 +76,12 @@ TEST_F(PrefsTest, DamagedFileGivesDefaultsAndOneErrorLine) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("\"level\":\"error\""), std::string::npos);
   e.prefs().setInt("k", 1);  // a write after damage replaces the file with a sound one
-  Engine* none = nullptr;
-  (void)none;
+  Prefs reread(e.log(), e.trace());
+  reread.open(path);
+  EXPECT_EQ(reread.getInt("k", 0), 1);
+  auto errors = std::count_if(lines.begin(), lines.end(),
+                              [](const std::string& l) { return l.find("\"level\":\"error\"") != std::string::npos; });
+  EXPECT_EQ(errors, 1) << "the rewritten file reads back without a new error";
 }
 
 TEST(ApplicationTest, RefusesUnsafeUrls) {
