@@ -1,7 +1,10 @@
 #pragma once
 // What the renderer draws, as plain data components: cameras, meshes, lights and
 // text signs. Nothing here knows OpenGL; engine/render reads these each frame.
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -31,6 +34,18 @@ class Camera : public Component {
 
 enum class MeshShape { Box, Capsule, Cylinder, Sphere, Plane };
 
+/// What a surface is made of. The renderer gives each its own pattern, relief and shine on
+/// top of the mesh colour; Plain is the colour alone.
+enum class Material : uint8_t {
+  Plain, Plaster, PaintedWall, Brick, FloorTiles, Wood, Grass, Asphalt, Concrete, Metal, Glass,
+  Fabric, Skin, Hair, Cloth,
+};
+/// The material named as content writes it ("plaster", "painted-wall", "floor-tiles"),
+/// nullopt for a name we do not know.
+std::optional<Material> materialByName(std::string_view name);
+/// The content name of a material ("brick").
+std::string_view materialName(Material material);
+
 /// A procedural mesh of unit size scaled by `size` (box: full extents; sphere/capsule/cylinder:
 /// x = diameter, y = height; plane: x by z on the XZ plane), centred on the object.
 class MeshRenderer : public Component {
@@ -40,6 +55,7 @@ class MeshRenderer : public Component {
   /// Offset of the mesh centre from the object, in the object's local space.
   Vec3 offset;
   Color color;
+  Material material = Material::Plain;
   /// Static geometry may be merged by the renderer; set for walls and floors that never move.
   bool isStatic = false;
   bool castShadows = true;

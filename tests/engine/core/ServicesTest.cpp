@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/EventList.h"
+#include "engine/core/Visual.h"
 
 using namespace eng;
 
@@ -93,3 +94,13 @@ TEST(ApplicationTest, RefusesUnsafeUrls) {
 }
 
 }  // namespace
+
+TEST(MaterialNamesTest, EveryMaterialReadsBackFromItsNameAndUnknownNamesAreRefused) {
+  for (int i = 0; i <= static_cast<int>(Material::Cloth); ++i) {
+    const auto m = static_cast<Material>(i);
+    EXPECT_EQ(materialByName(materialName(m)), m) << materialName(m);
+  }
+  EXPECT_EQ(materialByName("floor-tiles"), Material::FloorTiles);
+  EXPECT_FALSE(materialByName("Brick").has_value());
+  EXPECT_FALSE(materialByName("").has_value());
+}
