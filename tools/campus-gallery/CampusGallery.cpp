@@ -8,6 +8,7 @@
 #include "bench/game_render/GameWorld.h"
 #include "bench/game_render/LoopbackProbe.h"
 #include "engine/core/Visual.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UiSystem.h"
 #include "game/scenes/campus/CampusBuilder.h"
@@ -90,6 +91,15 @@ bool runGallery(const GalleryOptions& options, std::vector<GalleryShot>& shots, 
   if (log)
     log->push_back("level 0 in play after " +
                    std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count()) + " s");
+  if (log)
+    if (eng::Object* env = world.engine.findObjectByPath("Environment")) {
+      int shapes[5] = {}, colliders = 0;
+      for (eng::MeshRenderer* m : env->getComponentsInChildren<eng::MeshRenderer>(true)) ++shapes[int(m->shape)];
+      colliders = int(env->getComponentsInChildren<eng::BoxCollider>(true).size());
+      log->push_back("campus: " + std::to_string(shapes[0]) + " boxes, " + std::to_string(shapes[4]) + " planes, " +
+                     std::to_string(shapes[3]) + " spheres, " + std::to_string(shapes[2]) + " cylinders, " +
+                     std::to_string(shapes[1]) + " capsules; " + std::to_string(colliders) + " box colliders");
+    }
   world.display->renderer()->setUiSource([](int, int) { return eng::UiDrawList{}; });
   // The running level's marker and people would stand in front of the furniture.
   if (eng::Object* levels = world.engine.findObjectByPath("AllLevels")) levels->setActive(false);

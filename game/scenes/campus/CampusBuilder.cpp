@@ -25,7 +25,7 @@ constexpr float kPaintHeight = 0.01f;
 // Door signs hang on the wall over the door frame: centre this high, letters this tall (read
 // from 5 to 10 m), standing this far proud of the wall face.
 constexpr float kDoorSignHeight = 2.56f;
-constexpr float kDoorSignLetters = 0.24f;
+constexpr float kDoorSignLetters = 0.3f;
 constexpr float kSignProud = 0.05f;
 
 eng::Object& paintPlane(eng::Engine& e, eng::Object& parent, std::string name, Vec2 min, Vec2 max, float y,

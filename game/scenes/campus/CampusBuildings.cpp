@@ -186,11 +186,11 @@ class Shell {
     const float sill = y0 + kWindowSill, hgt = kDoorHeight + 0.1f - kWindowSill, yc = sill + hgt / 2;
     for (float face : {out, -out}) {
       const float x = face * (T / 2);
+      const bool outside = face == out;
+      // The frame shows as the border of a white board behind the glass.
       k_.box(o, {x + face * 0.015f, yc, z}, {0.03f, hgt + 0.12f, kWindowWidth + 0.12f}, kTrim, Material::PaintedWall, false);
       k_.box(o, {x + face * 0.03f, yc, z}, {0.01f, hgt - 0.04f, kWindowWidth - 0.04f}, kWindowGlass, Material::Glass, false);
-      k_.box(o, {x + face * 0.038f, yc, z}, {0.02f, hgt - 0.04f, 0.06f}, kTrim, Material::PaintedWall, false);
-      k_.box(o, {x + face * 0.038f, yc + hgt * 0.18f, z}, {0.02f, 0.05f, kWindowWidth - 0.04f}, kTrim, Material::PaintedWall, false);
-      const bool outside = face == out;
+      if (outside) k_.box(o, {x + face * 0.038f, yc, z}, {0.02f, hgt - 0.04f, 0.06f}, kTrim, Material::PaintedWall, false);
       k_.box(o, {x + face * 0.07f, sill - 0.04f, z}, {0.14f, 0.07f, kWindowWidth + 0.24f}, outside ? kSill : shade(r_.wall, -0.4f),
              outside ? Material::Concrete : Material::Wood);
     }

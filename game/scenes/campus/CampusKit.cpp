@@ -40,11 +40,10 @@ eng::MeshRenderer& Kit::part(eng::Object& o, eng::MeshShape shape, eng::Vec3 cen
 void Kit::chamferedBox(eng::Object& o, eng::Vec3 c, eng::Vec3 s, eng::Color color, eng::Material material,
                        float chamfer) {
   const float k = std::min({chamfer, s.x / 4, s.y / 4, s.z / 4});
-  box(o, c, {s.x - 2 * k, s.y - 2 * k, s.z - 2 * k}, color, material);
-  // Each slab stops short of the corners by the chamfer, leaving a bevelled step along every edge.
-  box(o, c, {s.x, s.y - 2 * k, s.z - 2 * k}, color, material);
-  box(o, c, {s.x - 2 * k, s.y, s.z - 2 * k}, shade(color, 0.04f), material);
-  box(o, c, {s.x - 2 * k, s.y - 2 * k, s.z}, color, material);
+  // A full-width body stopping short of the top and a narrower core reaching it: a bevelled step
+  // along every top edge, where the sun draws its highlight, for two boxes' worth of triangles.
+  box(o, {c.x, c.y - k / 2, c.z}, {s.x, s.y - k, s.z}, color, material);
+  box(o, c, {s.x - 2 * k, s.y, s.z - 2 * k}, shade(color, 0.05f), material);
 }
 
 void Kit::solid(eng::Object& o, eng::Vec3 centre, eng::Vec3 size) {

@@ -33,8 +33,8 @@ class Kit {
                            eng::Material material) {
     return box(o, {at.x, base + size.y / 2, at.y}, size, color, material);
   }
-  /// A big box with its long edges chamfered: the core plus a slightly narrower band on each
-  /// face, so the sun draws a highlight along the edge instead of a hard corner.
+  /// A big box with its top edges chamfered, so the sun draws a highlight along them instead of
+  /// a hard corner.
   void chamferedBox(eng::Object& o, eng::Vec3 centre, eng::Vec3 size, eng::Color color, eng::Material material,
                     float chamfer = 0.04f);
 

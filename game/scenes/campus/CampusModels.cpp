@@ -143,8 +143,8 @@ void wallClock(Kit& k, Object& o, const PieceDef& p) {
   k.part(face, MeshShape::Cylinder, {0, 0.02f, 0}, {d * 0.86f, 0.02f, d * 0.86f}, kWarmWhite, Material::Plain, false);
   k.box(o, {0, p.size.y / 2 + d * 0.14f, 0.04f}, {0.025f, d * 0.3f, 0.01f}, Color::rgb(30, 30, 30), Material::Plain, false);
   k.box(o, {d * 0.1f, p.size.y / 2, 0.045f}, {d * 0.22f, 0.02f, 0.01f}, Color::rgb(30, 30, 30), Material::Plain, false);
-  for (int i = 0; i < 12; ++i) {
-    const float a = float(i) * 30 * eng::kDegToRad;
+  for (int i = 0; i < 4; ++i) {
+    const float a = float(i) * 90 * eng::kDegToRad;
     k.box(o, {std::sin(a) * d * 0.36f, p.size.y / 2 + std::cos(a) * d * 0.36f, 0.035f}, {0.02f, 0.02f, 0.01f}, kDarkMetal, Material::Plain, false);
   }
 }
@@ -239,7 +239,7 @@ void bookRow(Kit& k, Object& o, float x0, float x1, float y, float h, float z, f
   float x = x0;
   unsigned n = 0;
   while (x < x1 - 0.08f) {
-    const float w = std::min(x1 - x, 0.18f + 0.3f * rnd(seed, n * 3 + 1));
+    const float w = std::min(x1 - x, 0.26f + 0.34f * rnd(seed, n * 3 + 1));
     const float bh = h * (0.72f + 0.24f * rnd(seed, n * 3 + 2));
     k.box(o, {x + w / 2, y + bh / 2, z}, {w - 0.01f, bh, depth}, pick(kBookColours, 9, seed * 31 + n), Material::Plain);
     x += w;
@@ -378,7 +378,7 @@ void lockers(Kit& k, Object& o, const PieceDef& p) {
     const float x = -s.x / 2 + dw * (float(i) + 0.5f);
     const Color c = i % 2 ? p.color : shade(p.color, 0.08f);
     k.box(o, {x, s.y / 2, s.z / 2 - 0.02f}, {dw - 0.025f, s.y - 0.08f, 0.02f}, c, p.material);
-    for (int v = 0; v < 3; ++v) k.box(o, {x, s.y - 0.25f - 0.05f * float(v), s.z / 2 - 0.005f}, {dw * 0.5f, 0.015f, 0.01f}, shade(c, -0.35f), p.material, false);
+    k.box(o, {x, s.y - 0.3f, s.z / 2 - 0.005f}, {dw * 0.5f, 0.12f, 0.01f}, shade(c, -0.3f), p.material, false);
     k.box(o, {x + dw * 0.3f, s.y * 0.5f, s.z / 2 + 0.005f}, {0.03f, 0.12f, 0.02f}, kSteel, Material::Metal, false);
   }
   k.solid(o, {0, s.y / 2, 0}, s);
@@ -407,8 +407,8 @@ void sofa(Kit& k, Object& o, const PieceDef& p) {
   const int seats = std::max(1, int(s.x / 0.7f));
   const float inner = s.x - 0.36f;
   for (int i = 0; i < seats; ++i)
-    k.chamferedBox(o, {-inner / 2 + inner * (float(i) + 0.5f) / float(seats), 0.42f, 0.08f},
-                   {inner / float(seats) - 0.03f, 0.16f, s.z - 0.3f}, c, p.material, 0.04f);
+    k.box(o, {-inner / 2 + inner * (float(i) + 0.5f) / float(seats), 0.42f, 0.08f},
+          {inner / float(seats) - 0.03f, 0.16f, s.z - 0.3f}, c, p.material);
   k.chamferedBox(o, {0, s.y * 0.62f, -s.z / 2 + 0.13f}, {s.x - 0.1f, s.y * 0.72f, 0.24f}, c, p.material, 0.05f);
   for (float sx : {-1.f, 1.f}) k.chamferedBox(o, {sx * (s.x / 2 - 0.09f), 0.38f, 0}, {0.18f, 0.46f, s.z}, shade(c, -0.05f), p.material, 0.04f);
   k.chamferedBox(o, {-s.x / 2 + 0.4f, 0.62f, -s.z / 2 + 0.33f}, {0.36f, 0.32f, 0.12f}, shade(c, 0.45f), Material::Fabric, 0.04f);
@@ -436,9 +436,9 @@ void pottedPlant(Kit& k, Object& o, const PieceDef& p) {
   const float pot = std::min(s.x, 0.6f) * 0.7f;
   k.part(o, MeshShape::Cylinder, {0, pot * 0.5f, 0}, {pot, pot, pot}, kTerracotta, Material::Concrete);
   k.part(o, MeshShape::Cylinder, {0, pot * 0.96f, 0}, {pot * 1.12f, pot * 0.12f, pot * 1.12f}, shade(kTerracotta, -0.1f), Material::Concrete);
-  for (int i = 0; i < 4; ++i) {
-    const float a = float(i) * 95 + 40 * rnd(p.seed, unsigned(i)), r = s.x * 0.18f;
-    const float h = pot + (s.y - pot) * (0.45f + 0.12f * float(i));
+  for (int i = 0; i < 2; ++i) {
+    const float a = float(i) * 160 + 40 * rnd(p.seed, unsigned(i)), r = s.x * 0.14f;
+    const float h = pot + (s.y - pot) * (0.4f + 0.25f * float(i));
     k.part(o, MeshShape::Sphere, {std::sin(a * eng::kDegToRad) * r, h, std::cos(a * eng::kDegToRad) * r},
            {s.x * 0.6f, (s.y - pot) * 0.6f, s.x * 0.6f}, pick(kLeafGreens, 5, p.seed + unsigned(i)), Material::Plain);
   }
@@ -624,8 +624,8 @@ void seatRow(Kit& k, Object& o, const PieceDef& p) {
   for (int i = 0; i <= seats; ++i) k.box(o, {-s.x / 2 + w * float(i), 0.32f, -0.05f}, {0.05f, 0.64f, s.z * 0.8f}, kDarkMetal, Material::Metal);
   for (int i = 0; i < seats; ++i) {
     const float x = -s.x / 2 + w * (float(i) + 0.5f);
-    k.chamferedBox(o, {x, 0.44f, 0.04f}, {w - 0.06f, 0.1f, s.z * 0.6f}, p.color, p.material, 0.03f);
-    k.chamferedBox(o, {x, 0.72f, -s.z / 2 + 0.08f}, {w - 0.06f, 0.52f, 0.1f}, p.color, p.material, 0.03f);
+    k.box(o, {x, 0.44f, 0.04f}, {w - 0.06f, 0.1f, s.z * 0.6f}, p.color, p.material);
+    k.box(o, {x, 0.72f, -s.z / 2 + 0.08f}, {w - 0.06f, 0.52f, 0.1f}, shade(p.color, -0.08f), p.material);
   }
   k.solid(o, {0, 0.45f, 0}, {s.x, 0.9f, s.z});
 }
@@ -661,15 +661,15 @@ void tree(Kit& k, Object& o, const PieceDef& p) {
   k.part(o, MeshShape::Cylinder, {0, trunkH / 2, 0}, {trunkW, trunkH, trunkW}, p.color, p.material);
   k.part(o, MeshShape::Cylinder, {0, 0.06f, 0}, {trunkW * 1.6f, 0.12f, trunkW * 1.6f}, shade(p.color, -0.15f), p.material);
   if (conifer) {
-    for (int i = 0; i < 4; ++i) {
-      const float f = 1 - 0.22f * float(i);
-      Object& tier = turned(k, o, "Tier" + std::to_string(i), {0, trunkH * 0.8f + (s.y - trunkH) * 0.22f * float(i), 0}, 0,
+    for (int i = 0; i < 3; ++i) {
+      const float f = 1 - 0.28f * float(i);
+      Object& tier = turned(k, o, "Tier" + std::to_string(i), {0, trunkH * 0.8f + (s.y - trunkH) * 0.3f * float(i), 0}, 0,
                             45 * rnd(seed, unsigned(i)), 0);
       k.part(tier, MeshShape::Cylinder, {0, (s.y - trunkH) * 0.16f, 0}, {s.x * f, (s.y - trunkH) * 0.3f, s.x * f},
              shade(kLeafGreens[2], -0.1f * float(i % 2)), Material::Grass);
     }
   } else {
-    const int blobs = 3 + int(scramble(seed, 5) % 3);
+    const int blobs = 2 + int(scramble(seed, 5) % 2);
     const Color leaf = pick(kLeafGreens, 5, seed);
     const float crownY = trunkH + (s.y - trunkH) * 0.45f;
     k.part(o, MeshShape::Sphere, {0, crownY, 0}, {s.x * 0.8f, (s.y - trunkH) * 0.8f, s.z * 0.8f}, leaf, Material::Grass);
@@ -679,15 +679,13 @@ void tree(Kit& k, Object& o, const PieceDef& p) {
       k.part(o, MeshShape::Sphere, {std::sin(a) * r, crownY + (s.y - trunkH) * (0.12f * rnd(seed, unsigned(i) + 40) - 0.05f), std::cos(a) * r},
              {s.x * f, (s.y - trunkH) * f * 0.9f, s.z * f}, shade(leaf, 0.18f * rnd(seed, unsigned(i) + 50) - 0.08f), Material::Grass);
     }
-    k.part(o, MeshShape::Sphere, {0, s.y - (s.y - trunkH) * 0.22f, 0}, {s.x * 0.5f, (s.y - trunkH) * 0.42f, s.z * 0.5f},
-           shade(leaf, 0.12f), Material::Grass);
   }
   k.solid(o, {0, 1.5f, 0}, {trunkW + 0.1f, 3, trunkW + 0.1f});
 }
 
 void bush(Kit& k, Object& o, const PieceDef& p) {
   const Vec3 s = p.size;
-  const int blobs = 2 + int(scramble(p.seed, 6) % 3);
+  const int blobs = 2 + int(scramble(p.seed, 6) % 2);
   for (int i = 0; i < blobs; ++i) {
     const float x = s.x * (float(i) / float(std::max(1, blobs - 1)) - 0.5f) * 0.5f, f = 0.6f + 0.3f * rnd(p.seed, unsigned(i));
     k.part(o, MeshShape::Sphere, {x, s.y * f * 0.5f, s.z * 0.1f * (rnd(p.seed, unsigned(i) + 3) - 0.5f)}, {s.x * f, s.y * f, s.z * f},
@@ -695,8 +693,8 @@ void bush(Kit& k, Object& o, const PieceDef& p) {
   }
   if (scramble(p.seed, 8) % 2)
     for (int i = 0; i < 5; ++i)
-      k.part(o, MeshShape::Sphere, {s.x * (rnd(p.seed, unsigned(i) + 60) - 0.5f) * 0.6f, s.y * 0.75f, s.z * 0.3f}, {0.1f, 0.1f, 0.1f},
-             kFlowerColours[scramble(p.seed, 9) % 5], Material::Plain, false);
+      k.box(o, {s.x * (rnd(p.seed, unsigned(i) + 60) - 0.5f) * 0.6f, s.y * (0.6f + 0.2f * rnd(p.seed, unsigned(i) + 70)), s.z * 0.36f},
+            {0.1f, 0.1f, 0.1f}, kFlowerColours[scramble(p.seed, 9) % 5], Material::Plain, false);
   k.solid(o, {0, s.y / 2, 0}, {s.x * 0.8f, s.y, s.z * 0.8f});
 }
 
@@ -719,14 +717,14 @@ void flowerBed(Kit& k, Object& o, const PieceDef& p) {
   for (float sz : {-1.f, 1.f}) k.box(o, {0, s.y / 2, sz * (s.z / 2 - 0.06f)}, {s.x, s.y, 0.12f}, p.color, p.material);
   for (float sx : {-1.f, 1.f}) k.box(o, {sx * (s.x / 2 - 0.06f), s.y / 2, 0}, {0.12f, s.y, s.z - 0.24f}, p.color, p.material);
   k.box(o, {0, s.y * 0.4f, 0}, {s.x - 0.24f, s.y * 0.8f, s.z - 0.24f}, Color::rgb(96, 70, 50), Material::Grass);
+  // Rows of leaves with flower heads along them.
   int n = 0;
-  for (float x = -s.x / 2 + 0.3f; x < s.x / 2 - 0.2f; x += 0.34f)
-    for (float z = -s.z / 2 + 0.3f; z < s.z / 2 - 0.2f; z += 0.34f, ++n) {
-      const float jx = 0.1f * (rnd(p.seed, unsigned(n)) - 0.5f), jz = 0.1f * (rnd(p.seed, unsigned(n) + 99) - 0.5f);
-      k.part(o, MeshShape::Sphere, {x + jx, s.y + 0.1f, z + jz}, {0.26f, 0.2f, 0.26f}, kLeafGreens[unsigned(n) % 5], Material::Grass, false);
-      k.part(o, MeshShape::Sphere, {x + jx, s.y + 0.22f, z + jz}, {0.13f, 0.1f, 0.13f}, kFlowerColours[scramble(p.seed, unsigned(n) / 3) % 5],
-             Material::Plain, false);
-    }
+  for (float z = -s.z / 2 + 0.35f; z < s.z / 2 - 0.25f; z += 0.4f) {
+    k.box(o, {0, s.y + 0.06f, z}, {s.x - 0.4f, 0.14f, 0.26f}, kLeafGreens[unsigned(n) % 5], Material::Grass, false);
+    for (float x = -s.x / 2 + 0.35f; x < s.x / 2 - 0.25f; x += 0.3f, ++n)
+      k.box(o, {x + 0.08f * (rnd(p.seed, unsigned(n)) - 0.5f), s.y + 0.17f + 0.05f * rnd(p.seed, unsigned(n) + 7), z + 0.06f * (rnd(p.seed, unsigned(n) + 99) - 0.5f)},
+            {0.12f, 0.1f, 0.12f}, kFlowerColours[scramble(p.seed, unsigned(n) / 3) % 5], Material::Plain, false);
+  }
   k.solid(o, {0, s.y / 2, 0}, s);
 }
 
@@ -792,21 +790,27 @@ void bikeRack(Kit& k, Object& o, const PieceDef& p) {
   k.solid(o, {0, s.y / 2, 0}, s);
 }
 
-// A goal: posts and bar, a frame back along the ground and a net.
+// A goal: posts and bar, a frame back along the ground and a net of thin cords.
 void goal(Kit& k, Object& o, const PieceDef& p) {
   const Vec3 s = p.size;
-  const float t = 0.12f;
+  const float t = 0.12f, mesh = 0.55f;
+  const Color cord = Color::rgb(236, 236, 236);
   for (float sx : {-1.f, 1.f}) {
     k.box(o, {sx * s.x / 2, s.y / 2, 0}, {t, s.y, t}, p.color, p.material);
-    k.box(o, {sx * s.x / 2, 0.04f, -s.z / 2}, {0.06f, 0.06f, s.z}, p.color, p.material);
-    Object& stay = turned(k, o, sx > 0 ? "StayE" : "StayW", {sx * s.x / 2, s.y / 2, -s.z / 2}, std::atan2(s.y, s.z) * eng::kRadToDeg, 0, 0);
-    k.box(stay, {}, {0.05f, 0.05f, std::hypot(s.y, s.z)}, p.color, p.material);
-    k.box(o, {sx * s.x / 2, s.y / 2, -s.z / 2}, {0.02f, s.y, s.z}, Color::rgb(255, 255, 255, 90), Material::Cloth, false);
-    k.solidChild(o, sx > 0 ? "PostE" : "PostW", {sx * s.x / 2, s.y / 2, 0}, {t + 0.1f, s.y, t + 0.1f});
+    k.box(o, {sx * s.x / 2, 0.03f, -s.z / 2}, {0.06f, 0.06f, s.z}, p.color, p.material);
+    k.box(o, {sx * s.x / 2, s.y - 0.03f, -s.z / 2}, {0.04f, 0.04f, s.z}, p.color, p.material);
+    k.box(o, {sx * s.x / 2, s.y / 2, -s.z}, {0.05f, s.y, 0.05f}, p.color, p.material);
+    for (float z = -mesh; z > -s.z; z -= mesh) k.box(o, {sx * s.x / 2, s.y / 2, z}, {0.015f, s.y, 0.015f}, cord, Material::Cloth, false);
+    for (float y = mesh; y < s.y; y += mesh) k.box(o, {sx * s.x / 2, y, -s.z / 2}, {0.015f, 0.015f, s.z}, cord, Material::Cloth, false);
+    k.solidChild(o, sx > 0 ? "PostE" : "PostW", {sx * s.x / 2, s.y / 2, -s.z / 2}, {t + 0.1f, s.y, s.z + 0.1f});
   }
   k.box(o, {0, s.y, 0}, {s.x + t, t, t}, p.color, p.material);
-  k.box(o, {0, s.y * 0.5f, -s.z}, {s.x, s.y, 0.02f}, Color::rgb(255, 255, 255, 90), Material::Cloth, false);
-  k.box(o, {0, s.y, -s.z / 2}, {s.x, 0.02f, s.z}, Color::rgb(255, 255, 255, 90), Material::Cloth, false);
+  for (float x = -s.x / 2 + mesh; x < s.x / 2; x += mesh) {
+    k.box(o, {x, s.y / 2, -s.z}, {0.015f, s.y, 0.015f}, cord, Material::Cloth, false);
+    k.box(o, {x, s.y, -s.z / 2}, {0.015f, 0.015f, s.z}, cord, Material::Cloth, false);
+  }
+  for (float y = mesh; y < s.y; y += mesh) k.box(o, {0, y, -s.z}, {s.x, 0.015f, 0.015f}, cord, Material::Cloth, false);
+  for (float z = -mesh; z > -s.z; z -= mesh) k.box(o, {0, s.y, z}, {s.x, 0.015f, 0.015f}, cord, Material::Cloth, false);
   k.solidChild(o, "Net", {0, s.y / 2, -s.z}, {s.x, s.y, 0.1f});
 }
 
@@ -924,7 +928,7 @@ void busStop(Kit& k, Object& o, const PieceDef& p) {
 void railing(Kit& k, Object& o, const PieceDef& p) {
   const Vec3 s = p.size;
   for (float y : {0.08f, s.y - 0.05f}) k.box(o, {0, y, 0}, {s.x, 0.05f, 0.05f}, p.color, p.material);
-  for (float x = -s.x / 2 + 0.2f; x < s.x / 2 - 0.1f; x += 0.3f) k.box(o, {x, s.y / 2, 0}, {0.035f, s.y, 0.035f}, p.color, p.material);
+  for (float x = -s.x / 2 + 0.2f; x < s.x / 2 - 0.1f; x += 0.45f) k.box(o, {x, s.y / 2, 0}, {0.04f, s.y, 0.04f}, p.color, p.material);
   const int piers = std::max(1, int(s.x / 6));
   for (int i = 0; i <= piers; ++i) {
     const float x = -s.x / 2 + s.x * float(i) / float(piers);
