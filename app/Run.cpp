@@ -147,6 +147,7 @@ int run(const Options& o) {
   std::string first = o.startScene.empty() ? engine.sceneNameAt(0) : o.startScene;
   if (!engine.loadSceneByName(first)) return fail("unknown scene '" + first + "'");
   engine.log().info("School Missions " + info.version + (rendering ? (o.offscreen ? " (off-screen)" : "") : " (headless)"));
+  engine.log().info("Game data from " + assets);
 
   // ---- one frame: events, simulation, picture, and the frame cap when a person watches
   double targetFrame = 0;
