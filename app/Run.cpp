@@ -14,6 +14,7 @@
 #include "app/Script.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/core/LogFile.h"
 #include "engine/nav/Navigation.h"
 #include "engine/net/NetSystem.h"
 #include "engine/physics/Physics.h"
@@ -105,9 +106,16 @@ int run(const Options& o) {
   std::unique_ptr<eng::Clock> clock;
   if (rendering || o.realtime) clock = std::make_unique<eng::WallClock>();
   else clock = std::make_unique<eng::VirtualClock>();
+  eng::LogFile logFile;  // outlives the engine, whose shutdown still logs
   eng::Engine engine(std::move(clock));
   if (!o.trace.empty() && !engine.trace().open(o.trace)) return fail("cannot write trace " + o.trace);
   engine.log().setEcho(!o.quiet);
+  if (std::string why; logFile.open(dataDir, why)) {
+    engine.log().setFile(&logFile);
+    logFile.reportFatalSignals();
+  } else {
+    engine.log().warning(why);
+  }
 
   eng::Application& application = engine.app();
   application.info() = info;

@@ -34,6 +34,8 @@ if [ "$status" -ne 0 ]; then fail "installed game exit $status"
 elif ! grep -q "\"Game data from $data\"" "$work/installed.jsonl"; then
   fail "installed game did not read its installed data"; grep -o '"Game data from [^"]*"' "$work/installed.jsonl"
 else pass "installed game reaches the menus on its installed data"; fi
+grep -q "\[info\] Game data from $data" "$work/installed-data/school-missions.log" \
+  && pass "the run's log is in its data folder" || fail "no school-missions.log in the data folder"
 
 play overridden SM_ASSETS_DIR="$here/assets"
 if ! grep -q "\"Game data from $here/assets\"" "$work/overridden.jsonl"; then fail "SM_ASSETS_DIR did not win"
