@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/Script.h"
+#include "app/WindowMemory.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/LogFile.h"
@@ -141,6 +142,7 @@ int run(const Options& o) {
     ds.height = o.height;
     ds.fullscreen = o.fullscreen;
     ds.offscreen = o.offscreen;
+    if (!o.offscreen) applyRememberedWindow(engine.log(), dataDir, o, ds);
     display = eng::Display::create(engine, ds, error);
     if (!display) return fail("cannot open a display: " + error + " (try --headless or --offscreen)");
     display->renderer()->setUiSource([&ui](int w, int h) { return ui.buildDrawList(w, h); });
@@ -201,6 +203,7 @@ int run(const Options& o) {
     while (!application.quitRequested()) frame();
   }
   engine.notifyQuit();
+  if (display && !o.offscreen) rememberWindow(engine.log(), dataDir, *display);
   engine.trace().emit("exit", {{"status", status}});
   return status;
 }
