@@ -24,7 +24,8 @@ class WebRequest {
  public:
   /// Starts an asynchronous GET. `timeoutSeconds` 0 means no limit beyond the engine default (60 s).
   static std::shared_ptr<WebRequest> get(std::string url, double timeoutSeconds = 0);
-  /// Starts an asynchronous GET whose body is decoded (PNG/JPEG) into texture().
+  /// Starts an asynchronous GET whose body is decoded (PNG/JPEG) into texture() off the main
+  /// thread; the request is done once the picture is decoded or dropped.
   static std::shared_ptr<WebRequest> getTexture(std::string url, double timeoutSeconds = 0);
   /// Starts an asynchronous POST of `body` with the given content type.
   static std::shared_ptr<WebRequest> post(std::string url, std::string body,
@@ -77,6 +78,9 @@ struct NetLimits {
   static constexpr size_t kMaxBodyBytes = 16u << 20;
   /// Pictures wider or taller than this are refused (DataError).
   static constexpr int kMaxPictureSide = 4096;
+  /// A picture not decoded within this many seconds of wall-clock time is dropped (DataError,
+  /// one warning line). Decoding runs beside the frame loop, which never waits for it.
+  static constexpr double kPictureDecodeSeconds = 2.0;
 };
 
 }  // namespace eng

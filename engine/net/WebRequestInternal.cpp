@@ -1,9 +1,11 @@
 #include "engine/net/WebRequestInternal.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/net/PictureDecoder.h"
 
 namespace eng {
@@ -166,31 +168,53 @@ bool prepareTransfer(WebRequest& req, double timeoutSeconds) {
   return true;
 }
 
-void completeTransfer(WebRequest& req, CURLcode code, Engine* engine) {
+std::shared_ptr<PictureJob> completeTransfer(WebRequest& req, CURLcode code, Engine* engine, PictureQueue* pictures) {
   WebRequest::Internal& in = *req.internal_;
   if (code != CURLE_OK) {
     failTransfer(req, failureText(in, code), engine);
-    return;
+    return nullptr;
   }
   long status = 0;
   curl_easy_getinfo(in.easy, CURLINFO_RESPONSE_CODE, &status);
   req.responseCode_ = status;
+  const bool picture = in.kind == BodyKind::Picture && status < 400;
   if (status >= 400) {
     req.result_ = WebResult::ProtocolError;
     req.error_ = httpErrorText(in, status);
-  } else if (in.kind == BodyKind::Picture) {
-    DecodedPicture picture = decodePicture(req.body_, NetLimits::kMaxPictureSide, req.url_);
-    if (picture.texture) {
-      req.texture_ = std::move(picture.texture);
-      req.result_ = WebResult::Success;
-    } else {
-      req.error_ = std::move(picture.error);
-      req.result_ = WebResult::DataError;
-    }
-  } else {
+  } else if (!picture) {
     req.result_ = WebResult::Success;
   }
   releaseHandle(req);
+  if (!picture) {
+    trace(req, engine);
+    return nullptr;
+  }
+  if (pictures) return pictures->submit(req.body_, req.url_);
+  const PictureLimits limits = pictureLimits();
+  finishPicture(req, decodePicture(req.body_, limits, req.url_), engine, limits.seconds);
+  return nullptr;
+}
+
+PictureLimits pictureLimits() {
+  PictureLimits limits;
+  limits.maxSide = NetLimits::kMaxPictureSide;
+  limits.seconds = NetLimits::kPictureDecodeSeconds;
+  return limits;
+}
+
+void finishPicture(WebRequest& req, DecodedPicture picture, Engine* engine, double budgetSeconds) {
+  if (picture.texture) {
+    req.texture_ = std::move(picture.texture);
+    req.result_ = WebResult::Success;
+  } else {
+    req.error_ = std::move(picture.error);
+    req.result_ = WebResult::DataError;
+    if (picture.timedOut && engine) {
+      char budget[32];
+      std::snprintf(budget, sizeof budget, "%g", budgetSeconds);
+      engine->log().warning("Picture " + req.url_ + " was not decoded within " + budget + " s and is dropped");
+    }
+  }
   trace(req, engine);
 }
 
