@@ -16,8 +16,9 @@ enum class WebResult {
   InProgress,
   Success,          ///< answered with a status below 400
   ProtocolError,    ///< answered with an HTTP error status (>= 400)
-  ConnectionError,  ///< no answer: no network, name lookup, refused, time-out, dropped, too large
-  DataError,        ///< answered, but the body could not be used (a picture that does not decode)
+  ConnectionError,  ///< no answer: no network, name lookup, refused, time-out, dropped
+  DataError,        ///< answered, but the body cannot be used: over the size limit (not kept), or a
+                    ///< picture that does not decode
 };
 
 class WebRequest {
@@ -74,7 +75,8 @@ inline WaitUntil waitForRequest(WebRequestPtr req) {
 
 /// Limits shared by every request.
 struct NetLimits {
-  /// A body larger than this fails with a ConnectionError instead of being buffered.
+  /// A body larger than this is not buffered: the request ends as a DataError with an empty body
+  /// (an HTTP error status stays a ProtocolError).
   static constexpr size_t kMaxBodyBytes = 16u << 20;
   /// Pictures wider or taller than this are refused (DataError).
   static constexpr int kMaxPictureSide = 4096;

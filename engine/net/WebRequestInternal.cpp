@@ -113,6 +113,8 @@ void trace(const WebRequest& req, Engine* engine) {
   if (!engine) return;
   if (req.result_ == WebResult::ConnectionError)
     engine->trace().emit("http", {{"url", req.url_}, {"error", req.error_}});
+  else if (req.result_ == WebResult::DataError)
+    engine->trace().emit("http", {{"url", req.url_}, {"status", int64_t(req.responseCode_)}, {"error", req.error_}});
   else
     engine->trace().emit("http", {{"url", req.url_}, {"status", int64_t(req.responseCode_)}});
 }
@@ -170,12 +172,25 @@ bool prepareTransfer(WebRequest& req, double timeoutSeconds) {
 
 std::shared_ptr<PictureJob> completeTransfer(WebRequest& req, CURLcode code, Engine* engine, PictureQueue* pictures) {
   WebRequest::Internal& in = *req.internal_;
-  if (code != CURLE_OK) {
+  long status = 0;
+  curl_easy_getinfo(in.easy, CURLINFO_RESPONSE_CODE, &status);
+  // A body over the limit still came with an answer: the server spoke, and what it said is
+  // unusable. That is a data error (or the HTTP error its status says), not a lost connection.
+  const bool overLimit = code == CURLE_FILESIZE_EXCEEDED || (code == CURLE_WRITE_ERROR && in.tooLarge);
+  if (overLimit && status > 0 && status < 400) {
+    req.responseCode_ = status;
+    req.result_ = WebResult::DataError;
+    req.error_ = failureText(in, code);
+    req.body_.clear();
+    releaseHandle(req);
+    trace(req, engine);
+    return nullptr;
+  }
+  if (code != CURLE_OK && !(overLimit && status >= 400)) {
     failTransfer(req, failureText(in, code), engine);
     return nullptr;
   }
-  long status = 0;
-  curl_easy_getinfo(in.easy, CURLINFO_RESPONSE_CODE, &status);
+  if (overLimit) req.body_.clear();
   req.responseCode_ = status;
   const bool picture = in.kind == BodyKind::Picture && status < 400;
   if (status >= 400) {
