@@ -130,4 +130,12 @@ void NetSystem::setPictureDecodeSeconds(double seconds) { impl_->pictures.limits
 
 size_t NetSystem::requestsInFlight() const { return impl_->inFlight.size() + impl_->decoding.size(); }
 
+bool NetSystem::holdsVirtualClock() const {
+  for (const auto& r : impl_->inFlight)
+    if (r->holdsVirtualClock()) return true;
+  for (const auto& d : impl_->decoding)
+    if (d.request->holdsVirtualClock()) return true;
+  return false;
+}
+
 }  // namespace eng

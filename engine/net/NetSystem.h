@@ -27,6 +27,8 @@ class NetSystem : public System {
   void setPictureDecodeSeconds(double seconds);
   /// Asynchronous requests not yet done: transfers under way and pictures being decoded.
   size_t requestsInFlight() const;
+  /// Whether a request not yet done asks to hold the virtual clock (WebRequest::holdsVirtualClock).
+  bool holdsVirtualClock() const;
 
   /// Transfer machinery, for engine/net's own sources only.
   struct Impl;

@@ -54,6 +54,12 @@ class WebRequest {
   const TexturePtr& texture() const { return texture_; }
   /// Stops the transfer; the request finishes as a ConnectionError "Request aborted".
   void abort();
+  /// Whether the headless runner keeps its virtual clock to the wall clock while this request is
+  /// in flight (on by default, so answers arrive at the same game time as in a window). A request
+  /// that repeats for the whole run and whose answer moves nothing on (a connectivity probe)
+  /// turns it off, or every headless run would be held to wall-clock speed.
+  void setHoldsVirtualClock(bool holds) { holdsVirtualClock_ = holds; }
+  bool holdsVirtualClock() const { return holdsVirtualClock_; }
 
   // Filled in by the network layer.
   struct Internal;
@@ -64,6 +70,7 @@ class WebRequest {
   std::string error_;
   std::string body_;
   TexturePtr texture_;
+  bool holdsVirtualClock_ = true;
 };
 
 using WebRequestPtr = std::shared_ptr<WebRequest>;
