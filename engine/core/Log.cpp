@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/Engine.h"
+#include "engine/core/LogFile.h"
 #include "engine/core/Trace.h"
 
 namespace eng {
@@ -48,6 +49,7 @@ void Log::write(LogLevel level, std::string_view text) {
   const std::string safe = logSafeText(text);
   if (echo_) std::fprintf(stderr, "[%s] %s\n", levelName(level), safe.c_str());
   trace_.emit("log", {{"level", levelName(level)}, {"text", safe}});
+  if (file_) file_->write(levelName(level), safe);
 }
 
 static void writeActive(LogLevel level, std::string_view text) {
