@@ -42,6 +42,7 @@ struct UiPointer final : eng::PointerSink {
   void pointerDown(float x, float y) override { ui.pointerDown(x, y); }
   void pointerMove(float x, float y) override { ui.pointerMove(x, y); }
   void pointerUp(float x, float y) override { ui.pointerUp(x, y); }
+  void pointerHover(float x, float y) override { ui.pointerHover(x, y); }
 };
 
 int fail(const std::string& message) {

@@ -127,6 +127,8 @@ InputRouter::Action InputRouter::handle(const SDL_Event& e) {
       if (e.motion.which == SDL_TOUCH_MOUSEID) return Action::None;
       if (leftButton_ && sink_)
         sink_->pointerMove(float(e.motion.x) * pointerScaleX_, float(e.motion.y) * pointerScaleY_);
+      else if (sink_ && !fingerDown_)
+        sink_->pointerHover(float(e.motion.x) * pointerScaleX_, float(e.motion.y) * pointerScaleY_);
       if (rightButton_) {
         mouseDx_ += float(e.motion.xrel);
         mouseDy_ += float(e.motion.yrel);
