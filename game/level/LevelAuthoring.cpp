@@ -13,6 +13,7 @@
 #include "game/level/RandomWalk.h"
 #include "game/level/VECarTriggerHandler.h"
 #include "game/level/VELevelParameters.h"
+#include "game/level/VEChaseCamera.h"
 #include "game/level/VEOrbitCamera.h"
 #include "game/level/VEPlayerTriggerHandler.h"
 #include "game/level/cnController.h"
@@ -139,7 +140,7 @@ eng::Object& makeFootCameraRig(eng::Engine& e, eng::Object& target) {
   orbit.pivotHeight = kCameraPivotHeight;
   orbit.distance = kCameraDistance;
   orbit.restPitch = kCameraPitch;
-  orbit.blockers = eng::LayerMask(1) << kWallLayer;
+  orbit.boom.blockers = eng::LayerMask(1) << kWallLayer;
   return rig;
 }
 
@@ -164,9 +165,10 @@ eng::Object& makeCar(eng::Engine& e, eng::Object* parent, eng::Vec3 position, fl
   top.color = eng::Color::rgb(60, 60, 70);
 
   eng::Object& cam = e.createObject("CarCamera", &car);
-  cam.setLocalPosition({0, 4, -9});
+  cam.setLocalPosition({0, 3.6f, -8.5f});
   cam.setLocalRotation(eng::Quat::euler(18, 0, 0));
   cam.addComponent<eng::Camera>().depth = 1;
+  cam.addComponent<VEChaseCamera>().boom.blockers = eng::LayerMask(1) << kWallLayer;
   cam.setActive(false);
   drive.carCamera = cam;
   return car;

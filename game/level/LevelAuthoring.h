@@ -72,8 +72,8 @@ LevelObject makeLevelObject(eng::Engine& e, eng::Object& allLevels, int index, e
 /// behind the character, orbits with the look axes and keeps walls out of the view.
 eng::Object& makeFootCameraRig(eng::Engine& e, eng::Object& target);
 
-/// A car the player can ride: a mover, VECarTriggerHandler, a CarDriveControl and its own
-/// camera, all below `parent`, at `position` facing `yaw`.
+/// A car the player can ride: a mover, VECarTriggerHandler, a CarDriveControl and its chase
+/// camera "CarCamera" (a VEChaseCamera), all below `parent`, at `position` facing `yaw`.
 eng::Object& makeCar(eng::Engine& e, eng::Object* parent, eng::Vec3 position, float yaw);
 
 /// A chasing guard below `parent` that follows `target` at `speed` m/s and fails `runner`'s level.

@@ -36,13 +36,6 @@ void VEOrbitCamera::snapBehind() {
 
 void VEOrbitCamera::onEnable() { placed_ = false; }
 
-float VEOrbitCamera::clearDistance(eng::Vec3 from, eng::Vec3 dir) const {
-  eng::PhysicsSystem* physics = blockers ? eng::PhysicsSystem::active() : nullptr;
-  eng::RaycastHit hit;
-  if (!physics || !physics->sphereCast(from, probeRadius, dir, hit, distance, blockers)) return distance;
-  return std::max(minDistance, hit.distance);
-}
-
 void VEOrbitCamera::place(eng::Vec3 h, float dt, bool snap) {
   eng::Object* anchor = object().parent();
   if (anchor) {
@@ -52,15 +45,8 @@ void VEOrbitCamera::place(eng::Vec3 h, float dt, bool snap) {
   }
   const eng::Quat look = eng::Quat::euler(pitch_, yaw_, 0);
   const eng::Vec3 wanted = anchor_ + look * eng::Vec3(0, 0, -distance);
-  // Cast from the real head, not the lagging anchor: it is the head the player must see.
-  eng::Vec3 toWanted = wanted - h;
-  const float reach = toWanted.length();
-  const eng::Vec3 dir = reach > 1e-4f ? toWanted / reach : look * eng::Vec3::back();
-  const float clear = std::min(clearDistance(h, dir), reach);
-  // In at once, so no frame shows a wall; out gently, so the view does not jump back.
-  if (snap || clear < current_) current_ = clear;
-  else current_ = std::min(clear, current_ + easeOutSpeed * dt);
-  object().setPosition(h + dir * current_);
+  // From the real head, not the lagging anchor: it is the head the player must see.
+  object().setPosition(boom.place(h, wanted, dt, snap));
   object().setLocalRotation(look);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/physics/Physics.h"
+#include "game/level/CameraBoom.h"
 
 class VEOrbitCamera : public eng::Component {
  public:
@@ -33,14 +34,8 @@ class VEOrbitCamera : public eng::Component {
   float recentreDelay = 2;
   /// Share of the yaw and pitch gap to behind the character closed per second while drifting.
   float recentreRate = 1.2f;
-  /// Radius of the ball kept free between the head and the camera, metres.
-  float probeRadius = 0.3f;
-  /// Closest the camera comes to the head, metres.
-  float minDistance = 0.6f;
-  /// Metres per second the camera eases back out once a wall is out of the way.
-  float easeOutSpeed = 4;
-  /// Layers that block the view.
-  eng::LayerMask blockers = 0;
+  /// Keeps walls out from between the head and the camera (set its layers).
+  game::CameraBoom boom;
 
   /// Heading and pitch the camera looks along, degrees.
   float yaw() const { return yaw_; }
@@ -53,15 +48,12 @@ class VEOrbitCamera : public eng::Component {
 
  private:
   eng::Vec3 head() const;
-  /// How far from the head the camera may sit along `dir` (unit), metres.
-  float clearDistance(eng::Vec3 from, eng::Vec3 dir) const;
   void place(eng::Vec3 head, float dt, bool snap);
 
   bool placed_ = false;
   float yaw_ = 0;
   float pitch_ = 0;
   float sinceLook_ = 1e9f;
-  float current_ = 0;  // metres from the head now
   eng::Vec3 anchor_;
   eng::Vec3 lastHead_;
 };

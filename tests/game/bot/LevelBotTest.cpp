@@ -147,6 +147,32 @@ TEST_P(AutopilotLevel, PlaysTheLevelToItsCompletion) {
 INSTANTIATE_TEST_SUITE_P(Campus, AutopilotLevel, ::testing::Range(0, 20),
                          [](const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
 
+// In the car the stick forward drives the way the car's camera looks: on each car level the bot
+// takes the player to the car, lets go, and a second of full throttle follows.
+class CarControls : public CampusFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CarControls, ThrottleDrivesTheWayTheCarCameraLooks) {
+  load(GetParam(), GetParam());
+  std::string error;
+  ASSERT_TRUE(game::bot::setAutopilot(*engine, true, error)) << error;
+  CarDriveControl* car = levelObject().getComponentInChildren<CarDriveControl>();
+  ASSERT_NE(car, nullptr);
+  for (int i = 0; i < 60 * 20 && !car->riding(); ++i) engine->tick();
+  ASSERT_TRUE(car->riding());
+  ASSERT_TRUE(game::bot::setAutopilot(*engine, false, error));
+  engine->runFor(1.5f);  // at rest, the camera settled behind
+  const Vec3 from = car->object().position();
+  const Vec3 look = car->carCamera->forward();
+  engine->input().setAxis("Vertical", InputSource::Script, 1);
+  engine->runFor(1);
+  const Vec3 moved = car->object().position() - from;
+  EXPECT_GT(std::hypot(moved.x, moved.z), 2.5f);
+  EXPECT_GT((moved.x * look.x + moved.z * look.z) / (std::hypot(moved.x, moved.z) * std::hypot(look.x, look.z)), 0.9f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Campus, CarControls, ::testing::Values(3, 7, 12),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
+
 // The last level as a person plays it: the stick held fully forward all the way, steered lightly
 // towards the way on from what the camera shows, and never more than a third of the way sideways.
 TEST_F(CampusFixture, TheLastLevelIsWonHoldingForwardWithLightSteering) {

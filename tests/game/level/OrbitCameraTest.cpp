@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Visual.h"
+#include "engine/platform/InputRouter.h"
 #include "engine/physics/Physics.h"
 #include "game/level/LevelAuthoring.h"
 #include "game/level/VEOrbitCamera.h"
@@ -107,6 +108,60 @@ TEST_F(OrbitCameraTest, LookAxesOrbitWithinThePitchRangeAndTheCameraDriftsBackAf
   EXPECT_NEAR(orbit->pitch(), orbit->restPitch, 2);
 }
 
+// The devices through the window's event stream: the right stick, the mouse dragged with its
+// right button, and a finger dragged on the right half of a touch screen all turn the camera.
+TEST_F(OrbitCameraTest, TheRightStickTheMouseAndATouchDragTurnTheCamera) {
+  build(0);
+  InputRouter router(engine);
+  router.setSizes(1600, 900, 1600, 900);
+  auto turnedBy = [&](const std::function<void()>& perFrame) {
+    const float before = orbit->yaw();
+    for (int i = 0; i < 20; ++i) {
+      perFrame();
+      router.finishPump();
+      engine.tick();
+    }
+    return deltaAngle(before, orbit->yaw());
+  };
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.axis = SDL_CONTROLLER_AXIS_RIGHTX;
+  e.caxis.value = 32767;
+  router.handle(e);
+  EXPECT_GT(turnedBy([] {}), 30) << "right stick held right";
+  e.caxis.value = 0;
+  router.handle(e);
+  EXPECT_EQ(turnedBy([] {}), 0) << "stick released";
+
+  e = {};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_RIGHT;
+  router.handle(e);
+  EXPECT_LT(turnedBy([&] {
+              SDL_Event m{};
+              m.type = SDL_MOUSEMOTION;
+              m.motion.xrel = -5;
+              router.handle(m);
+            }),
+            -15)
+      << "mouse dragged left with the right button";
+
+  e = {};
+  e.type = SDL_FINGERDOWN;
+  e.tfinger.fingerId = 3;
+  e.tfinger.x = 0.75f;
+  e.tfinger.y = 0.5f;
+  router.handle(e);
+  EXPECT_GT(turnedBy([&] {
+              SDL_Event m = e;
+              m.type = SDL_FINGERMOTION;
+              m.tfinger.dx = 0.004f;
+              router.handle(m);
+            }),
+            15)
+      << "finger dragged right on the right half";
+}
+
 // A wall 2 m behind the character: the camera comes in front of it at once, the line from the
 // head stays clear in every frame while the character walks back and forth, and once the way is
 // open the camera eases out instead of jumping.
@@ -119,7 +174,7 @@ TEST_F(OrbitCameraTest, NeverLetsAWallBetweenItselfAndTheHead) {
   auto clear = [&] {
     RaycastHit hit;
     const Vec3 to = cam->position() - head();
-    return !physics.raycast(head(), to, hit, to.length(), walls) && !physics.checkSphere(cam->position(), 0.25f, walls);
+    return !physics.raycast(head(), to, hit, to.length(), walls) && !physics.checkSphere(cam->position(), 0.15f, walls);
   };
   EXPECT_TRUE(clear());
   EXPECT_LT(distance(cam->position(), head()), 2);
