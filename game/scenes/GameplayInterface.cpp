@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/UiBuilder.h"
 #include "game/core/GameSounds.h"
+#include "game/hud/MissionHud.h"
 #include "game/ui/gameplay/GTGamePlayUIManager.h"
 #include "game/ui/gameplay/GTLevelComplete.h"
 #include "game/ui/gameplay/GTLevelFail.h"
@@ -78,8 +79,10 @@ void buildInPlayDisplay(Object& canvas, GTGamePlayUIManager& m) {
                                   Color::rgb(20, 26, 44, 190));
   clock.cornerRadius = 20;
   clock.raycastTarget = false;
-  // Authored text; only a level countdown would write here.
-  m._timerText = &ui::text(clock.object(), "TimerText", ui::Layout::fill(), "--", 36, kBody);
+  // Authored blank: only a level countdown writes here, and the mission display shows the
+  // pill only while it has text.
+  m._timerText = &ui::text(clock.object(), "TimerText", ui::Layout::fill(), "", 36, kBody);
+  clock.object().setActive(false);
 
   eng::UiButton& pause = ui::button(main, "PauseBtn", ui::Layout::at({1, 1}, {88, 88}, {-22, -18}, {1, 1}),
                                     Color::rgb(20, 26, 44, 200), "II", 34);
@@ -197,6 +200,8 @@ GTGamePlayUIManager& buildGameplayInterface(eng::Engine& e) {
   buildRateUsDialog(canvas, manager);
   buildLoadingCover(canvas, manager);
   canvas.addComponent<CancelButton>().buttonNames = {"ResumeBtn", "PauseBtn"};
+  // Its own canvas: the level runner hides this one during a cut-scene, when the letterbox shows.
+  hud::buildMissionHud(e, manager);
   return manager;
 }
 
