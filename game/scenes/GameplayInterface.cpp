@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/UiBuilder.h"
 #include "game/core/GameSounds.h"
+#include "game/hud/LevelEndSummary.h"
 #include "game/hud/MissionHud.h"
 #include "game/ui/gameplay/GTGamePlayUIManager.h"
 #include "game/ui/gameplay/GTLevelComplete.h"
@@ -143,14 +144,15 @@ void buildPauseDialog(Object& canvas, GTGamePlayUIManager& m) {
 
 void buildLevelCompleteDialog(Object& canvas, GTGamePlayUIManager& m) {
   Object* screen = nullptr;
-  Object& panel = dialogPanel(canvas, "LevelCompleteScreen", {820, 380}, screen);
+  Object& panel = dialogPanel(canvas, "LevelCompleteScreen", {820, 450}, screen);
   auto& dialog = screen->addComponent<GTLevelComplete>();
   // The buttons come first on the panel, Next second: the level runner hides it after the last level.
   codeButton(panel, dialog, "ReplayBtn", "REPLAY", kBlue, 0, 0, 3);
   codeButton(panel, dialog, "NextBtn", "NEXT", kGreen, 2, 1, 3);
   codeButton(panel, dialog, "CompleteHomeBtn", "HOME", kOrange, 1, 2, 3);
   title(panel, "CompleteTitle", "LEVEL COMPLETE");
-  ui::text(panel, "CompleteMessage", ui::Layout::fill(40, 130, 40, 100), "Well done! Mission accomplished.", 30, kBody);
+  // Stars, time and best between the title and the buttons.
+  hud::buildLevelEndSummary(*screen, panel);
   m._LevelCompltScreen = screen;
   screen->setActive(false);
 }
