@@ -29,7 +29,7 @@ constexpr Color kAmber = Color::rgb(255, 170, 40);
 // Above the in-play display's own layer, under the dialogs (10) so they cover it.
 constexpr int kSortOrder = 5;
 // The danger bar's full width, canvas units.
-constexpr float kDangerBarWidth = 190;
+constexpr float kDangerBarWidth = 160;
 // Where the edge marker may sit, canvas units from the edges: clear of the pills and buttons at
 // the top, and of the joystick in the bottom-left corner.
 constexpr float kEdgeSide = 64, kEdgeTop = 170, kEdgeBottom = 70, kJoystickCorner = 390;
@@ -72,25 +72,25 @@ MissionHud& buildMissionHud(eng::Engine& e, GTGamePlayUIManager& screens) {
 
   // Top left, clear of the banner at the top centre and the buttons at the top right.
   eng::Object& panel = ui::rect(canvas, "MissionPanel", ui::Layout::fill());
-  eng::UiImage& clock = card(panel, "ClockPill", ui::Layout::at({0, 1}, {150, 60}, {22, -20}, {0, 1}));
-  hud.clockText = &ui::text(clock.object(), "ClockText", ui::Layout::fill(), "0:00", 34, kText);
-  eng::UiImage& dist = card(panel, "DistancePill", ui::Layout::at({0, 1}, {176, 60}, {184, -20}, {0, 1}));
+  eng::UiImage& clock = card(panel, "ClockPill", ui::Layout::at({0, 1}, {136, 52}, {20, -14}, {0, 1}));
+  hud.clockText = &ui::text(clock.object(), "ClockText", ui::Layout::fill(), "0:00", 30, kText);
+  eng::UiImage& dist = card(panel, "DistancePill", ui::Layout::at({0, 1}, {164, 52}, {166, -14}, {0, 1}));
   eng::UiImage& dot = ui::image(dist.object(), "GoalDot", ui::Layout::at({0, 0.5f}, {22, 22}, {20, 0}, {0, 0.5f}), kGoalGold);
   dot.cornerRadius = 11;
   dot.raycastTarget = false;
-  hud.distanceText = &ui::text(dist.object(), "DistanceText", ui::Layout::fill(48, 0, 12, 0), "", 32, kText);
+  hud.distanceText = &ui::text(dist.object(), "DistanceText", ui::Layout::fill(44, 0, 12, 0), "", 30, kText);
 
-  eng::UiImage& danger = card(panel, "DangerMeter", ui::Layout::at({0, 1}, {338, 52}, {22, -90}, {0, 1}));
-  ui::text(danger.object(), "DangerLabel", ui::Layout::at({0, 0.5f}, {90, 40}, {18, 0}, {0, 0.5f}), "GUARD", 22,
+  eng::UiImage& danger = card(panel, "DangerMeter", ui::Layout::at({0, 1}, {310, 46}, {20, -76}, {0, 1}));
+  ui::text(danger.object(), "DangerLabel", ui::Layout::at({0, 0.5f}, {90, 40}, {16, 0}, {0, 0.5f}), "GUARD", 22,
            kDangerRed, eng::TextAlign::MiddleLeft);
   eng::UiImage& track = ui::image(danger.object(), "DangerBar",
-                                  ui::Layout::at({0, 0.5f}, {kDangerBarWidth, 16}, {100, 0}, {0, 0.5f}),
+                                  ui::Layout::at({0, 0.5f}, {kDangerBarWidth, 14}, {92, 0}, {0, 0.5f}),
                                   Color::rgb(255, 255, 255, 40));
   track.cornerRadius = 8;
   track.raycastTarget = false;
   eng::UiImage& fill =
-      ui::image(track.object(), "DangerFill", ui::Layout::at({0, 0.5f}, {0, 16}, {0, 0}, {0, 0.5f}), kAmber);
-  fill.cornerRadius = 8;
+      ui::image(track.object(), "DangerFill", ui::Layout::at({0, 0.5f}, {0, 14}, {0, 0}, {0, 0.5f}), kAmber);
+  fill.cornerRadius = 7;
   fill.raycastTarget = false;
   hud.dangerFill = fill.object().getComponent<eng::RectTransform>();
   hud.dangerFillImage = fill;
@@ -160,7 +160,7 @@ void MissionHud::updatePanel(MissionTracker& t) {
   if (!chased) return;
   const float d = *t.chaserDistance();
   const float closeness = eng::clamp01((kDangerFar - d) / (kDangerFar - kDangerNear));
-  if (eng::RectTransform* f = dangerFill.get()) f->sizeDelta.x = std::max(16.f, kDangerBarWidth * closeness);
+  if (eng::RectTransform* f = dangerFill.get()) f->sizeDelta.x = std::max(14.f, kDangerBarWidth * closeness);
   if (eng::UiImage* img = dangerFillImage.get()) {
     Color c = mix(kAmber, kDangerRed, eng::clamp01(closeness * 1.4f));
     // Close behind: the bar throbs, on real time so it reads the same at any frame rate.
