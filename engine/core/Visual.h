@@ -59,6 +59,9 @@ class MeshRenderer : public Component {
   /// Static geometry may be merged by the renderer; set for walls and floors that never move.
   bool isStatic = false;
   bool castShadows = true;
+  /// Drawn in its own colour, without light or fog, see-through by the colour's alpha and
+  /// softened towards its outline, after everything opaque (beacons, glows). Never static.
+  bool unlit = false;
 };
 
 /// A text sign in the world, facing the object's forward (+Z) axis.

@@ -83,6 +83,7 @@ bool ScenePass::init(std::string& error) {
   if (!sky_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
   if (!blob_.build("blob", shaders::kBlobVertex, shaders::kBlobFragment, error)) return false;
   if (!sign_.build("sign", shaders::kSignVertex, shaders::kSignFragment, error)) return false;
+  if (!glow_.build("glow", shaders::kLitVertex, shaders::kGlowFragment, error)) return false;
   sign_.use();
   glUniform1i(sign_.uniform("u_texture"), 0);
   glGenVertexArrays(1, &skyVao_);
@@ -114,6 +115,8 @@ void ScenePass::release() {
   sky_.release();
   blob_.release();
   sign_.release();
+  glow_.release();
+  glows_.release();
   for (GLuint* a : {&skyVao_, &blobVao_, &signVao_})
     if (*a) glDeleteVertexArrays(1, a);
   for (GLuint* b : {&blobVbo_, &signVbo_})
@@ -183,6 +186,13 @@ void ScenePass::collectObject(Object& obj, Engine& engine) {
     Component* c = component.get();
     if (!c->enabled()) continue;
     if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
+      if (mr->unlit) {
+        const float ratio = shapeParameter(mr->shape, mr->size, obj.lossyScale());
+        MeshBatch::append(glowVertices_, glowIndices_, mesh(meshIdFor(mr->shape, ratio)),
+                          shapeMatrix(worldOf(), mr->offset, {}, mr->size), mr->color);
+        ++instanceTotal_;
+        continue;
+      }
       if (mr->isStatic) {
         staticRenderers_.push_back(mr);
         staticSignature_ = mix(staticSignature_, staticHash(*mr));
@@ -240,6 +250,8 @@ void ScenePass::collect(Engine& engine) {
   dynamicIndices_.clear();
   instanceTotal_ = 0;
   blobs_.clear();
+  glowVertices_.clear();
+  glowIndices_.clear();
   signVertices_.clear();
   cameras_.clear();
   staticRenderers_.clear();
@@ -385,6 +397,23 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(blobs_.size()));
     ++draws;
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+
+  if (!glowIndices_.empty()) {
+    // Seen from inside and out, over what is already drawn, hiding nothing behind it.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glow_.use();
+    glUniformMatrix4fv(glow_.uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3f(glow_.uniform("u_cameraPos"), camPos.x, camPos.y, camPos.z);
+    glows_.upload(glowVertices_, glowIndices_, true);
+    glows_.draw();
+    ++draws;
+    glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }

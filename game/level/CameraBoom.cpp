@@ -16,7 +16,7 @@ eng::Vec3 CameraBoom::place(eng::Vec3 from, eng::Vec3 wanted, float dt, bool sna
   eng::RaycastHit hit;
   eng::PhysicsSystem* physics = blockers ? eng::PhysicsSystem::active() : nullptr;
   if (physics && physics->sphereCast(from, probeRadius, dir, hit, reach, blockers))
-    clear = std::min(reach, std::max(minLength, hit.distance));
+    clear = std::min(reach, hit.distance);
   // In at once, so no frame shows a wall; out gently, so the view does not jump back.
   if (snap || clear < length_) length_ = clear;
   else length_ = std::min(clear, length_ + easeOutSpeed * dt);

@@ -9,10 +9,9 @@
 namespace game {
 
 struct CameraBoom {
-  /// Radius of the ball kept free between the watched point and the camera, metres.
-  float probeRadius = 0.3f;
-  /// Shortest the arm gets, metres.
-  float minLength = 0.6f;
+  /// Radius of the ball kept free between the watched point and the camera, metres: under the
+  /// character's own radius, so the ball never starts inside the wall the character stands at.
+  float probeRadius = 0.2f;
   /// Metres per second the arm grows back once a wall is out of the way.
   float easeOutSpeed = 4;
   /// Layers that block the view.

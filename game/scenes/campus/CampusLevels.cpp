@@ -262,11 +262,7 @@ void buildCampusLevels(eng::Engine& e, GTGamePlayUIManager& ui, const CampusData
   kitFollow.distance = 0;
   kitFollow.height = 2.3f;
   kitFollow.heightDamping = 8;
-  auto& arrow = kit.addComponent<eng::MeshRenderer>();
-  arrow.shape = eng::MeshShape::Sphere;
-  arrow.size = {0.25f, 0.25f, 0.25f};
-  arrow.color = Color::rgb(255, 220, 0);
-  arrow.castShadows = false;
+  // Nothing to draw: the mission display's own arrow over the head points the way.
   kit.setActive(false);
 
   auto& sw = e.createObject("SwitchState").addComponent<SwitchState>();

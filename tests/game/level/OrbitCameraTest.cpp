@@ -174,7 +174,7 @@ TEST_F(OrbitCameraTest, NeverLetsAWallBetweenItselfAndTheHead) {
   auto clear = [&] {
     RaycastHit hit;
     const Vec3 to = cam->position() - head();
-    return !physics.raycast(head(), to, hit, to.length(), walls) && !physics.checkSphere(cam->position(), 0.25f, walls);
+    return !physics.raycast(head(), to, hit, to.length(), walls) && !physics.checkSphere(cam->position(), 0.15f, walls);
   };
   EXPECT_TRUE(clear());
   EXPECT_LT(distance(cam->position(), head()), 2);
