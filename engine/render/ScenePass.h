@@ -12,7 +12,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/GlProgram.h"
-#include "engine/render/HumanoidPose.h"
+#include "engine/render/CharacterDrawer.h"
 #include "engine/render/SignCache.h"
 #include "engine/render/MeshBatch.h"
 
@@ -87,7 +87,6 @@ class ScenePass {
   };
   std::vector<SignVertex> signVertices_;
   std::vector<Camera*> cameras_;
-  std::vector<BodyPart> parts_;
   std::vector<const MeshRenderer*> staticRenderers_;
   std::vector<BatchVertex> staticVertices_;
   std::vector<uint32_t> staticIndices_;
@@ -103,6 +102,7 @@ class ScenePass {
 
   MeshBatch statics_, dynamics_, glows_;
   SignCache signs_;
+  CharacterDrawer characters_;
 };
 
 }  // namespace eng::render

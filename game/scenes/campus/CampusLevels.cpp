@@ -20,9 +20,11 @@
 #include "game/level/VEPlayerTriggerHandler.h"
 #include "game/level/smoothFollowPosition.h"
 #include "game/scenes/campus/CampusBuilder.h"
+#include "game/scenes/campus/CampusCast.h"
 #include "game/scenes/campus/CampusCutScenes.h"
 #include "game/scenes/campus/CampusData.h"
 #include "game/scenes/campus/VECarSeat.h"
+#include "game/scenes/campus/VECarWheels.h"
 #include "game/scenes/campus/VEFootTrail.h"
 #include "game/ui/gameplay/GTGamePlayUIManager.h"
 
@@ -161,6 +163,7 @@ BuiltLevel buildLevel(eng::Engine& e, eng::Object& allLevels, GTGamePlayManager&
     auto* drive = car.getComponent<CarDriveControl>();
     drive->topSpeed = kCarTopSpeed;
     car.addComponent<VECarSeat>();
+    car.addComponent<VECarWheels>();
     eng::Object& carPoint = makeTriggerMarker(e, &root, "CarPoint", GTConstants::kTagCarPoint, ground(c.carPoint),
                                               {2, 2, 2}, Color::rgb(240, 200, 40, 120));
     params._carPos = carPoint;
@@ -276,6 +279,7 @@ void buildCampusLevels(eng::Engine& e, GTGamePlayUIManager& ui, const CampusData
   runner._TPCamera = rig.getComponent<smoothFollowPosition>();
   runner.schoolBag = schoolBag;
   runner.environment = environment;
+  campus::castCampusPeople(e);
 }
 
 }  // namespace game
