@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -120,6 +121,10 @@ int GuardedHttpServer::bindWithBacklog(const std::string& host, int port) {
 }
 
 bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
+  // The answer goes out as a head and a body in two writes; without this the body can wait for the
+  // client's delayed acknowledgement of the head (40 ms on Linux).
+  int on = 1;
+  ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   DeadlineStream stream(sock, limits_);
   bool closed = false;
   bool ok = process_request(stream, /*close_connection=*/true, closed, nullptr);
