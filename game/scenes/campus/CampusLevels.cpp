@@ -21,6 +21,7 @@
 #include "game/level/smoothFollowPosition.h"
 #include "game/scenes/campus/CampusBuilder.h"
 #include "game/scenes/campus/CampusCast.h"
+#include "game/scenes/campus/CampusLife.h"
 #include "game/scenes/campus/CampusCutScenes.h"
 #include "game/scenes/campus/CampusData.h"
 #include "game/scenes/campus/VECarSeat.h"
@@ -219,6 +220,7 @@ void buildCampusLevels(eng::Engine& e, GTGamePlayUIManager& ui) {
 
 void buildCampusLevels(eng::Engine& e, GTGamePlayUIManager& ui, const CampusData& data) {
   eng::Object& environment = campus::buildCampusEnvironment(e, data);
+  campus::addCampusLife(e, environment, data);
   environment.setActive(false);  // the runner brings it up when it is enabled
 
   PlayerCharacterSettings defaults;
