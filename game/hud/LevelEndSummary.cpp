@@ -96,7 +96,7 @@ void LevelEndSummary::onEnable() {
     const float seconds = float(t->elapsedSeconds());
     finish_ = recordLevelFinish(engine().prefs(), t->levelIndex(), seconds, starTimesFor(t->levelIndex()));
     engine().log().info("Level " + std::to_string(t->levelIndex() + 1) + " finished in " + resultTime(seconds) +
-                        ", " + std::to_string(finish_->starsThisRun) + " stars" + (finish_->newBest ? ", best" : ""));
+                        ", " + std::to_string(finish_->starsThisRun) + (finish_->starsThisRun == 1 ? " star" : " stars") + (finish_->newBest ? ", best" : ""));
   }
   if (eng::UiText* tt = timeText.get()) tt->text = finish_ ? "TIME  " + resultTime(float(t->elapsedSeconds())) : "";
   if (eng::UiText* bt = bestText.get())

@@ -7,6 +7,7 @@
 #include "engine/core/Visual.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiBuilder.h"
+#include "game/hud/ChaseOpening.h"
 #include "game/hud/GoalBeacon.h"
 #include "game/hud/GuideArrow.h"
 #include "game/hud/HudArt.h"
@@ -123,6 +124,14 @@ MissionHud& buildMissionHud(eng::Engine& e, GTGamePlayUIManager& screens) {
   bottom.object().setActive(false);
   hud.caption->object().setActive(false);
 
+  // The whole screen takes a tap during the chase's opening look, to skip it.
+  eng::UiButton& skip = ui::button(canvas, "SkipLook", ui::Layout::fill(), Color::rgb(0, 0, 0, 0));
+  skip.onClick.add({&hud, {}}, [&e] {
+    if (ChaseOpening* o = runningChaseOpening(e)) o->skip();
+  });
+  skip.object().setActive(false);
+  hud.skipButton = skip.object();
+
   makeGuideArrow(e, tracker);
   makeGoalBeacon(e, tracker);
   return hud;
@@ -143,9 +152,10 @@ void MissionHud::lateUpdate() {
 
   VELevelParameters* level = VELevelParameters::instance.get();
   const bool cutScene = level && level->_haveCutScene && active(level->_cutScene) && !active(s->_LevelCompltScreen);
-  updateLetterbox(cutScene);
+  ChaseOpening* opening = runningChaseOpening(engine());
+  updateLetterbox(cutScene, opening);
 
-  const bool inPlay = t->started() && active(s->_mainUI) && !cutScene;
+  const bool inPlay = t->started() && active(s->_mainUI) && !cutScene && !opening;
   if (eng::Object* p = panel.get(); p && p->activeSelf() != inPlay) p->setActive(inPlay);
   if (inPlay) updatePanel(*t);
   updateEdgeMarker(*t, inPlay && t->playing());
@@ -209,9 +219,11 @@ void MissionHud::updateEdgeMarker(MissionTracker& t, bool show) {
   if (eng::UiText* txt = edgeText.get()) txt->text = t.distance() ? metres(*t.distance()) : "";
 }
 
-void MissionHud::updateLetterbox(bool cutScene) {
+void MissionHud::updateLetterbox(bool cutScene, ChaseOpening* opening) {
   const float dt = engine().time().unscaledDeltaTime;
-  letterbox_ = eng::clamp01(letterbox_ + (cutScene ? dt : -dt) / kBarSeconds);
+  const bool framed = cutScene || opening;
+  letterbox_ = eng::clamp01(letterbox_ + (framed ? dt : -dt) / kBarSeconds);
+  if (eng::Object* skip = skipButton.get(); skip && skip->activeSelf() != bool(opening)) skip->setActive(opening);
   const bool show = letterbox_ > 0;
   // An ease-out: the bars arrive quickly and settle.
   const float k = 1 - (1 - letterbox_) * (1 - letterbox_);
@@ -222,7 +234,7 @@ void MissionHud::updateLetterbox(bool cutScene) {
   }
 
   // The caption goes into the lower bar; the one standing in the world is put away meanwhile.
-  std::string text;
+  std::string text = opening ? opening->caption : "";
   VELevelParameters* level = VELevelParameters::instance.get();
   if (cutScene && level) {
     for (eng::TextSign* sign : level->_cutScene->getComponentsInChildren<eng::TextSign>(true)) {
@@ -237,11 +249,14 @@ void MissionHud::updateLetterbox(bool cutScene) {
     c->color.a = k;
   }
   // The joystick has nothing to do while the scene plays.
-  if (cutScene)
-    if (GTGamePlayUIManager* s = screens.get())
-      if (eng::Object* main = s->_mainUI.get())
-        for (eng::UiJoystick* j : main->getComponentsInChildren<eng::UiJoystick>(true))
-          if (j->object().activeSelf()) j->object().setActive(false);
+  if (GTGamePlayUIManager* s = screens.get(); s && (cutScene || opening || hidJoystick_))
+    if (eng::Object* main = s->_mainUI.get())
+      for (eng::UiJoystick* j : main->getComponentsInChildren<eng::UiJoystick>(true)) {
+        // Back after the opening look; a finished level does not need it again.
+        const bool want = !cutScene && !opening;
+        if (j->object().activeSelf() != want) j->object().setActive(want);
+      }
+  hidJoystick_ = opening != nullptr;
 }
 
 }  // namespace game::hud

@@ -21,6 +21,7 @@ class GTGamePlayUIManager;
 
 namespace game::hud {
 
+class ChaseOpening;
 class MissionTracker;
 
 class MissionHud : public eng::Component {
@@ -45,6 +46,8 @@ class MissionHud : public eng::Component {
   eng::Ref<eng::UiText> edgeText;
   eng::Ref<eng::RectTransform> barTop, barBottom;
   eng::Ref<eng::UiText> caption;
+  /// Takes a tap anywhere while the chase's opening look is on.
+  eng::Ref<eng::Object> skipButton;
 
   /// The edge marker shown now, if any (tests).
   const EdgeMarker& edge() const { return edge_; }
@@ -56,11 +59,12 @@ class MissionHud : public eng::Component {
  private:
   void updatePanel(MissionTracker& t);
   void updateEdgeMarker(MissionTracker& t, bool show);
-  void updateLetterbox(bool cutScene);
+  void updateLetterbox(bool cutScene, ChaseOpening* opening);
 
   EdgeMarker edge_;
   float drawnAngle_ = 1000;
   float letterbox_ = 0;
+  bool hidJoystick_ = false;
   eng::TexturePtr badge_;
 };
 

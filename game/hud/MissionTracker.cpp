@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/core/GTSessionManager.h"
+#include "game/hud/ChaseOpening.h"
 #include "game/level/VECarTriggerHandler.h"
 #include "game/level/VELevelParameters.h"
 #include "game/level/VEPlayerTriggerHandler.h"
@@ -57,6 +58,8 @@ void MissionTracker::update() {
   VELevelParameters* level = VELevelParameters::instance.get();
   if (!started_ || !level || !level->object().activeInHierarchy()) return;
   if (!finished_) level_ = GTSessionManager::_selectedLvl;
+  // The play time starts when the player gets control, after a chase's opening look.
+  if (!finished_ && runningChaseOpening(engine())) startTime_ += engine().time().deltaTime;
 
   goal_ = currentGoal(*level);
   if (eng::Object* guard = level->_guardForChasing.get(); guard && guard->activeInHierarchy() && goal_.mover) {

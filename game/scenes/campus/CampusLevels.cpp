@@ -19,6 +19,7 @@
 #include "game/level/VELevelParameters.h"
 #include "game/level/VEPlayerTriggerHandler.h"
 #include "game/level/smoothFollowPosition.h"
+#include "game/hud/ChaseOpening.h"
 #include "game/scenes/campus/CampusBuilder.h"
 #include "game/scenes/campus/CampusCast.h"
 #include "game/scenes/campus/CampusLife.h"
@@ -187,6 +188,7 @@ BuiltLevel buildLevel(eng::Engine& e, eng::Object& allLevels, GTGamePlayManager&
   if (def.chaser) {
     eng::Object& guard = makeChasingGuard(e, &root, ground(def.chaser->at), *character, runner, def.chaser->speed);
     params._guardForChasing = guard;
+    hud::stageChase(guard, *character, runner);
   }
 
   if (def.cutScene) {
