@@ -64,6 +64,14 @@ bool Application::openUrl(std::string_view url) {
   return true;
 }
 
+bool Application::openWebPage(std::string_view url) {
+  if (!url.starts_with("https://")) {
+    log_.error("Refused to open web page \"" + std::string(url.substr(0, 200)) + "\": only https pages are opened");
+    return false;
+  }
+  return openUrl(url);
+}
+
 bool spawnDetached(const std::string& program, const std::vector<std::string>& args) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));

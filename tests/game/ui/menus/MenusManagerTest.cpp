@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/ui/menus/GTLevelSelection.h"
+#include "game/ui/menus/GTMoreGames.h"
 #include "tests/game/ui/menus/MenusFixture.h"
 
 namespace {
@@ -164,6 +165,28 @@ TEST_F(MenusManagerTest, StoreAndPrivacyPagesAreBuiltFromTheAppSettings) {
                                                          "Privacy_Policy_Btn_Clicked", "Privacy_Policy_No_Btn_Clicked"}));
   EXPECT_EQ(openedUrls, (std::vector<std::string>{"https://store.example/store/apps/details?id=com.zk.schoolmissions",
                                                   "https://zk.example/privacy"}));
+}
+
+TEST_F(MenusManagerTest, StoreAndPrivacyPagesOverPlainHttpAreRefusedWithAnErrorLine) {
+  engine.app().info().storeHost = "http://store.example";
+  engine.app().info().privacyPage = "http://zk.example/privacy";
+  engine.app().info().developerAccount = "ZK Games";
+  openMenus();
+  manager->GoToRateUs();
+  manager->PrivacyPolicy();
+  GTMoreGames* more = nullptr;
+  engine.buildObjects([&](eng::Engine& e) { more = &e.createObject("DeveloperPage").addComponent<GTMoreGames>(); });
+  more->moreAppsButtonAction();
+  EXPECT_EQ(openedUrls, std::vector<std::string>{});
+  std::vector<std::string> refused;
+  for (const auto& j : traced("log"))
+    if (j.value("level", "") == "error") refused.push_back(j.value("text", ""));
+  EXPECT_EQ(refused, (std::vector<std::string>{
+                         "Refused to open web page \"http://store.example/store/apps/details?id=com.zk.schoolmissions\": "
+                         "only https pages are opened",
+                         "Refused to open web page \"http://zk.example/privacy\": only https pages are opened",
+                         "Refused to open web page \"http://store.example/store/apps/developer?id=ZK%20Games\": "
+                         "only https pages are opened"}));
 }
 
 TEST_F(MenusManagerTest, WatchesTheConnectionWhileTheMenusAreUp) {
