@@ -14,9 +14,14 @@ class MenusManagerTest : public MenusFixture {};
 
 TEST_F(MenusManagerTest, ArrivingSetsNormalSpeedAndSixtyFramesPerSecond) {
   withAnalytics();
+  withAds();
   engine.setTimeScale(0);  // as a paused level leaves it
   openMenus();
   EXPECT_EQ(analyticsEvents(), std::vector<std::string>{"MainMenu_Screen"});
+  EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                          [](const nlohmann::json& j) { return j.value("op", "") == "request_banner_show"; }),
+            1)
+      << "the menus put the banner up when they open";
   EXPECT_EQ(engine.timeScale(), 1.f);
   EXPECT_EQ(engine.app().targetFrameRate(), GTMenusManager::kTargetFrameRate);
   EXPECT_EQ(GTMenusManager::Instance.get(), manager);
@@ -33,15 +38,16 @@ TEST_F(MenusManagerTest, EachMainMenuCodeOpensItsPanelOnTopOfTheMainMenuAndRepor
     eng::Object* panel;    // nullptr: the code opens nothing
     const char* reported;  // event name, "" for none
     Ad ad = NoAd;
+    const char* placement = "";  // where the interstitial is asked for
   };
   const std::string settingsBtn = eventText(ZKAnalyticsEvent::SettingsBtn), exitBtn = eventText(ZKAnalyticsEvent::ExitBtn),
                     playBtn = eventText(ZKAnalyticsEvent::PlayBtn), moreBtn = eventText(ZKAnalyticsEvent::MoreGamesBtn),
                     rateBtn = eventText(ZKAnalyticsEvent::RateUsBtn);
   const Case cases[] = {
       {"0", nullptr, ""},
-      {"1", settingsScreen, settingsBtn.c_str(), AdAfterEvent},
-      {"2", exitScreen, exitBtn.c_str(), AdAfterEvent},
-      {"3", levelScreen, playBtn.c_str(), AdBeforeEvent},
+      {"1", settingsScreen, settingsBtn.c_str(), AdAfterEvent, "Settings"},
+      {"2", exitScreen, exitBtn.c_str(), AdAfterEvent, "Quit"},
+      {"3", levelScreen, playBtn.c_str(), AdBeforeEvent, "MainMenu"},
       {"4", nullptr, ""},
       {"5", moreGamesScreen, moreBtn.c_str()},
       {"6", nullptr, rateBtn.c_str()},
@@ -70,6 +76,11 @@ TEST_F(MenusManagerTest, EachMainMenuCodeOpensItsPanelOnTopOfTheMainMenuAndRepor
     if (c.ad != NoAd) {
       EXPECT_EQ(ad < event, c.ad == AdBeforeEvent) << "code \"" << c.tag << "\" order";
     }
+    std::vector<std::string> placements;
+    for (size_t i = from; i < trace.size(); ++i)
+      if (trace[i].value("op", "") == "request_interstitial") placements.push_back(trace[i].value("placement", ""));
+    EXPECT_EQ(placements, *c.placement ? std::vector<std::string>{c.placement} : std::vector<std::string>{})
+        << "code \"" << c.tag << "\"";
     for (eng::Object* p : panels) p->setActive(false);
   }
   EXPECT_FALSE(engine.app().quitRequested());
@@ -114,7 +125,9 @@ TEST_F(MenusManagerTest, ChosenLevelStopsTheMusicShowsTheCoverThenTheIconAndLoad
   size_t from = trace.size();
   GTLevelSelection::OnLvlClicked.raise();
   EXPECT_FALSE(musicPlaying());
-  EXPECT_GE(traceIndex(isInterstitialRequest, from), 0);
+  const int ad = traceIndex([](const nlohmann::json& j) { return j.value("op", "") == "request_interstitial"; }, from);
+  ASSERT_GE(ad, 0);
+  EXPECT_EQ(trace[size_t(ad)].value("placement", ""), "Level_Start");
   EXPECT_TRUE(cover->activeSelf());
   EXPECT_FALSE(coverIcon->activeSelf());
   engine.runFor(0.95);
