@@ -80,6 +80,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         error = "--size needs WIDTHxHEIGHT (at least 64x64), not " + v;
         return std::nullopt;
       }
+      o.sizeGiven = true;
       o.width = w;
       o.height = h;
     } else {

@@ -73,7 +73,7 @@ struct Shape {
 constexpr Shape kShapes[] = {
     {"wait", 1, 1}, {"frames", 1, 1},   {"tap", 1, 1},    {"stick", 2, 2},      {"axis", 2, 2},
     {"autopilot", 1, 1}, {"network", 1, 1}, {"alert", 1, 1}, {"pause", 1, 1}, {"check", 2, 3},
-    {"screenshot", 1, 1}, {"quit", 0, 0},
+    {"screenshot", 1, 1}, {"quit", 0, 0}, {"pose", 1, 1},
 };
 
 }  // namespace
@@ -164,6 +164,21 @@ static const eng::UiText* textOf(const eng::Object& o) {
   return o.getComponentInChildren<eng::UiText>(true);
 }
 
+// Where an object stands and faces in the world, for scripts and outside tools that measure movement.
+static bool tracePose(eng::Engine& engine, const std::string& name, std::string& error) {
+  eng::Object* o = findObject(engine, name);
+  if (!o) {
+    error = "no object named '" + name + "'";
+    return false;
+  }
+  const eng::Vec3 p = o->position(), f = o->forward();
+  engine.trace().emit("pose", {{"name", name},
+                                {"position", eng::TraceTriple{{p.x, p.y, p.z}}},
+                                {"forward", eng::TraceTriple{{f.x, f.y, f.z}}},
+                                {"yaw", double(o->eulerAngles().y)}});
+  return true;
+}
+
 bool ScriptRunner::execute(const Script&, const ScriptCommand& c, std::string& error) {
   const auto& a = c.args;
   if (c.verb == "wait") runSeconds(c.number);
@@ -248,6 +263,8 @@ bool ScriptRunner::execute(const Script&, const ScriptCommand& c, std::string& e
     return hooks_.screenshot(a[0], error);
   } else if (c.verb == "quit") {
     engine_.app().quit();
+  } else if (c.verb == "pose") {
+    return tracePose(engine_, a[0], error);
   }
   return true;
 }

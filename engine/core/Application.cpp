@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -18,8 +19,21 @@ extern char** environ;
 
 namespace eng {
 
+std::optional<std::string> Application::installedAssetsDir(const std::string& executable) {
+  std::error_code ec;
+  const std::filesystem::path dir =
+      std::filesystem::path(executable).parent_path().parent_path() / "share" / "school-missions";
+  if (!std::filesystem::is_regular_file(dir / "app.json", ec)) return std::nullopt;
+  return dir.lexically_normal().string();
+}
+
 std::string Application::defaultAssetsDir() {
   if (const char* env = std::getenv("SM_ASSETS_DIR"); env && *env) return env;
+  // An installed game carries its data; a build run from its tree falls through to the source.
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec)
+    if (auto installed = installedAssetsDir(self.string())) return *installed;
 #ifdef SM_SOURCE_DIR
   return std::string(SM_SOURCE_DIR) + "/assets";
 #else

@@ -43,13 +43,16 @@ class Application {
   void setUrlOpener(std::function<void(const std::string&)> opener) { opener_ = std::move(opener); }
   static bool isOpenableUrl(std::string_view url);
 
-  /// The game's data folder: the app's --assets, else $SM_ASSETS_DIR, else the source tree's assets/.
+  /// The game's data folder: the app's --assets, else defaultAssetsDir().
   const std::string& assetsDir() const { return assetsDir_; }
   void setAssetsDir(std::string dir) { assetsDir_ = std::move(dir); }
   /// Path of `file` inside the data folder.
   std::string assetPath(std::string_view file) const { return assetsDir_ + "/" + std::string(file); }
-  /// $SM_ASSETS_DIR, else the source tree's assets/ folder.
+  /// $SM_ASSETS_DIR, else the installed data beside the executable (../share/school-missions),
+  /// else the source tree's assets/ folder.
   static std::string defaultAssetsDir();
+  /// The installed data folder for an executable at `executable`, when it holds the game's data.
+  static std::optional<std::string> installedAssetsDir(const std::string& executable);
 
   /// Folder of packaged resources (assets/resources).
   void setResourceDir(std::string dir) { resourceDir_ = std::move(dir); }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/Engine.h"
+#include "engine/core/LogFile.h"
 #include "engine/core/Trace.h"
 
 namespace eng {
@@ -19,6 +20,7 @@ static const char* levelName(LogLevel l) {
 void Log::write(LogLevel level, std::string_view text) {
   if (echo_) std::fprintf(stderr, "[%s] %.*s\n", levelName(level), int(text.size()), text.data());
   trace_.emit("log", {{"level", levelName(level)}, {"text", text}});
+  if (file_) file_->write(levelName(level), text);
 }
 
 static void writeActive(LogLevel level, std::string_view text) {

@@ -4,6 +4,7 @@
 
 namespace eng {
 
+class LogFile;
 class Trace;
 
 enum class LogLevel { Info, Warning, Error };
@@ -17,10 +18,13 @@ class Log {
   void write(LogLevel level, std::string_view text);
   /// Whether lines are echoed to stderr (on by default).
   void setEcho(bool echo) { echo_ = echo; }
+  /// Lines also go to this file (not owned; null for none).
+  void setFile(LogFile* file) { file_ = file; }
 
  private:
   Trace& trace_;
   bool echo_ = true;
+  LogFile* file_ = nullptr;
 };
 
 /// Writes to the active engine's log, or to stderr when no engine runs.

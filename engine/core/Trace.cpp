@@ -69,7 +69,14 @@ void Trace::emit(std::string_view type, std::initializer_list<TraceField> fields
           if constexpr (std::is_same_v<V, std::string_view>) appendEscaped(line_, v);
           else if constexpr (std::is_same_v<V, bool>) line_ += v ? "true" : "false";
           else if constexpr (std::is_same_v<V, int64_t>) line_ += std::to_string(v);
-          else appendNumber(line_, v);
+          else if constexpr (std::is_same_v<V, TraceTriple>) {
+            line_ += '[';
+            for (int i = 0; i < 3; ++i) {
+              if (i) line_ += ',';
+              appendNumber(line_, v.v[i]);
+            }
+            line_ += ']';
+          } else appendNumber(line_, v);
         },
         f.value);
   }

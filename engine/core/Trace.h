@@ -11,7 +11,11 @@
 
 namespace eng {
 
-using TraceValue = std::variant<std::string_view, double, int64_t, bool>;
+/// Three numbers written as a JSON array (a position, a direction).
+struct TraceTriple {
+  double v[3];
+};
+using TraceValue = std::variant<std::string_view, double, int64_t, bool, TraceTriple>;
 struct TraceField {
   std::string_view key;
   TraceValue value;
@@ -23,6 +27,7 @@ struct TraceField {
   TraceField(std::string_view k, int v) : key(k), value(int64_t(v)) {}
   TraceField(std::string_view k, int64_t v) : key(k), value(v) {}
   TraceField(std::string_view k, bool v) : key(k), value(v) {}
+  TraceField(std::string_view k, TraceTriple v) : key(k), value(v) {}
 };
 
 class Trace {

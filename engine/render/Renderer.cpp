@@ -24,6 +24,9 @@ struct Renderer::Impl {
   Font font;
   GlyphAtlas atlas;
   ScenePass scene{font};
+  // The interface's own faces (see RendererSettings), each falling back to `atlas`.
+  Font uiFont, displayFont;
+  GlyphAtlas uiAtlas, displayAtlas;
   UiPass ui;
   FrameTarget frame;        // the finished frame at window size
   // The 3D view when it renders below window size; two, used in turn, so a frame never
@@ -48,7 +51,18 @@ Renderer::Renderer(Engine& engine, const RendererSettings& settings, std::string
   if (!impl->font.load(settings.fontPath, fontError))
     engine_.log().error("Renderer: " + fontError + "; signs show blank plates and interface text is not drawn");
   impl->atlas.build(impl->font);
-  if (!impl->scene.init(error) || !impl->ui.init(impl->atlas, error) ||
+  auto interfaceFace = [&](Font& f, GlyphAtlas& a, const std::string& path, int padding) -> const GlyphAtlas& {
+    std::string faceError;
+    if (f.load(path, faceError)) {
+      a.build(f, 48, padding);
+      return a;
+    }
+    engine_.log().error("Renderer: " + faceError + "; that interface text uses " + settings.fontPath);
+    return impl->atlas;
+  };
+  const GlyphAtlas& body = interfaceFace(impl->uiFont, impl->uiAtlas, settings.uiFontPath, 6);
+  const GlyphAtlas& display = interfaceFace(impl->displayFont, impl->displayAtlas, settings.displayFontPath, 9);
+  if (!impl->scene.init(error) || !impl->ui.init(body, display, error) ||
       !impl->upscale.build("upscale", shaders::kUpscaleVertex, shaders::kUpscaleFragment, error)) {
     error = "renderer: " + error;
     impl->scene.release();

@@ -26,6 +26,10 @@ struct RendererSettings {
   /// TrueType font for signs and interface text; a missing file logs one error line and
   /// leaves signs as blank plates and interface text undrawn.
   std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  /// The interface's faces: body text (fonts-lato) and titles (fonts-comfortaa, rounded). A
+  /// missing one logs one line and sets that text in `fontPath` instead.
+  std::string uiFontPath = "/usr/share/fonts/truetype/lato/Lato-Bold.ttf";
+  std::string displayFontPath = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
   int width = 1280;
   int height = 720;
 };

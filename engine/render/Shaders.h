@@ -16,7 +16,5 @@ extern const char* const kSignVertex;
 extern const char* const kSignFragment;
 extern const char* const kUpscaleVertex;
 extern const char* const kUpscaleFragment;
-extern const char* const kUiVertex;
-extern const char* const kUiFragment;
 
 }  // namespace eng::render::shaders

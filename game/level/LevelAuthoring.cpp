@@ -13,10 +13,10 @@
 #include "game/level/RandomWalk.h"
 #include "game/level/VECarTriggerHandler.h"
 #include "game/level/VELevelParameters.h"
+#include "game/level/VEChaseCamera.h"
+#include "game/level/VEOrbitCamera.h"
 #include "game/level/VEPlayerTriggerHandler.h"
 #include "game/level/cnController.h"
-#include "game/level/smoothFollowPosition.h"
-#include "game/level/wallDetcZ.h"
 
 namespace game {
 
@@ -25,8 +25,8 @@ namespace {
 constexpr float kWalkThreshold = 0.1f;
 // Eye height of the on-foot camera's pivot above the character's feet, metres.
 constexpr float kCameraPivotHeight = 1.6f;
-// Metres behind the pivot the on-foot camera keeps when no wall is in the way.
-constexpr float kCameraDistance = 6;
+// Metres behind the head the on-foot camera keeps when no wall is in the way.
+constexpr float kCameraDistance = 5.5f;
 // Downward tilt of the on-foot camera, degrees.
 constexpr float kCameraPitch = 15;
 
@@ -125,22 +125,22 @@ LevelObject makeLevelObject(eng::Engine& e, eng::Object& allLevels, int index, e
 }
 
 eng::Object& makeFootCameraRig(eng::Engine& e, eng::Object& target) {
+  // The rig object is only an anchor at the head that never turns; the camera below it does the
+  // following and the looking, so its own yaw is the heading the player sees.
   eng::Object& rig = e.createObject("FootCameraRig");
   rig.setPosition(target.position() + eng::Vec3(0, kCameraPivotHeight, 0));
-  auto& follow = rig.addComponent<smoothFollowPosition>();
-  follow.target = target;
-  follow.distance = 0;
-  follow.height = kCameraPivotHeight;
-  follow.heightDamping = 4;
 
   eng::Object& cam = e.createObject("MainCamera", &rig);
   cam.setTag("MainCamera");
   cam.setLocalRotation(eng::Quat::euler(kCameraPitch, 0, 0));
   cam.setLocalPosition(cam.localRotation() * eng::Vec3(0, 0, -kCameraDistance));
   cam.addComponent<eng::Camera>();
-  auto& walls = cam.addComponent<wallDetcZ>();
-  walls.distance = kCameraDistance;
-  walls.lineOfSightMask = eng::LayerMask(1) << kWallLayer;
+  auto& orbit = cam.addComponent<VEOrbitCamera>();
+  orbit.target = target;
+  orbit.pivotHeight = kCameraPivotHeight;
+  orbit.distance = kCameraDistance;
+  orbit.restPitch = kCameraPitch;
+  orbit.boom.blockers = eng::LayerMask(1) << kWallLayer;
   return rig;
 }
 
@@ -165,9 +165,10 @@ eng::Object& makeCar(eng::Engine& e, eng::Object* parent, eng::Vec3 position, fl
   top.color = eng::Color::rgb(60, 60, 70);
 
   eng::Object& cam = e.createObject("CarCamera", &car);
-  cam.setLocalPosition({0, 4, -9});
+  cam.setLocalPosition({0, 3.6f, -8.5f});
   cam.setLocalRotation(eng::Quat::euler(18, 0, 0));
   cam.addComponent<eng::Camera>().depth = 1;
+  cam.addComponent<VEChaseCamera>().boom.blockers = eng::LayerMask(1) << kWallLayer;
   cam.setActive(false);
   drive.carCamera = cam;
   return car;

@@ -1,5 +1,7 @@
 #include "tools/publisher-server/PublisherServer.h"
 
+#include <sys/socket.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -65,6 +67,12 @@ Answer PublisherServer::answer(std::string_view decodedPath, std::string_view un
 }
 
 int PublisherServer::bind(const std::string& host, int port) {
+  // The library's default also sets SO_REUSEPORT, which lets a second server bind a port the
+  // first still serves, each taking half the connections. One server a port: address reuse only.
+  http_.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   if (port == 0) return http_.bind_to_any_port(host.c_str());
   return http_.bind_to_port(host.c_str(), port) ? port : -1;
 }
