@@ -15,6 +15,10 @@ targets=(json campus remote_config catalogue prefs script picture)
 # The hostile fixtures are named after what they feed.
 declare -A hostilePrefix=([campus]=campus- [script]=script- [picture]=picture-)
 
+# A small quarantine: with the default one the address sanitizer's own freed-memory pool, not the
+# code fed, took a target running 300 000 inputs a second past the memory limit in a minute.
+export ASAN_OPTIONS="quarantine_size_mb=32${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+
 mkdir -p "$build/fuzz-findings" "$build/fuzz-logs"
 pids=()
 for t in "${targets[@]}"; do
