@@ -93,6 +93,7 @@ int run(const Options& o) {
   eng::AppInfo info;
   if (!eng::loadAppInfo(assets + "/app.json", info, error)) return fail(error);
   if (!o.publisherBase.empty()) info.publisherBase = o.publisherBase;
+  if (!o.analyticsCollector.empty()) info.analyticsCollector = o.analyticsCollector;
   if (!o.probe.empty()) info.probeUrl = o.probe;
   std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
   if (!prepareDataDir(dataDir, error)) return fail(error);

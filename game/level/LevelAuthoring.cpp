@@ -4,6 +4,7 @@
 
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
+#include "game/cast/CarBody.h"
 #include "game/core/GTConstants.h"
 #include "game/level/CarDriveControl.h"
 #include "game/level/ChasePlayer.h"
@@ -154,15 +155,7 @@ eng::Object& makeCar(eng::Engine& e, eng::Object* parent, eng::Vec3 position, fl
   mover.center = {0, 0.8f, 0};
   car.addComponent<VECarTriggerHandler>();
   auto& drive = car.addComponent<CarDriveControl>();
-  auto& body = car.addComponent<eng::MeshRenderer>();
-  body.size = {1.9f, 1.1f, 4.2f};
-  body.offset = {0, 0.75f, 0};
-  body.color = eng::Color::rgb(200, 40, 40);
-  eng::Object& cabin = e.createObject("Cabin", &car);
-  auto& top = cabin.addComponent<eng::MeshRenderer>();
-  top.size = {1.7f, 0.7f, 2.2f};
-  top.offset = {0, 1.6f, -0.3f};
-  top.color = eng::Color::rgb(60, 60, 70);
+  cast::addCarBody(e, car, eng::Color::rgb(214, 52, 44));
 
   eng::Object& cam = e.createObject("CarCamera", &car);
   cam.setLocalPosition({0, 3.6f, -8.5f});
@@ -229,6 +222,9 @@ eng::Object& makeCutScene(eng::Engine& e, eng::Object* parent, std::string name,
     cam.setPosition(focus + camOffsets[i]);
     cam.lookAt(focus + eng::Vec3(0, 1.5f, 0));
     cam.addComponent<eng::Camera>().depth = 2;
+    // As the first frame must show it: the scene's own switching only runs from the next one.
+    shot.setActive(i == 0);
+    cam.setActive(i == 0);
     *shots[i] = shot;
     *cams[i] = cam;
   }
