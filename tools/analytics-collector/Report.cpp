@@ -208,6 +208,20 @@ std::string num(double v) {
   return s.str();
 }
 
+// Grid lines at round steps: four of them up to a round top value (whole steps for counts).
+double roundedTop(double maxValue, bool wholeSteps = false) {
+  if (maxValue <= 0) return wholeSteps ? 4 : 1;
+  const double raw = wholeSteps ? std::max(1.0, maxValue / 4) : maxValue / 4, magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+  for (double m : {1.0, 2.0, 2.5, 5.0, 10.0})
+    if (m * magnitude >= raw && !(wholeSteps && std::abs(m * magnitude - std::round(m * magnitude)) > 1e-9))
+      return 4 * m * magnitude;
+  return 4 * 10 * magnitude;
+}
+
+std::string gridLabel(double v) {
+  return std::abs(v - std::round(v)) < 1e-9 ? std::to_string(std::llround(v)) : num(v);
+}
+
 struct Bar {
   std::string label;
   std::vector<double> values;  // one per series
@@ -220,10 +234,14 @@ std::string barChart(const std::string& title, const std::vector<std::string>& s
   double maxValue = 0;
   for (const Bar& b : bars)
     for (double v : b.values) maxValue = std::max(maxValue, v);
-  if (maxValue <= 0) maxValue = 1;
+  const bool nothing = maxValue <= 0;
+  bool counts = true;
+  for (const Bar& b : bars)
+    for (double v : b.values) counts = counts && std::abs(v - std::round(v)) < 1e-9;
+  maxValue = roundedTop(maxValue, counts);
   const double plotW = width - left - right, plotH = height - top - bottom;
   const double groupW = bars.empty() ? plotW : plotW / double(bars.size());
-  const double barW = std::max(2.0, (groupW * 0.8) / double(std::max<size_t>(series.size(), 1)));
+  const double barW = std::clamp((groupW * 0.8) / double(std::max<size_t>(series.size(), 1)), 2.0, 48.0);
   std::ostringstream s;
   s << "<figure><figcaption>" << esc(title) << "</figcaption><svg viewBox=\"0 0 " << width << ' ' << height
     << "\" role=\"img\" aria-label=\"" << esc(title) << "\">";
@@ -231,10 +249,10 @@ std::string barChart(const std::string& title, const std::vector<std::string>& s
     const double y = top + plotH - plotH * g / 4.0;
     s << "<line x1=\"" << left << "\" x2=\"" << width - right << "\" y1=\"" << y << "\" y2=\"" << y
       << "\" class=\"grid\"/><text x=\"" << left - 6 << "\" y=\"" << y + 4 << "\" class=\"axis\" text-anchor=\"end\">"
-      << num(maxValue * g / 4.0) << "</text>";
+      << gridLabel(maxValue * g / 4.0) << "</text>";
   }
   for (size_t i = 0; i < bars.size(); ++i) {
-    const double gx = left + groupW * double(i) + groupW * 0.1;
+    const double gx = left + groupW * double(i) + (groupW - barW * double(bars[i].values.size())) / 2;
     for (size_t k = 0; k < bars[i].values.size(); ++k) {
       const double v = bars[i].values[k], h = plotH * v / maxValue;
       const double x = gx + barW * double(k), y = top + plotH - h;
@@ -242,10 +260,10 @@ std::string barChart(const std::string& title, const std::vector<std::string>& s
         << colours[k % colours.size()] << "\"><title>" << esc(bars[i].label) << " · " << esc(series[k]) << ": "
         << num(v) << unit << "</title></rect>";
       if (v > 0 && bars.size() * series.size() <= 40)
-        s << "<text x=\"" << x + barW / 2 << "\" y=\"" << y - 3 << "\" class=\"value\" text-anchor=\"middle\">" << num(v)
+        s << "<text x=\"" << x + barW / 2 << "\" y=\"" << y - 3 << "\" class=\"value\" text-anchor=\"middle\">" << gridLabel(v)
           << "</text>";
     }
-    s << "<text x=\"" << gx + groupW * 0.4 << "\" y=\"" << top + plotH + 16 << "\" class=\"axis\" text-anchor=\"middle\">"
+    s << "<text x=\"" << left + groupW * (double(i) + 0.5) << "\" y=\"" << top + plotH + 16 << "\" class=\"axis\" text-anchor=\"middle\">"
       << esc(bars[i].label) << "</text>";
   }
   double lx = left;
@@ -255,7 +273,7 @@ std::string barChart(const std::string& title, const std::vector<std::string>& s
       << esc(series[k]) << "</text>";
     lx += 30 + 8.0 * double(series[k].size());
   }
-  if (bars.empty())
+  if (nothing)
     s << "<text x=\"" << width / 2 << "\" y=\"" << top + plotH / 2 << "\" class=\"empty\" text-anchor=\"middle\">No events of this kind yet</text>";
   s << "</svg></figure>";
   return s.str();
@@ -266,7 +284,7 @@ std::string timeChart(const Figures& f) {
   const int width = 920, left = 56, right = 16, top = 44, bottom = 40, height = 280;
   double maxValue = 0;
   for (const LevelFigures& l : f.levels) maxValue = std::max(maxValue, quantile(l.seconds, .75));
-  if (maxValue <= 0) maxValue = 1;
+  maxValue = roundedTop(maxValue);
   const double plotW = width - left - right, plotH = height - top - bottom, groupW = plotW / kLevels;
   std::ostringstream s;
   s << "<figure><figcaption>Time to complete each level (seconds: median, box from the first to the third "
@@ -275,7 +293,7 @@ std::string timeChart(const Figures& f) {
     const double y = top + plotH - plotH * g / 4.0;
     s << "<line x1=\"" << left << "\" x2=\"" << width - right << "\" y1=\"" << y << "\" y2=\"" << y
       << "\" class=\"grid\"/><text x=\"" << left - 6 << "\" y=\"" << y + 4 << "\" class=\"axis\" text-anchor=\"end\">"
-      << num(maxValue * g / 4.0) << "</text>";
+      << gridLabel(maxValue * g / 4.0) << "</text>";
   }
   for (int i = 0; i < kLevels; ++i) {
     const LevelFigures& l = f.levels[size_t(i)];
@@ -326,7 +344,7 @@ header{background:linear-gradient(135deg,#2e86de,#1f6f78);color:#fff;padding:24p
 header h1{margin:0;font-size:28px}header p{margin:6px 0 0;opacity:.85}
 main{max-width:980px;margin:0 auto;padding:24px}
 .cards{display:flex;gap:16px;flex-wrap:wrap;margin-bottom:8px}
-.card{flex:1;min-width:150px;background:#fff;border-radius:12px;padding:14px 18px;box-shadow:0 2px 8px rgba(0,0,0,.08)}
+.card{flex:1;min-width:120px;box-sizing:border-box;background:#fff;border-radius:12px;padding:14px 18px;box-shadow:0 2px 8px rgba(0,0,0,.08)}
 .card b{display:block;font-size:28px;color:#2e86de}.card span{color:#5b6b7c;font-size:14px}
 figure{background:#fff;border-radius:12px;margin:18px 0;padding:12px 16px;box-shadow:0 2px 8px rgba(0,0,0,.08)}
 figcaption{font-weight:bold;margin-bottom:4px}svg{width:100%;height:auto}
