@@ -11,6 +11,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UiSystem.h"
+#include "game/core/GTSessionManager.h"
 #include "game/scenes/campus/CampusBuilder.h"
 #include "game/scenes/campus/CampusData.h"
 
@@ -85,12 +86,19 @@ bool runGallery(const GalleryOptions& options, std::vector<GalleryShot>& shots, 
     return true;
   };
 
+  // The scene build (objects and navigation mesh) happens in the first frame after the load:
+  // once from nothing, once more with the navigation mesh of the same geometry reused.
+  for (const char* pass : {"first build", "rebuild"}) {
+    GTSessionManager::_selectedLvl = 0;
+    world.engine.loadSceneByName("Gameplay");
+    const auto t0 = std::chrono::steady_clock::now();
+    world.engine.tick();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (log) log->push_back(std::string("gameplay scene ") + pass + ": " + std::to_string(int(ms)) + " ms");
+  }
+
   // Rooms: the first level's scene, the campus up, the interface off, a camera of our own.
-  const auto t0 = std::chrono::steady_clock::now();
   if (!world.startLevel(0, error)) return false;
-  if (log)
-    log->push_back("level 0 in play after " +
-                   std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count()) + " s");
   if (log)
     if (eng::Object* env = world.engine.findObjectByPath("Environment")) {
       int shapes[5] = {}, colliders = 0;

@@ -143,7 +143,6 @@ class Shell {
     // Inside: the skirting, a painted lower band under a rail, and a band along the top.
     k_.box(o, {in * (T / 2 + 0.015f), y0 + 0.07f, 0}, {0.03f, 0.14f, length - T}, shade(r_.wall, -0.45f), Material::Wood, false);
     k_.box(o, {in * (T / 2 + 0.005f), y0 + 0.57f, 0}, {0.01f, 0.86f, length - T}, lower, Material::PaintedWall, false);
-    k_.box(o, {in * (T / 2 + 0.015f), y0 + 1.02f, 0}, {0.03f, 0.06f, length - T}, shade(r_.wall, -0.3f), Material::Wood, false);
     k_.box(o, {in * (T / 2 + 0.005f), h / 2 - 0.14f, 0}, {0.01f, 0.22f, length - T}, kTeal, Material::PaintedWall, false);
     // On top, a coping that overhangs both faces: the block's roof edge.
     k_.chamferedBox(o, {0, h / 2 + 0.06f, 0}, {T + 0.16f, 0.12f, length + T + 0.1f}, kTeal, Material::PaintedWall, 0.03f);

@@ -63,7 +63,6 @@ void legs(Kit& k, Object& o, float w, float d, float h, float t, Color c, Materi
 void tableTop(Kit& k, Object& o, const PieceDef& p, Vec3 s, float legT, Color legColour, Material legMaterial) {
   const float top = 0.04f;
   k.box(o, {0, s.y - top / 2, 0}, {s.x, top, s.z}, p.color, p.material);
-  k.box(o, {0, s.y - top - 0.04f, 0}, {s.x - 0.1f, 0.08f, s.z - 0.1f}, shade(p.color, -0.25f), p.material);
   legs(k, o, s.x, s.z, s.y - top, legT, legColour, legMaterial);
 }
 
@@ -73,7 +72,6 @@ void chairAt(Kit& k, Object& o, Vec3 at, float facing, Color seat, Material m) {
   k.box(c, {0, h, 0}, {w, 0.04f, d}, seat, m);
   k.box(c, {0, h + 0.22f, -d / 2 + 0.02f}, {w, 0.3f, 0.03f}, seat, m);
   legs(k, c, w, d, h, 0.03f, kDarkMetal, Material::Metal, 0.02f);
-  for (float sx : {-1.f, 1.f}) k.box(c, {sx * (w / 2 - 0.035f), h + 0.2f, -d / 2 + 0.035f}, {0.03f, 0.4f, 0.03f}, kDarkMetal, Material::Metal);
 }
 
 // A sign plate with lettering on a face of `o`, reading from +Z.
@@ -121,7 +119,7 @@ void teacherDesk(Kit& k, Object& o, const PieceDef& p) {
   // Papers, a stack of books and an apple.
   k.box(o, {-0.3f, s.y + 0.01f, 0}, {0.3f, 0.01f, 0.22f}, kPaper, Material::Plain);
   k.box(o, {0.35f, s.y + 0.06f, -0.1f}, {0.22f, 0.12f, 0.3f}, kBookColours[1], Material::Plain);
-  k.part(o, MeshShape::Sphere, {-0.6f, s.y + 0.05f, -0.15f}, {0.09f, 0.09f, 0.09f}, Color::rgb(200, 40, 40), Material::Plain);
+  k.box(o, {-0.6f, s.y + 0.045f, -0.15f}, {0.08f, 0.08f, 0.08f}, Color::rgb(200, 40, 40), Material::Plain);
   chairAt(k, o, {0, 0, -s.z / 2 - 0.35f}, 0, kTeal, Material::Plain);
   k.solid(o, {0, s.y / 2, -0.15f}, {s.x, s.y, s.z + 0.3f});
 }
@@ -184,8 +182,8 @@ void worldMap(Kit& k, Object& o, const PieceDef& p) {
 void labBench(Kit& k, Object& o, const PieceDef& p) {
   const Vec3 s = p.size;
   k.box(o, {0, (s.y - 0.05f) / 2, 0}, {s.x - 0.06f, s.y - 0.05f, s.z - 0.08f}, kTeal, Material::PaintedWall);
-  for (int i = 0; i < int(s.x / 0.6f); ++i) {
-    const float x = -s.x / 2 + 0.3f + 0.6f * float(i);
+  for (int i = 0; i < int(s.x / 1.0f); ++i) {
+    const float x = -s.x / 2 + 0.5f + 1.0f * float(i);
     for (float sz : {-1.f, 1.f}) k.box(o, {x, s.y * 0.55f, sz * (s.z / 2 - 0.035f)}, {0.14f, 0.02f, 0.02f}, kSteel, Material::Metal);
   }
   k.box(o, {0, s.y - 0.025f, 0}, {s.x, 0.05f, s.z}, p.color, p.material);
@@ -208,8 +206,7 @@ void labBench(Kit& k, Object& o, const PieceDef& p) {
   // A rack of test tubes.
   k.box(o, {s.x / 2 - 1.35f, s.y + 0.05f, 0.1f}, {0.32f, 0.02f, 0.1f}, kDarkWood, Material::Wood);
   for (int i = 0; i < 4; ++i)
-    k.part(o, MeshShape::Cylinder, {s.x / 2 - 1.47f + 0.08f * float(i), s.y + 0.1f, 0.1f}, {0.025f, 0.16f, 0.025f}, liquids[i],
-           Material::Glass);
+    k.box(o, {s.x / 2 - 1.47f + 0.08f * float(i), s.y + 0.1f, 0.1f}, {0.025f, 0.16f, 0.025f}, liquids[i], Material::Glass);
   k.solid(o, {0, s.y / 2, 0}, s);
 }
 
@@ -220,14 +217,12 @@ void computerDesk(Kit& k, Object& o, const PieceDef& p) {
   const int places = std::max(1, int(s.x / 1.1f));
   for (int i = 0; i < places; ++i) {
     const float x = -s.x / 2 + s.x * (float(i) + 0.5f) / float(places);
-    k.box(o, {x, s.y + 0.03f, 0.1f}, {0.22f, 0.02f, 0.16f}, kDarkMetal, Material::Metal);
     k.box(o, {x, s.y + 0.12f, 0.14f}, {0.05f, 0.18f, 0.04f}, kDarkMetal, Material::Metal);
     k.box(o, {x, s.y + 0.4f, 0.12f}, {0.56f, 0.36f, 0.04f}, Color::rgb(30, 32, 36), Material::Metal);
     const Color screen = i % 3 == 0 ? Color::rgb(90, 160, 230) : i % 3 == 1 ? Color::rgb(120, 200, 170) : Color::rgb(230, 200, 120);
     k.box(o, {x, s.y + 0.41f, 0.098f}, {0.5f, 0.3f, 0.01f}, screen, Material::Glass, false);
     k.box(o, {x, s.y + 0.012f, -0.15f}, {0.44f, 0.02f, 0.15f}, Color::rgb(50, 52, 58), Material::Plain);
-    k.box(o, {x + 0.33f, s.y + 0.012f, -0.15f}, {0.06f, 0.02f, 0.1f}, Color::rgb(50, 52, 58), Material::Plain);
-    k.box(o, {x - 0.35f, 0.25f, 0.05f}, {0.18f, 0.42f, 0.42f}, Color::rgb(44, 46, 52), Material::Metal);
+    if (i % 2 == 0) k.box(o, {x - 0.35f, 0.25f, 0.05f}, {0.18f, 0.42f, 0.42f}, Color::rgb(44, 46, 52), Material::Metal);
     chairAt(k, o, {x, 0, -s.z / 2 - 0.3f}, 0, kTeal, Material::Fabric);
   }
   k.solid(o, {0, s.y / 2, -0.2f}, {s.x, s.y, s.z + 0.4f});
@@ -239,7 +234,7 @@ void bookRow(Kit& k, Object& o, float x0, float x1, float y, float h, float z, f
   float x = x0;
   unsigned n = 0;
   while (x < x1 - 0.08f) {
-    const float w = std::min(x1 - x, 0.26f + 0.34f * rnd(seed, n * 3 + 1));
+    const float w = std::min(x1 - x, 0.4f + 0.45f * rnd(seed, n * 3 + 1));
     const float bh = h * (0.72f + 0.24f * rnd(seed, n * 3 + 2));
     k.box(o, {x + w / 2, y + bh / 2, z}, {w - 0.01f, bh, depth}, pick(kBookColours, 9, seed * 31 + n), Material::Plain);
     x += w;
@@ -251,7 +246,7 @@ void bookRow(Kit& k, Object& o, float x0, float x1, float y, float h, float z, f
 void bookshelf(Kit& k, Object& o, const PieceDef& p) {
   const Vec3 s = p.size;
   const bool bothSides = s.z >= 0.7f;
-  const int shelves = std::max(2, int(s.y / 0.42f));
+  const int shelves = std::max(2, int(s.y / 0.5f));
   const float pitch = (s.y - 0.1f) / float(shelves);
   for (float sx : {-1.f, 1.f}) k.box(o, {sx * (s.x / 2 - 0.02f), s.y / 2, 0}, {0.04f, s.y, s.z}, p.color, p.material);
   k.box(o, {0, s.y - 0.02f, 0}, {s.x + 0.04f, 0.04f, s.z + 0.04f}, shade(p.color, -0.1f), p.material);
@@ -275,7 +270,7 @@ void readingTable(Kit& k, Object& o, const PieceDef& p) {
   k.box(o, {-0.2f * s.x, s.y + 0.015f, 0.1f}, {0.4f, 0.02f, 0.28f}, kPaper, Material::Plain);
   k.box(o, {-0.2f * s.x, s.y + 0.01f, 0.1f}, {0.42f, 0.012f, 0.3f}, kBookColours[0], Material::Plain);
   k.part(o, MeshShape::Cylinder, {0.3f * s.x, s.y + 0.2f, 0}, {0.03f, 0.4f, 0.03f}, Color::rgb(190, 160, 60), Material::Metal);
-  k.part(o, MeshShape::Sphere, {0.3f * s.x, s.y + 0.42f, 0}, {0.26f, 0.16f, 0.26f}, Color::rgb(90, 140, 90), Material::Plain);
+  k.box(o, {0.3f * s.x, s.y + 0.42f, 0}, {0.24f, 0.12f, 0.24f}, Color::rgb(90, 140, 90), Material::Plain);
   k.solid(o, {0, s.y / 2, 0}, {s.x, s.y, s.z + 0.9f});
 }
 
@@ -300,7 +295,7 @@ void counter(Kit& k, Object& o, const PieceDef& p) {
   k.chamferedBox(o, {0, s.y - 0.025f, 0}, {s.x + 0.06f, 0.05f, s.z + 0.06f}, kDarkWood, Material::Wood, 0.015f);
   lettering(k, o, p.text, {0, s.y * 0.55f, s.z / 2 + 0.01f}, 0.16f, kWarmWhite, kTeal);
   // A bell, a tray of leaflets and a screen for whoever sits behind it.
-  k.part(o, MeshShape::Sphere, {s.x * 0.3f, s.y + 0.04f, 0.1f}, {0.1f, 0.08f, 0.1f}, Color::rgb(220, 180, 60), Material::Metal);
+  k.box(o, {s.x * 0.3f, s.y + 0.04f, 0.1f}, {0.08f, 0.06f, 0.08f}, Color::rgb(220, 180, 60), Material::Metal);
   k.box(o, {-s.x * 0.3f, s.y + 0.02f, 0.05f}, {0.3f, 0.04f, 0.22f}, kPaper, Material::Plain);
   k.box(o, {0, s.y + 0.2f, -s.z / 2 + 0.15f}, {0.5f, 0.32f, 0.04f}, Color::rgb(30, 32, 36), Material::Metal);
   k.solid(o, {0, s.y / 2, 0}, s);
@@ -340,9 +335,8 @@ void trayTable(Kit& k, Object& o, const PieceDef& p) {
       if (scramble(p.seed, unsigned(i) * 2 + (sz > 0)) % 3 == 0) continue;
       const float x = -s.x / 2 + s.x * (float(i) + 0.5f) / float(places), z = sz * s.z * 0.25f;
       k.box(o, {x, s.y + 0.012f, z}, {0.42f, 0.02f, 0.32f}, trays[unsigned(i) % 3], Material::Plain);
-      k.part(o, MeshShape::Cylinder, {x - 0.05f, s.y + 0.03f, z}, {0.22f, 0.02f, 0.22f}, kWarmWhite, Material::Plain);
-      k.part(o, MeshShape::Sphere, {x - 0.05f, s.y + 0.05f, z}, {0.12f, 0.05f, 0.1f}, Color::rgb(230, 180, 80), Material::Plain);
-      k.part(o, MeshShape::Cylinder, {x + 0.14f, s.y + 0.07f, z + 0.06f}, {0.07f, 0.1f, 0.07f}, Color::rgb(240, 240, 245), Material::Plain);
+      k.box(o, {x - 0.05f, s.y + 0.03f, z}, {0.22f, 0.02f, 0.2f}, kWarmWhite, Material::Plain);
+      k.box(o, {x - 0.05f, s.y + 0.05f, z}, {0.12f, 0.04f, 0.1f}, Color::rgb(230, 180, 80), Material::Plain);
     }
   k.solid(o, {0, s.y / 2, 0}, {s.x, s.y, s.z + 1.0f});
 }
@@ -392,11 +386,10 @@ void coffeeCorner(Kit& k, Object& o, const PieceDef& p) {
   // The coffee machine, a kettle and a row of mugs.
   k.chamferedBox(o, {-s.x * 0.28f, s.y + 0.22f, -0.05f}, {0.32f, 0.44f, 0.36f}, Color::rgb(40, 40, 44), Material::Metal, 0.02f);
   k.box(o, {-s.x * 0.28f, s.y + 0.12f, 0.1f}, {0.14f, 0.02f, 0.1f}, kSteel, Material::Metal);
-  k.part(o, MeshShape::Cylinder, {-s.x * 0.28f, s.y + 0.18f, 0.1f}, {0.08f, 0.1f, 0.08f}, kWarmWhite, Material::Plain);
-  k.part(o, MeshShape::Cylinder, {s.x * 0.05f, s.y + 0.12f, 0}, {0.18f, 0.24f, 0.18f}, kSteel, Material::Metal);
+  k.box(o, {s.x * 0.05f, s.y + 0.12f, 0}, {0.18f, 0.24f, 0.18f}, kSteel, Material::Metal);
   const Color mugs[] = {kTerracotta, kTeal, Color::rgb(240, 200, 60), kWarmWhite};
   for (int i = 0; i < 4; ++i)
-    k.part(o, MeshShape::Cylinder, {s.x * 0.22f + 0.11f * float(i), s.y + 0.05f, 0.08f}, {0.08f, 0.1f, 0.08f}, mugs[i], Material::Plain);
+    k.box(o, {s.x * 0.22f + 0.11f * float(i), s.y + 0.05f, 0.08f}, {0.08f, 0.1f, 0.08f}, mugs[i], Material::Plain);
   k.solid(o, {0, s.y / 2, 0}, s);
 }
 
@@ -427,7 +420,7 @@ void rug(Kit& k, Object& o, const PieceDef& p) {
 void coffeeTable(Kit& k, Object& o, const PieceDef& p) {
   tableTop(k, o, p, p.size, 0.05f, shade(p.color, -0.3f), p.material);
   k.box(o, {0.1f, p.size.y + 0.03f, 0}, {0.3f, 0.05f, 0.22f}, kBookColours[4], Material::Plain);
-  k.part(o, MeshShape::Cylinder, {-0.2f, p.size.y + 0.06f, 0.05f}, {0.09f, 0.12f, 0.09f}, kWarmWhite, Material::Plain);
+  k.box(o, {-0.2f, p.size.y + 0.06f, 0.05f}, {0.09f, 0.12f, 0.09f}, kWarmWhite, Material::Plain);
   k.solid(o, {0, p.size.y / 2, 0}, p.size);
 }
 
@@ -435,7 +428,6 @@ void pottedPlant(Kit& k, Object& o, const PieceDef& p) {
   const Vec3 s = p.size;
   const float pot = std::min(s.x, 0.6f) * 0.7f;
   k.part(o, MeshShape::Cylinder, {0, pot * 0.5f, 0}, {pot, pot, pot}, kTerracotta, Material::Concrete);
-  k.part(o, MeshShape::Cylinder, {0, pot * 0.96f, 0}, {pot * 1.12f, pot * 0.12f, pot * 1.12f}, shade(kTerracotta, -0.1f), Material::Concrete);
   for (int i = 0; i < 2; ++i) {
     const float a = float(i) * 160 + 40 * rnd(p.seed, unsigned(i)), r = s.x * 0.14f;
     const float h = pot + (s.y - pot) * (0.4f + 0.25f * float(i));
@@ -465,7 +457,7 @@ void bigDesk(Kit& k, Object& o, const PieceDef& p) {
   k.chamferedBox(o, {0, s.y - 0.025f, 0}, {s.x + 0.08f, 0.05f, s.z + 0.08f}, p.color, p.material, 0.015f);
   k.box(o, {0, s.y + 0.003f, -0.05f}, {s.x * 0.5f, 0.01f, s.z * 0.5f}, Color::rgb(40, 90, 60), Material::Fabric, false);
   k.part(o, MeshShape::Cylinder, {s.x * 0.38f, s.y + 0.18f, -0.25f}, {0.03f, 0.34f, 0.03f}, Color::rgb(190, 160, 60), Material::Metal);
-  k.part(o, MeshShape::Sphere, {s.x * 0.38f, s.y + 0.36f, -0.2f}, {0.24f, 0.14f, 0.24f}, Color::rgb(60, 110, 70), Material::Plain);
+  k.box(o, {s.x * 0.38f, s.y + 0.36f, -0.2f}, {0.24f, 0.12f, 0.24f}, Color::rgb(60, 110, 70), Material::Plain);
   k.box(o, {-s.x * 0.34f, s.y + 0.05f, s.z * 0.3f}, {0.36f, 0.08f, 0.06f}, Color::rgb(200, 170, 80), Material::Metal);
   k.box(o, {-s.x * 0.36f, s.y + 0.02f, -0.1f}, {0.3f, 0.03f, 0.24f}, kPaper, Material::Plain);
   k.solid(o, {0, s.y / 2, 0}, s);
@@ -597,8 +589,8 @@ void stage(Kit& k, Object& o, const PieceDef& p) {
     k.box(o, {0, h / 2, s.z / 2 + 0.25f + 0.3f * float(1 - i)}, {1.6f, h, 0.3f}, p.color, p.material);
   }
   for (int i = 0; i < 7; ++i)
-    k.part(o, MeshShape::Sphere, {-s.x * 0.42f + s.x * 0.14f * float(i), s.y + 0.04f, s.z / 2 - 0.12f}, {0.12f, 0.08f, 0.12f},
-           Color::rgb(255, 236, 180), Material::Glass);
+    k.box(o, {-s.x * 0.42f + s.x * 0.14f * float(i), s.y + 0.04f, s.z / 2 - 0.12f}, {0.12f, 0.08f, 0.12f},
+          Color::rgb(255, 236, 180), Material::Glass);
   k.solid(o, {0, s.y / 2, 0}, s);
 }
 
@@ -621,7 +613,7 @@ void seatRow(Kit& k, Object& o, const PieceDef& p) {
   const int seats = std::max(1, int(s.x / 0.56f));
   const float w = s.x / float(seats);
   k.box(o, {0, 0.1f, -0.1f}, {s.x, 0.06f, 0.1f}, kDarkMetal, Material::Metal);
-  for (int i = 0; i <= seats; ++i) k.box(o, {-s.x / 2 + w * float(i), 0.32f, -0.05f}, {0.05f, 0.64f, s.z * 0.8f}, kDarkMetal, Material::Metal);
+  for (int i = 0; i <= seats; i += seats) k.box(o, {-s.x / 2 + w * float(i), 0.32f, -0.05f}, {0.05f, 0.64f, s.z * 0.8f}, kDarkMetal, Material::Metal);
   for (int i = 0; i < seats; ++i) {
     const float x = -s.x / 2 + w * (float(i) + 0.5f);
     k.box(o, {x, 0.44f, 0.04f}, {w - 0.06f, 0.1f, s.z * 0.6f}, p.color, p.material);
@@ -659,7 +651,6 @@ void tree(Kit& k, Object& o, const PieceDef& p) {
   const bool conifer = scramble(seed, 4) % 4 == 0;
   const float trunkH = s.y * (conifer ? 0.3f : 0.42f), trunkW = std::max(0.18f, s.x * 0.09f);
   k.part(o, MeshShape::Cylinder, {0, trunkH / 2, 0}, {trunkW, trunkH, trunkW}, p.color, p.material);
-  k.part(o, MeshShape::Cylinder, {0, 0.06f, 0}, {trunkW * 1.6f, 0.12f, trunkW * 1.6f}, shade(p.color, -0.15f), p.material);
   if (conifer) {
     for (int i = 0; i < 3; ++i) {
       const float f = 1 - 0.28f * float(i);
@@ -746,7 +737,7 @@ void bench(Kit& k, Object& o, const PieceDef& p) {
 
 void lampPost(Kit& k, Object& o, const PieceDef& p) {
   const Vec3 s = p.size;
-  k.part(o, MeshShape::Cylinder, {0, 0.25f, 0}, {0.3f, 0.5f, 0.3f}, p.color, p.material);
+  k.box(o, {0, 0.25f, 0}, {0.3f, 0.5f, 0.3f}, p.color, p.material);
   k.part(o, MeshShape::Cylinder, {0, s.y / 2, 0}, {0.12f, s.y, 0.12f}, p.color, p.material);
   k.box(o, {0, s.y - 0.05f, 0.35f}, {0.08f, 0.08f, 0.8f}, p.color, p.material);
   k.box(o, {0, s.y - 0.12f, 0.7f}, {0.34f, 0.12f, 0.44f}, p.color, p.material);
@@ -757,8 +748,6 @@ void lampPost(Kit& k, Object& o, const PieceDef& p) {
 void bin(Kit& k, Object& o, const PieceDef& p) {
   const Vec3 s = p.size;
   k.part(o, MeshShape::Cylinder, {0, s.y * 0.45f, 0}, {s.x, s.y * 0.9f, s.x}, p.color, p.material);
-  for (int i = 0; i < 3; ++i)
-    k.part(o, MeshShape::Cylinder, {0, s.y * (0.2f + 0.3f * float(i)), 0}, {s.x + 0.02f, 0.03f, s.x + 0.02f}, shade(p.color, -0.25f), p.material);
   k.part(o, MeshShape::Cylinder, {0, s.y * 0.95f, 0}, {s.x * 1.08f, s.y * 0.1f, s.x * 1.08f}, shade(p.color, -0.15f), p.material);
   k.box(o, {0, s.y * 0.95f, s.x * 0.42f}, {s.x * 0.4f, s.y * 0.06f, 0.04f}, kDarkMetal, Material::Plain);
   k.solid(o, {0, s.y / 2, 0}, {s.x, s.y, s.x});
@@ -779,7 +768,6 @@ void bikeRack(Kit& k, Object& o, const PieceDef& p) {
     for (float sz : {-0.55f, 0.55f}) {
       Object& wheel = turned(k, o, "Wheel" + std::to_string(b) + (sz > 0 ? "F" : "R"), {x, 0.34f, sz}, 0, 0, 90);
       k.part(wheel, MeshShape::Cylinder, {}, {0.66f, 0.05f, 0.66f}, Color::rgb(30, 30, 30), Material::Plain);
-      k.part(wheel, MeshShape::Cylinder, {}, {0.5f, 0.06f, 0.5f}, kSteel, Material::Metal);
     }
     k.box(o, {x, 0.55f, 0}, {0.04f, 0.04f, 0.9f}, frames[b], Material::Metal);
     Object& down = turned(k, o, "Down" + std::to_string(b), {x, 0.45f, 0.1f}, 35, 0, 0);
@@ -793,7 +781,7 @@ void bikeRack(Kit& k, Object& o, const PieceDef& p) {
 // A goal: posts and bar, a frame back along the ground and a net of thin cords.
 void goal(Kit& k, Object& o, const PieceDef& p) {
   const Vec3 s = p.size;
-  const float t = 0.12f, mesh = 0.55f;
+  const float t = 0.12f, mesh = 0.7f;
   const Color cord = Color::rgb(236, 236, 236);
   for (float sx : {-1.f, 1.f}) {
     k.box(o, {sx * s.x / 2, s.y / 2, 0}, {t, s.y, t}, p.color, p.material);
@@ -877,7 +865,6 @@ void parkedCar(Kit& k, Object& o, const PieceDef& p) {
     for (float sz : {-1.f, 1.f}) {
       Object& w = turned(k, o, std::string("Wheel") + (sx > 0 ? "R" : "L") + (sz > 0 ? "F" : "B"), {sx * (s.x / 2 - 0.18f), wheel / 2, sz * s.z * 0.32f}, 0, 0, 90);
       k.part(w, MeshShape::Cylinder, {}, {wheel, 0.26f, wheel}, Color::rgb(28, 28, 30), Material::Plain);
-      k.part(w, MeshShape::Cylinder, {}, {wheel * 0.55f, 0.28f, wheel * 0.55f}, kSteel, Material::Metal);
       k.box(o, {sx * (s.x / 2 - 0.3f), ride + 0.45f, sz * (s.z / 2 + 0.005f)}, {0.34f, 0.14f, 0.02f},
             sz > 0 ? Color::rgb(250, 246, 220) : Color::rgb(200, 40, 40), Material::Glass, false);
     }
@@ -902,7 +889,7 @@ void roadMarkings(Kit& k, Object& o, const PieceDef& p) {
 void pavement(Kit& k, Object& o, const PieceDef& p) {
   const Vec3 s = p.size;
   k.part(o, MeshShape::Plane, {0, 0.018f, 0}, {s.x, 1, s.z}, p.color, p.material, false);
-  for (float x = -s.x / 2 + 1.5f; x < s.x / 2; x += 1.5f)
+  for (float x = -s.x / 2 + 3; x < s.x / 2; x += 3)
     k.part(o, MeshShape::Plane, {x, 0.019f, 0}, {0.04f, 1, s.z}, shade(p.color, -0.12f), p.material, false);
   k.box(o, {0, 0.05f, -s.z / 2 + 0.1f}, {s.x, 0.1f, 0.2f}, shade(p.color, -0.08f), Material::Concrete, false);
 }
@@ -927,9 +914,9 @@ void busStop(Kit& k, Object& o, const PieceDef& p) {
 // A railing above a low wall: rails, bars and a brick pier every few metres.
 void railing(Kit& k, Object& o, const PieceDef& p) {
   const Vec3 s = p.size;
-  for (float y : {0.08f, s.y - 0.05f}) k.box(o, {0, y, 0}, {s.x, 0.05f, 0.05f}, p.color, p.material);
-  for (float x = -s.x / 2 + 0.2f; x < s.x / 2 - 0.1f; x += 0.45f) k.box(o, {x, s.y / 2, 0}, {0.04f, s.y, 0.04f}, p.color, p.material);
-  const int piers = std::max(1, int(s.x / 6));
+  for (float y : {0.08f, s.y * 0.55f, s.y - 0.05f}) k.box(o, {0, y, 0}, {s.x, 0.05f, 0.05f}, p.color, p.material);
+  for (float x = -s.x / 2 + 0.2f; x < s.x / 2 - 0.1f; x += 1.0f) k.box(o, {x, s.y / 2, 0}, {0.05f, s.y, 0.05f}, p.color, p.material);
+  const int piers = std::max(1, int(s.x / 8));
   for (int i = 0; i <= piers; ++i) {
     const float x = -s.x / 2 + s.x * float(i) / float(piers);
     k.chamferedBox(o, {x, s.y / 2 - 0.2f, 0}, {0.5f, s.y + 0.4f, 0.5f}, kTerracotta, Material::Brick, 0.03f);
@@ -1002,9 +989,8 @@ void facade(Kit& k, Object& o, const PieceDef& p) {
       const float z = face * (s.z / 2 + 0.01f);
       k.box(o, {x, y, z}, {1.5f, 1.5f, 0.04f}, kWarmWhite, Material::PaintedWall, false);
       k.box(o, {x, y, z + face * 0.015f}, {1.3f, 1.3f, 0.03f}, Color::rgb(110, 160, 184), Material::Glass, false);
-      k.box(o, {x, y, z + face * 0.03f}, {0.06f, 1.3f, 0.02f}, kWarmWhite, Material::PaintedWall, false);
-      k.box(o, {x, y + 0.15f, z + face * 0.03f}, {1.3f, 0.06f, 0.02f}, kWarmWhite, Material::PaintedWall, false);
-      k.box(o, {x, y - 0.8f, z + face * 0.05f}, {1.7f, 0.08f, 0.14f}, kCream, Material::Concrete);
+      if (face < 0) k.box(o, {x, y, z + face * 0.03f}, {0.06f, 1.3f, 0.02f}, kWarmWhite, Material::PaintedWall, false);
+      if (face < 0) k.box(o, {x, y - 0.8f, z + face * 0.05f}, {1.7f, 0.08f, 0.14f}, kCream, Material::Concrete);
     }
   }
   for (float sx : {-1.f, 1.f}) k.box(o, {sx * (s.x / 2 - 0.2f), s.y / 2, 0}, {0.45f, s.y, s.z + 0.08f}, kTerracotta, Material::Brick);
