@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Visual.h"
@@ -160,6 +161,31 @@ TEST_F(OrbitCameraTest, TheRightStickTheMouseAndATouchDragTurnTheCamera) {
             }),
             15)
       << "finger dragged right on the right half";
+}
+
+// W held with a light tap of A or D steers the walk either way: the tap turns the character, and the
+// camera following it keeps the new way as forward.
+TEST_F(OrbitCameraTest, KeyboardTapsSteerTheWalkEitherWay) {
+  build(0);
+  InputRouter router(engine);
+  auto keyEvent = [&](SDL_Scancode code, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = code;
+    router.handle(e);
+  };
+  keyEvent(SDL_SCANCODE_W, true);
+  engine.runFor(0.5f);
+  for (auto [turn, sign] : {std::pair{SDL_SCANCODE_A, -1.0f}, std::pair{SDL_SCANCODE_D, 1.0f}}) {
+    const float before = player->eulerAngles().y;
+    keyEvent(turn, true);
+    engine.runFor(0.15f);
+    keyEvent(turn, false);
+    engine.runFor(1);
+    const float turned = deltaAngle(before, player->eulerAngles().y) * sign;
+    EXPECT_GT(turned, 8) << SDL_GetScancodeName(turn);
+    EXPECT_LT(turned, 45) << "a tap steers, it does not spin the character round";
+  }
 }
 
 // A wall 2 m behind the character: the camera comes in front of it at once, the line from the
