@@ -19,6 +19,7 @@ struct Options {
   std::string dataDir;
   std::string assetsDir;
   std::string publisherBase;
+  std::string analyticsCollector;
   std::string probe;
   std::string startScene;
   /// Headless run length without a script, seconds.

@@ -93,6 +93,7 @@ int run(const Options& o) {
   eng::AppInfo info;
   if (!eng::loadAppInfo(assets + "/app.json", info, error)) return fail(error);
   if (!o.publisherBase.empty()) info.publisherBase = o.publisherBase;
+  if (!o.analyticsCollector.empty()) info.analyticsCollector = o.analyticsCollector;
   if (!o.probe.empty()) info.probeUrl = o.probe;
   std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
   if (!prepareDataDir(dataDir, error)) return fail(error);
@@ -163,6 +164,28 @@ int run(const Options& o) {
   // ---- one frame: events, simulation, picture, and the frame cap when a person watches
   double targetFrame = 0;
   auto last = std::chrono::steady_clock::now();
+  // Headless on the virtual clock, a frame costs microseconds, so a script's `wait` would race
+  // past answers that take real time to arrive. While any web request is in flight the virtual
+  // clock is held to the wall clock: a script sees the same answers headless as in a window.
+  eng::NetSystem* net = engine.system<eng::NetSystem>();
+  const bool virtualTime = !rendering && !o.realtime;
+  bool pacing = false;
+  double pacedFromVirtual = 0;
+  auto pacedFromWall = last;
+  auto paceToNetwork = [&] {
+    if (!virtualTime || !net || !net->holdsVirtualClock()) {
+      pacing = false;
+      return;
+    }
+    if (!pacing) {
+      pacing = true;
+      pacedFromVirtual = engine.clock().now();
+      pacedFromWall = std::chrono::steady_clock::now();
+      return;
+    }
+    std::this_thread::sleep_until(pacedFromWall + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                      std::chrono::duration<double>(engine.clock().now() - pacedFromVirtual)));
+  };
   auto frame = [&] {
     if (display) {
       if (display->pumpEvents() == false) application.quit();
@@ -183,6 +206,8 @@ int run(const Options& o) {
       auto next = last + std::chrono::milliseconds(16);
       std::this_thread::sleep_until(next);
       last = std::chrono::steady_clock::now();
+    } else {
+      paceToNetwork();
     }
   };
 

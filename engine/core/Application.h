@@ -2,6 +2,7 @@
 // What the game asks of the platform: identity, frame rate, quality, quit,
 // opening addresses and packaged text resources.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,15 @@ class Application {
   void setUrlOpener(std::function<void(const std::string&)> opener) { opener_ = std::move(opener); }
   static bool isOpenableUrl(std::string_view url);
 
+  /// An address the system opener could not open, and why.
+  struct UrlFailure {
+    std::string url;
+    std::string reason;
+  };
+  /// The failures seen since the last call, oldest first: no opener program, or one that
+  /// ended with an error (which is known only when it ends, so they arrive later). Main thread.
+  std::vector<UrlFailure> takeUrlFailures();
+
   /// The game's data folder: the app's --assets, else defaultAssetsDir().
   const std::string& assetsDir() const { return assetsDir_; }
   void setAssetsDir(std::string dir) { assetsDir_ = std::move(dir); }
@@ -75,6 +85,9 @@ class Application {
   std::string resourceDir_;
   std::string dataDir_;
   std::function<void(const std::string&)> opener_;
+  // Shared with the threads that wait for opener programs, which may outlive the application.
+  struct UrlFailures;
+  std::shared_ptr<UrlFailures> urlFailures_;
 };
 
 /// Path of `file` in the active engine's data folder (the default folder when no engine runs).

@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/RiggedMesh.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Visual.h"
 #include "engine/render/RenderMath.h"
@@ -31,9 +32,6 @@ const glm::vec3 kDefaultSunDirection = glm::normalize(glm::vec3(0.45f, -0.8f, 0.
 const glm::vec3 kDefaultSunColor{0.78f, 0.75f, 0.70f};
 /// Fog reach on high quality, per metre (0.004: a third of the colour gone at 100 m).
 constexpr float kFogDensity = 0.004f;
-/// Beyond this distance from the camera, metres, characters drop their eyes and hands and
-/// use boxes for limbs: a few pixels tall by then, and a third of the triangles.
-constexpr float kCharacterDetailDistance = 25;
 /// Blob shadow darkness (0..1) and size relative to the character's height.
 constexpr float kBlobStrength = 0.5f, kBlobDiameterPerHeight = 0.45f;
 
@@ -83,6 +81,7 @@ bool ScenePass::init(std::string& error) {
   if (!sky_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
   if (!blob_.build("blob", shaders::kBlobVertex, shaders::kBlobFragment, error)) return false;
   if (!sign_.build("sign", shaders::kSignVertex, shaders::kSignFragment, error)) return false;
+  if (!glow_.build("glow", shaders::kLitVertex, shaders::kGlowFragment, error)) return false;
   sign_.use();
   glUniform1i(sign_.uniform("u_texture"), 0);
   glGenVertexArrays(1, &skyVao_);
@@ -114,6 +113,8 @@ void ScenePass::release() {
   sky_.release();
   blob_.release();
   sign_.release();
+  glow_.release();
+  glows_.release();
   for (GLuint* a : {&skyVao_, &blobVao_, &signVao_})
     if (*a) glDeleteVertexArrays(1, a);
   for (GLuint* b : {&blobVbo_, &signVbo_})
@@ -183,6 +184,13 @@ void ScenePass::collectObject(Object& obj, Engine& engine) {
     Component* c = component.get();
     if (!c->enabled()) continue;
     if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
+      if (mr->unlit) {
+        const float ratio = shapeParameter(mr->shape, mr->size, obj.lossyScale());
+        MeshBatch::append(glowVertices_, glowIndices_, mesh(meshIdFor(mr->shape, ratio)),
+                          shapeMatrix(worldOf(), mr->offset, {}, mr->size), mr->color);
+        ++instanceTotal_;
+        continue;
+      }
       if (mr->isStatic) {
         staticRenderers_.push_back(mr);
         staticSignature_ = mix(staticSignature_, staticHash(*mr));
@@ -191,21 +199,17 @@ void ScenePass::collectObject(Object& obj, Engine& engine) {
       float ratio = shapeParameter(mr->shape, mr->size, obj.lossyScale());
       addInstance(mr->shape, shapeMatrix(worldOf(), mr->offset, {}, mr->size), mr->color, ratio);
     } else if (auto* humanoid = dynamic_cast<Humanoid*>(c)) {
-      parts_.clear();
-      unsigned seed = unsigned(uintptr_t(humanoid) >> 4);
-      poseHumanoid(*humanoid, poseFromAnimator(obj.getComponent<Animator>(), time_, seed), parts_);
+      // Skinned people go into the moving geometry like any other mesh.
       Vec3 feet = obj.position();
-      // Detail follows the camera of the previous frame: this walk finds the cameras as it goes.
-      const bool far = distance(feet, lastCameraPosition_) > kCharacterDetailDistance;
-      for (const BodyPart& p : parts_) {
-        if (far && p.shape == MeshShape::Sphere && p.size.x < kTinySphereDiameter) continue;
-        MeshShape shape = far && p.shape == MeshShape::Capsule ? MeshShape::Box : p.shape;
-        addInstance(shape, shapeMatrix(worldOf(), p.center, p.rotation, p.size), p.color,
-                    far ? 0 : shapeParameter(p.shape, p.size, obj.lossyScale()));
-      }
+      characters_.appendHumanoid(*humanoid, obj, obj.getComponent<Animator>(), time_, frame_, lastCameraPosition_,
+                                 dynamicVertices_, dynamicIndices_);
+      ++instanceTotal_;
       float r = humanoid->heightMeters * kBlobDiameterPerHeight * 0.5f, y = feet.y + 0.02f;
       const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};  // upward facing
       for (const auto& c : corners) blobs_.push_back({feet.x + c[0] * r, y, feet.z + c[1] * r, c[0], c[1]});
+    } else if (auto* rig = dynamic_cast<RiggedMesh*>(c)) {
+      characters_.appendRigged(*rig, obj, dynamicVertices_, dynamicIndices_);
+      ++instanceTotal_;
     } else if (auto* sign = dynamic_cast<TextSign*>(c)) {
       const SignTexture& tex = signs_.get(*sign, frame_);
       float h = tex.heightInLetters * sign->height, w = tex.widthInLetters * sign->height;
@@ -240,6 +244,8 @@ void ScenePass::collect(Engine& engine) {
   dynamicIndices_.clear();
   instanceTotal_ = 0;
   blobs_.clear();
+  glowVertices_.clear();
+  glowIndices_.clear();
   signVertices_.clear();
   cameras_.clear();
   staticRenderers_.clear();
@@ -254,7 +260,7 @@ void ScenePass::collect(Engine& engine) {
   }
   if (staticSignature_ != builtSignature_) rebuildStatics();
   signs_.finishFrame();
-  if (frame_ % 120 == 0) signs_.sweep(frame_);
+  if (frame_ % 120 == 0) signs_.sweep(frame_), characters_.sweep(frame_);
 
   visibleCamera_ = nullptr;
   for (Camera* c : cameras_) {
@@ -385,6 +391,23 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(blobs_.size()));
     ++draws;
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+
+  if (!glowIndices_.empty()) {
+    // Seen from inside and out, over what is already drawn, hiding nothing behind it.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glow_.use();
+    glUniformMatrix4fv(glow_.uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3f(glow_.uniform("u_cameraPos"), camPos.x, camPos.y, camPos.z);
+    glows_.upload(glowVertices_, glowIndices_, true);
+    glows_.draw();
+    ++draws;
+    glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }

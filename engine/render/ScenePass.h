@@ -12,7 +12,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/GlProgram.h"
-#include "engine/render/HumanoidPose.h"
+#include "engine/render/CharacterDrawer.h"
 #include "engine/render/SignCache.h"
 #include "engine/render/MeshBatch.h"
 
@@ -68,7 +68,7 @@ class ScenePass {
   void rebuildStatics();
   static uint64_t staticHash(const MeshRenderer& renderer);
 
-  GlProgram lit_, sky_, blob_, sign_;
+  GlProgram lit_, sky_, blob_, sign_, glow_;
   GLuint skyVao_ = 0, blobVao_ = 0, blobVbo_ = 0, signVao_ = 0, signVbo_ = 0;
   std::vector<std::unique_ptr<IndexedMesh>> meshes_;  // by mesh id, built on first use
 
@@ -79,12 +79,14 @@ class ScenePass {
     float x, y, z, u, v;
   };
   std::vector<BlobVertex> blobs_;
+  // Unlit see-through meshes, drawn after everything opaque.
+  std::vector<BatchVertex> glowVertices_;
+  std::vector<uint32_t> glowIndices_;
   struct SignVertex {
     float x, y, z, u, v, nx, ny, nz;
   };
   std::vector<SignVertex> signVertices_;
   std::vector<Camera*> cameras_;
-  std::vector<BodyPart> parts_;
   std::vector<const MeshRenderer*> staticRenderers_;
   std::vector<BatchVertex> staticVertices_;
   std::vector<uint32_t> staticIndices_;
@@ -98,8 +100,9 @@ class ScenePass {
   double time_ = 0;
   int64_t frame_ = 0;
 
-  MeshBatch statics_, dynamics_;
+  MeshBatch statics_, dynamics_, glows_;
   SignCache signs_;
+  CharacterDrawer characters_;
 };
 
 }  // namespace eng::render

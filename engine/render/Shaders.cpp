@@ -141,6 +141,24 @@ void main() {
 // The reduced-resolution 3D view stretched over the frame. A textured triangle rather
 // than a framebuffer blit: Mesa's software rasteriser waits for the whole scene to finish
 // before a blit, but queues a draw that samples it.
+// Unlit see-through meshes (beacons, glows), drawn with the lit vertex stage: their own
+// colour, fading where the surface turns edge-on to the eye and on flat tops, so a column
+// reads as soft light rather than as a glass tube.
+const char* const kGlowFragment = SM_SHADER_HEADER R"(
+in vec3 v_normal;
+in vec4 v_color;
+in vec3 v_world;
+uniform vec3 u_cameraPos;
+layout(location = 0) out vec4 o_color;
+void main() {
+  vec3 n = normalize(v_normal);
+  vec3 toEye = normalize(u_cameraPos - v_world);
+  float facing = abs(dot(n, toEye));
+  float a = v_color.a * pow(facing, 0.9) * (1.0 - abs(n.y));
+  o_color = vec4(v_color.rgb, a);
+}
+)";
+
 const char* const kUpscaleVertex = SM_SHADER_HEADER R"(
 out vec2 v_uv;
 void main() {

@@ -14,6 +14,7 @@ extern const char* const kBlobVertex;
 extern const char* const kBlobFragment;
 extern const char* const kSignVertex;
 extern const char* const kSignFragment;
+extern const char* const kGlowFragment;
 extern const char* const kUpscaleVertex;
 extern const char* const kUpscaleFragment;
 

@@ -77,6 +77,7 @@ eng::Vec2 FootPilot::steer(float cameraYaw, float wantedYaw, eng::Vec3 moved, fl
 
 void LevelBot::setOn(bool on) {
   on_ = on;
+  waitedIn_.reset();
   if (!on) release();
   goal_.reset();
   path_.clear();
@@ -122,6 +123,14 @@ void LevelBot::physicsStep(float dt) {
   if (riding) goal = findTagged(root, GTConstants::kTagPlayerPoint);
   if (!goal) goal = findTagged(root, GTConstants::kTagDestination);
   if (!goal) return release();
+  if (waitedIn_.get() != &root) {
+    waitedIn_ = root;
+    waited_ = 0;
+  }
+  if (waited_ < reactionDelay_) {
+    waited_ += dt;
+    return release();
+  }
 
   const eng::Vec3 at = mover->position();
   sincePlan_ += dt;

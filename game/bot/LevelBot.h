@@ -43,6 +43,9 @@ class LevelBot : public eng::System {
 
   void setOn(bool on);
   bool on() const { return on_; }
+  /// Scaled seconds the bot stands before it plays each level it meets (counted from when it is
+  /// switched on, for the level running then), as a player takes time to react (0: none).
+  void setReactionDelay(float seconds) { reactionDelay_ = seconds; }
 
   void physicsStep(float dt) override;
 
@@ -71,6 +74,8 @@ class LevelBot : public eng::System {
   FootPilot foot_;
   float slowFor_ = 0;
   float reverseFor_ = 0;
+  float reactionDelay_ = 0, waited_ = 0;
+  eng::Ref<eng::Object> waitedIn_;
 };
 
 }  // namespace game::bot

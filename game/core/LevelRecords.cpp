@@ -32,6 +32,7 @@ LevelRecord levelRecord(const eng::Prefs& prefs, int levelIndex) {
 LevelFinish recordLevelFinish(eng::Prefs& prefs, int levelIndex, float seconds, const StarThresholds& thresholds) {
   LevelFinish f;
   const LevelRecord old = levelRecord(prefs, levelIndex);
+  f.previousBest = old.bestSeconds;
   if (!std::isfinite(seconds) || seconds < 0.f) seconds = 0.f;
   // A stored 0 would read back as "never finished": the shortest kept time is 1 ms.
   const int ms = std::clamp(int(std::lround(double(seconds) * 1000.0)), 1, kMaxBestMilliseconds);

@@ -20,6 +20,7 @@ struct LevelFinish {
   LevelRecord record;      ///< the record after this finish
   bool newBest = false;    ///< this time beat the stored best (or there was none)
   int starsThisRun = 0;    ///< stars this time earned on its own (1 to 3)
+  std::optional<float> previousBest;  ///< the best time before this finish, if there was one
 };
 
 /// Per-level star thresholds in seconds: three stars at or under `threeStars`,

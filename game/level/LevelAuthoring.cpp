@@ -4,6 +4,7 @@
 
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
+#include "game/cast/CarBody.h"
 #include "game/core/GTConstants.h"
 #include "game/level/CarDriveControl.h"
 #include "game/level/ChasePlayer.h"
@@ -154,15 +155,7 @@ eng::Object& makeCar(eng::Engine& e, eng::Object* parent, eng::Vec3 position, fl
   mover.center = {0, 0.8f, 0};
   car.addComponent<VECarTriggerHandler>();
   auto& drive = car.addComponent<CarDriveControl>();
-  auto& body = car.addComponent<eng::MeshRenderer>();
-  body.size = {1.9f, 1.1f, 4.2f};
-  body.offset = {0, 0.75f, 0};
-  body.color = eng::Color::rgb(200, 40, 40);
-  eng::Object& cabin = e.createObject("Cabin", &car);
-  auto& top = cabin.addComponent<eng::MeshRenderer>();
-  top.size = {1.7f, 0.7f, 2.2f};
-  top.offset = {0, 1.6f, -0.3f};
-  top.color = eng::Color::rgb(60, 60, 70);
+  cast::addCarBody(e, car, eng::Color::rgb(214, 52, 44));
 
   eng::Object& cam = e.createObject("CarCamera", &car);
   cam.setLocalPosition({0, 3.6f, -8.5f});
@@ -185,7 +178,11 @@ eng::Object& makeChasingGuard(eng::Engine& e, eng::Object* parent, eng::Vec3 pos
   reach.isTrigger = true;
   reach.radius = 0.7f;  // a little beyond the body: an arm's length
   reach.center = {0, 0.9f, 0};
-  g.addComponent<eng::Animator>().controller = makeWalkAnimatorController("speed");
+  // Walking and running as the walkers do, plus the catch: play("Grab") lunges with both hands
+  // (0.8 s; the clip "grab" in assets/anim/clips.json) and holds it.
+  auto controller = std::make_shared<eng::AnimatorController>(*makeWalkAnimatorController("speed"));
+  controller->states.push_back({"Grab", 0.8f, false});
+  g.addComponent<eng::Animator>().controller = controller;
   auto& chase = g.addComponent<ChasePlayer>();
   chase._GTGamePlayManager = runner;
   chase.target = target;
@@ -229,6 +226,9 @@ eng::Object& makeCutScene(eng::Engine& e, eng::Object* parent, std::string name,
     cam.setPosition(focus + camOffsets[i]);
     cam.lookAt(focus + eng::Vec3(0, 1.5f, 0));
     cam.addComponent<eng::Camera>().depth = 2;
+    // As the first frame must show it: the scene's own switching only runs from the next one.
+    shot.setActive(i == 0);
+    cam.setActive(i == 0);
     *shots[i] = shot;
     *cams[i] = cam;
   }

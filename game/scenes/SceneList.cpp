@@ -1,4 +1,5 @@
 #include "engine/core/Engine.h"
+#include "game/hud/NoticeBoard.h"
 #include "game/scenes/Scenes.h"
 
 namespace game {
@@ -7,6 +8,8 @@ void registerScenes(eng::Engine& engine) {
   engine.registerScene("Splash", buildSplashScene);
   engine.registerScene("Menus", buildMenusScene);
   engine.registerScene("Gameplay", buildGameplayScene);
+  // Notices about failures outside the game (a page that would not open) show over any scene.
+  hud::installNoticeBoard(engine);
 }
 
 }  // namespace game

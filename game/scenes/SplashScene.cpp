@@ -2,6 +2,7 @@
 // title card and the loading icon that GTSplash shows before the menus open.
 #include "engine/core/Engine.h"
 #include "engine/ui/UiBuilder.h"
+#include "game/core/GameSounds.h"
 #include "game/scenes/Scenes.h"
 #include "game/ui/menus/GTSplash.h"
 #include "game/ui/menus/MenuArt.h"
@@ -12,6 +13,7 @@ void buildSplashScene(eng::Engine& e) {
   using eng::Color;
   using eng::ui::Layout;
   buildSplashServices(e);
+  startRenderingMusic();
 
   eng::Object& canvas = eng::ui::canvas(e, "SplashCanvas");
   eng::ui::image(canvas, "Background", Layout::fill(), Color{},

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# tools/play as ./run uses it: the publisher server it starts is gone when the game ends,
-# however the game ends, and a port another server holds is never shared.
+# tools/play as ./run uses it: the publisher server and analytics collector it starts are gone
+# when the game ends, however the game ends; a port another server holds is never shared; the
+# analytics report is written after the game.
 #   play-script-test.sh BUILD_DIR
 set -u
 build="$1"
@@ -14,6 +15,8 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
 port_in() { grep -o 'publisher server on http://127.0.0.1:[0-9]*/' "$1" 2>/dev/null | head -1 | grep -o '[0-9]*/$' | tr -d /; }
+collector_port_in() { grep -o 'analytics collector on http://127.0.0.1:[0-9]*/' "$1" 2>/dev/null | head -1 | grep -o '[0-9]*/$' | tr -d /; }
+export SM_COLLECTOR_PORT=0 SM_ANALYTICS_DB="$work/analytics/events.sqlite"
 listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 # Waits (up to 20 s) for the play script writing to $1 to report its server's port.
 wait_port() {
@@ -47,6 +50,10 @@ if [ "$status" -ne 0 ] || [ -z "$port" ]; then fail "demo exit $status, port '$p
 elif ! grep -q '"event":"Level_No_1_Complete"' "$work/demo.jsonl"; then fail "demo did not complete level 1"
 elif listening "$port"; then fail "demo left its server listening on $port"
 else pass "demo played and its server stopped"; fi
+cport="$(collector_port_in "$work/demo.log")"
+if [ -z "$cport" ] || listening "$cport"; then fail "collector port '$cport' not reported or left listening"
+elif ! grep -q '"events"' "$work/analytics/report/report.json" 2>/dev/null; then fail "no analytics report after the demo"
+else pass "the collector stopped and the report was written"; fi
 
 # 2. Ctrl-C on the script: the game and the server both stop.
 start_long_play interrupted
@@ -77,6 +84,7 @@ if port="$(wait_port "$log")"; then
   sleep 0.2
   if [ "$status" -eq 0 ]; then fail "a crashed game reported success"
   elif listening "$port"; then fail "a crashed game left its server on $port"
+  elif listening "$(collector_port_in "$log")"; then fail "a crashed game left its collector running"
   else pass "a crash stops the server"; fi
 else fail "no server reported"; cat "$log"; fi
 

@@ -1,6 +1,7 @@
 #include <ostream>
 #include <regex>
 
+#include "engine/net/WebRequest.h"
 #include "game/services/config/ZKConstants.h"
 #include "game/services/config/ZKUtils.h"
 #include "tests/game/services/config/ConfigFixture.h"
@@ -82,6 +83,14 @@ const Case kCases[] = {
        f.packaged(kEnabledDocument);
      },
      {withOffEvents({allJson("<html>oops</html>"), "E " + O + "Error in json response format"}), false, 0, false}},
+    {"AnswerOverTheSizeLimitIsAnAnswerThatIsNotJson",
+     [](ConfigFixture& f) {
+       // A document that would switch analytics on, padded past the limit: neither it nor the
+       // packaged copy is applied.
+       f.body = kEnabledDocument + std::string(eng::NetLimits::kMaxBodyBytes, ' ');
+       f.packaged(kEnabledDocument);
+     },
+     {withOffEvents({allJson(""), "E " + O + "Error in json response format"}), false, 0, false}},
     {"AnalyticsOffAppliesNothingElse",
      [](ConfigFixture& f) { f.body = kDisabledDoc; },
      {withOffEvents({allJson(kDisabledDoc), "I " + M + "Analytics are Disabled From Server Side"}), false, 0, false}},
