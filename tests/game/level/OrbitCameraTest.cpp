@@ -102,6 +102,10 @@ TEST_F(OrbitCameraTest, LookAxesOrbitWithinThePitchRangeAndTheCameraDriftsBackAf
   engine.runFor(3);
   EXPECT_FLOAT_EQ(orbit->pitch(), orbit->minPitch);
   look(0, 0);
+  engine.setTimeScale(0);  // a pause dialog: the view stays as the player left it
+  engine.runFor(1);
+  EXPECT_NEAR(orbit->yaw(), turned, 1e-3f);
+  engine.setTimeScale(1);
   engine.runFor(1.5f);
   EXPECT_NEAR(orbit->yaw(), turned, 1) << "left alone for a moment, it stays where the player put it";
   engine.runFor(5);
