@@ -16,7 +16,7 @@ struct CrowdLevelOfDetail {
   /// Worker threads for a large crowd (the calling thread is one of them); 1: none.
   int threads = 4;
   /// Fewer agents moved in a step than this are moved on the calling thread alone.
-  int threadedFrom = 384;
+  int threadedFrom = 512;
 };
 
 }  // namespace eng

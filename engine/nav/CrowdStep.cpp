@@ -531,6 +531,13 @@ bool steerCrowdAgent(dtCrowdAgent& ag, dtNavMeshQuery& planner, const dtQueryFil
   return true;
 }
 
+float crowdViewCos(float verticalFovDegrees) {
+  const float degToRad = 3.14159265f / 180;
+  const float halfV = std::clamp(verticalFovDegrees, 1.0f, 179.0f) * 0.5f * degToRad;
+  const float halfH = std::atan(std::tan(halfV) * 2.0f) + 10 * degToRad;
+  return std::cos(std::min(halfH, 3.1f));
+}
+
 int crowdCapacityFor(int agents, int from) {
   int cap = std::max(kMinCrowdCapacity, from);
   while (cap < agents && cap < kMaxCrowdCapacity) cap *= 2;

@@ -23,6 +23,11 @@ struct CrowdView {
   float cosHalfAngle = 0.5f;     // of the horizontal view cone, generous for wide screens
 };
 
+/// The cosine of the horizontal half-angle that counts as in view for a camera with this vertical
+/// field of view, degrees: widened for screens up to twice as wide as tall, with a margin for
+/// bodies that reach into the view from just outside it.
+float crowdViewCos(float verticalFovDegrees);
+
 /// Nodes of each worker's query: corridor repairs and replans stay local.
 inline constexpr int kCrowdWorkerNodes = 2048;
 /// Nodes of the planner's own query. The crowd's path queue has a few thousand and serves a few

@@ -60,9 +60,8 @@ NavGeometry gatherGeometry(Engine& engine) {
 }
 
 // Far agents are judged from the main camera; a camera looking straight down sees all round.
-CrowdView cameraView(Engine& engine) {
+CrowdView cameraView() {
   CrowdView v;
-  (void)engine;
   Camera* cam = Camera::main();
   if (!cam) return v;
   const Object& o = cam->object();
@@ -78,11 +77,7 @@ CrowdView cameraView(Engine& engine) {
   }
   v.forward[0] = f.x / flat;
   v.forward[2] = f.z / flat;
-  // Half the vertical field widened for screens up to twice as wide as tall, and a margin for
-  // agents whose bodies reach into the view from just outside it.
-  const float halfV = std::max(cam->fieldOfView, 1.0f) * 0.5f * kDegToRad;
-  const float halfH = std::atan(std::tan(halfV) * 2.0f) + 10 * kDegToRad;
-  v.cosHalfAngle = std::cos(std::min(halfH, 3.1f));
+  v.cosHalfAngle = crowdViewCos(cam->fieldOfView);
   return v;
 }
 
@@ -103,7 +98,9 @@ void NavSystem::physicsStep(float dt) { impl_->step(dt); }
 void NavSystem::rebuild() { impl_->rebuild(); }
 bool NavSystem::hasMesh() const { return impl_->mesh != nullptr; }
 int NavSystem::crowdCapacity() const { return impl_->crowd ? impl_->capacity : 0; }
-int NavSystem::crowdSize() const { return impl_->crowd ? impl_->crowd->getAgentCount() : 0; }
+int NavSystem::crowdSize() const {
+  return int(std::count_if(impl_->agents.begin(), impl_->agents.end(), [](auto* a) { return a->crowdIndex_ >= 0; }));
+}
 int NavSystem::lastNearAgents() const { return impl_->stepper.lastNear(); }
 int NavSystem::lastFarAgents() const { return impl_->stepper.lastFar(); }
 int NavSystem::lastWaitingAgents() const { return impl_->stepper.lastSkipped(); }
@@ -254,8 +251,8 @@ bool NavSystem::Impl::enterCrowd(NavMeshAgent& a) {
     return false;
   }
   applyParams(a, true, 1e9f);
-  if (a.crowdIndex_ < 0 && crowd->getAgentCount() == capacity && capacity < kMaxCrowdCapacity) {
-    // More agents than the scene started with: a bigger crowd takes everyone, this one too.
+  if (a.crowdIndex_ < 0 && capacity < kMaxCrowdCapacity) {
+    // Full (the only way in to fail): a bigger crowd takes everyone, this one too.
     makeCrowd(capacity * 2);
     if (a.crowdIndex_ < 0) applyParams(a, true, 1e9f);
   }
@@ -336,7 +333,7 @@ void NavSystem::Impl::step(float dt) {
       }
     }
   }
-  stepper.step(dt, cameraView(engine), *detail);
+  stepper.step(dt, cameraView(), *detail);
   for (NavMeshAgent* ap : agents) {
     NavMeshAgent& a = *ap;
     if (a.crowdIndex_ < 0) continue;
