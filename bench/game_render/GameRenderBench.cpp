@@ -103,7 +103,9 @@ int shootViews(bench::GameWorld& world, const std::string& prefix) {
         std::fprintf(stderr, "bench_game_render: %s\n", error.c_str());
         return 1;
       }
-      std::printf("%s\n", path.c_str());
+      const eng::RenderStats& st = world.display->renderer()->stats();
+      std::printf("%s  (%zu static vertices, occlusion %.1f ms from %s)\n", path.c_str(), st.staticVertices,
+                  st.occlusionMilliseconds, st.occlusionSource == 0 ? "a bake" : st.occlusionSource == 1 ? "memory" : "the cache file");
     }
   }
   return 0;
