@@ -33,8 +33,8 @@ constexpr float kTinySphereDiameter = 0.1f, kSmallSphereDiameter = 0.5f;
 /// Light used when the scene has none: a warm sun high in the south-east.
 const glm::vec3 kDefaultSunDirection = glm::normalize(glm::vec3(0.45f, -0.8f, 0.55f));
 const glm::vec3 kDefaultSunColor{0.78f, 0.75f, 0.70f};
-/// Fog reach, per metre (0.004: a third of the colour gone at 100 m).
-constexpr float kFogDensity = 0.004f;
+/// Fog reach, per metre in powers of two (0.0058: a third of the colour gone at 100 m).
+constexpr float kFogDensity = 0.0058f;
 /// Linear light: the sun's strength, a slightly yellow tint, and the cool sky and warm
 /// bounce that fill the shade. Chosen so that shade shows 40-55 % of the sunlit colour.
 constexpr float kSunStrength = 2.9f;
@@ -78,16 +78,19 @@ void loadMaterialTable(const GlProgram& program) {
   float rows[5][kMaterialRows * 4] = {};
   for (size_t m = 0; m < sizeof kMaterialTable / sizeof kMaterialTable[0]; ++m) {
     const MaterialRow& r = kMaterialTable[m];
-    const float* columns[5] = {r.a, r.b, r.c, r.d, r.e};
+    // The highlight's power follows the roughness: 4096 mirror-like down to 2 matte.
+    float e[4] = {r.e[0], r.e[1], std::exp2(11.0f * (1.0f - r.b[2]) + 1.0f), 0};
+    const float* columns[5] = {r.a, r.b, r.c, r.d, e};
     for (int k = 0; k < 5; ++k) std::memcpy(&rows[k][m * 4], columns[k], sizeof(float) * 4);
   }
   const char* names[5] = {"u_matA", "u_matB", "u_matC", "u_matD", "u_matE"};
   for (int k = 0; k < 5; ++k) glUniform4fv(program.uniform(names[k]), kMaterialRows, rows[k]);
+  glUniform4fv(program.uniform("u_broadScale"), kMaterialRows, rows[0]);
 }
 
 /// Target cell of the grid that static boxes and planes are cut into for the occlusion
 /// bake, metres, and the most cells along one side (the ground: 150 m in 96 cells).
-constexpr float kOcclusionCell = 0.75f;
+constexpr float kOcclusionCell = 1.0f;
 constexpr int kMaxCellsPerSide = 96;
 /// Beyond this distance from the camera, metres, characters drop their eyes and hands and
 /// use boxes for limbs: a few pixels tall by then, and a third of the triangles.
@@ -133,7 +136,7 @@ glm::mat4 shapeMatrix(const glm::mat4& world, Vec3 offset, Quat rotation, Vec3 s
 QualitySettings QualitySettings::forLevel(int level) {
   if (level <= 0) return {0.6f, 0, false, false, false};
   if (level == 1) return {1.0f, 1, true, true, false};
-  return {1.0f, 4, true, true, true};
+  return {1.0f, 1, true, true, true};
 }
 
 bool ScenePass::init(std::string& error) {
@@ -154,7 +157,7 @@ bool ScenePass::init(std::string& error) {
     glBindTexture(GL_TEXTURE_2D, noiseTexture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kNoiseSize, kNoiseSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -371,8 +374,11 @@ void ScenePass::rebuildStatics() {
   glm::vec3 lo(1e30f), hi(-1e30f);
   auto cellsFor = [](float extent) { return std::clamp(int(std::ceil(extent / kOcclusionCell)), 1, kMaxCellsPerSide); };
   // Shadow casters first, so the shadow pass draws a prefix of the same buffer.
+  // Later objects first: scenes build the ground before what stands on it, and drawing it
+  // last lets the depth test skip the ground's pixels that walls and furniture cover.
   for (int pass = 0; pass < 2; ++pass) {
-    for (const MeshRenderer* r : staticRenderers_) {
+    for (auto it = staticRenderers_.rbegin(); it != staticRenderers_.rend(); ++it) {
+      const MeshRenderer* r = *it;
       if (r->castShadows != (pass == 0)) continue;
       const Object& obj = r->object();
       const glm::mat4 model = shapeMatrix(worldMatrix(obj), r->offset, {}, r->size);
@@ -480,7 +486,7 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
   const glm::vec3 sunLinear = glm::pow(glm::max(lightColor_ / kDefaultSunColor.r, glm::vec3(0.0f)), glm::vec3(2.2f)) *
                               kSunTint * kSunStrength;
   const glm::vec3 skyReflection = glm::pow(glm::mix(sky.horizon, sky.zenith, 0.4f), glm::vec3(2.2f)) * 1.6f;
-  const int variant = quality.shadowTaps >= 4 ? 2 : quality.shadowTaps > 0 ? 1 : 0;
+  const int variant = quality.shadowTaps >= 2 ? 2 : quality.shadowTaps > 0 ? 1 : 0;
   const GlProgram& lit = lit_[variant];
   lit.use();
   glUniformMatrix4fv(lit.uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));

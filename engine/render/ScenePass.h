@@ -37,7 +37,7 @@ struct QualitySettings {
   /// Fraction of the screen resolution the 3D view renders at (upscaled after).
   float resolutionScale = 1;
   /// Sun shadow maps, soft-edged with this many filtered taps (0: blob shadows under people).
-  int shadowTaps = 4;
+  int shadowTaps = 2;
   bool fog = true;
   bool clouds = true;
   /// Edge smoothing of the finished 3D view.
@@ -83,10 +83,10 @@ class ScenePass {
   void bakeOcclusion(const std::vector<Occluder>& occluders);
   static uint64_t staticHash(const MeshRenderer& renderer);
 
-  /// The lit program without shadow maps, with one tap and with four (a program each, so no
+  /// The lit program without shadow maps, with one tap and with two (a program each, so no
   /// pixel runs shadow code it does not use).
   static constexpr int kLitVariants = 3;
-  static constexpr int kVariantTaps[kLitVariants] = {0, 1, 4};
+  static constexpr int kVariantTaps[kLitVariants] = {0, 1, 2};
   GlProgram lit_[kLitVariants], blob_, sign_;
   GLuint blobVao_ = 0, blobVbo_ = 0, signVao_ = 0, signVbo_ = 0, noiseTexture_ = 0;
   std::vector<std::unique_ptr<IndexedMesh>> meshes_;  // by mesh id, built on first use

@@ -19,6 +19,8 @@ uniform mat4 u_viewProj;
 uniform mat4 u_shadowStaticMatrix;
 uniform mat4 u_shadowDynamicMatrix;
 uniform vec2 u_normalOffset;
+uniform sampler2D u_noise;
+uniform vec4 u_broadScale[16];
 out vec3 v_normal;
 out vec3 v_color;
 out vec3 v_world;
@@ -26,10 +28,19 @@ out vec3 v_shadowStatic;
 out vec3 v_shadowDynamic;
 out float v_ao;
 flat out float v_material;
+out vec2 v_broad;
 void main() {
   vec3 n = normalize(a_normal);
+  // Broad colour patches are metres across: the vertices (a grid on large surfaces) carry
+  // them, which saves a texture read per pixel.
+  vec3 an = abs(n);
+  vec2 uvMain = an.y >= max(an.x, an.z) ? a_position.xz : (an.x >= an.z ? a_position.zy : a_position.xy);
+  float m = a_surface.x * 255.0;
+  v_broad = textureLod(u_noise, uvMain * u_broadScale[int(m + 0.5)].x, 0.0).ra;
   v_normal = n;
-  v_color = pow(a_color.rgb, vec3(2.2));
+  // Gamma 2 rather than the exact sRGB curve: a square here and a square root at the end
+  // cost far less than two powers per pixel on a software rasteriser, and look the same.
+  v_color = a_color.rgb * a_color.rgb;
   v_world = a_position;
   v_ao = a_surface.y;
   v_material = a_surface.x * 255.0;
@@ -53,8 +64,8 @@ void main() {
 //   b: fine amount, relief, roughness, specular
 //   c: cell width, cell height, joint width, joint colour (times the surface colour)
 //   d: course offset (bricks), per-cell shade, sky reflection (glass), light wrap (skin)
-//   e: yellowing of broad patches (grass), joint roughness, -, -
-// SHADOW_TAPS (0, 1 or 4) is set when the program is built, one program per quality.
+//   e: yellowing of broad patches (grass), -, highlight power (from the roughness), -
+// SHADOW_TAPS (0, 1 or 2) is set when the program is built, one program per quality.
 const char* const kLitFragmentBody = R"(
 in vec3 v_normal;
 in vec3 v_color;
@@ -63,6 +74,7 @@ in vec3 v_shadowStatic;
 in vec3 v_shadowDynamic;
 in float v_ao;
 flat in float v_material;
+in vec2 v_broad;
 uniform sampler2D u_noise;
 uniform highp sampler2DShadow u_shadowStatic;
 uniform highp sampler2DShadow u_shadowDynamic;
@@ -97,12 +109,11 @@ float sunVisibility() {
 #else
   vec3 s = v_shadowStatic;
   vec3 d = v_shadowDynamic;
-#if SHADOW_TAPS >= 4
-  // Four filtered taps on a rotated grid, each blending four comparisons: a soft ramp over
+#if SHADOW_TAPS >= 2
+  // Two filtered taps across the diagonal, each blending four comparisons: a soft ramp over
   // about three texels instead of a staircase.
-  vec2 a = u_shadowTexel.xy * vec2(0.6, 1.5), b = u_shadowTexel.xy * vec2(1.5, -0.6);
-  float vs = 0.25 * (texture(u_shadowStatic, vec3(s.xy + a, s.z)) + texture(u_shadowStatic, vec3(s.xy - a, s.z)) +
-                     texture(u_shadowStatic, vec3(s.xy + b, s.z)) + texture(u_shadowStatic, vec3(s.xy - b, s.z)));
+  vec2 a = u_shadowTexel.xy * vec2(0.8, 0.9);
+  float vs = 0.5 * (texture(u_shadowStatic, vec3(s.xy + a, s.z)) + texture(u_shadowStatic, vec3(s.xy - a, s.z)));
 #else
   float vs = texture(u_shadowStatic, s);
 #endif
@@ -129,10 +140,10 @@ void main() {
   int m = int(v_material + 0.5);
   vec4 A = u_matA[m], B = u_matB[m], C = u_matC[m], D = u_matD[m], E = u_matE[m];
 
-  vec4 broad = texture(u_noise, uv * A.x);
+  vec2 broad = v_broad;
   vec4 fine = texture(u_noise, uv * A.zw);
-  vec3 albedo = v_color * (1.0 + A.y * (broad.r - 0.5) + B.x * (fine.a - 0.5));
-  albedo = mix(albedo, albedo * vec3(1.22, 1.08, 0.6), E.x * smoothstep(0.5, 0.8, broad.a));
+  vec3 albedo = v_color * (1.0 + A.y * (broad.x - 0.5) + B.x * (fine.a - 0.5));
+  albedo = mix(albedo, albedo * vec3(1.22, 1.08, 0.6), E.x * smoothstep(0.5, 0.8, broad.y));
 
   // Cells: every other course shifted for bricks, each cell its own shade, joints between.
   vec2 cell = max(C.xy, vec2(0.001));
@@ -144,24 +155,27 @@ void main() {
   joint *= 1.0 - smoothstep(C.z, C.z * 4.0, pixel);  // joints thinner than a pixel fade out
   albedo *= 1.0 + step(0.0005, C.x) * D.y * (hash12(floor(q / cell)) - 0.5);
   albedo = mix(albedo, v_color * C.w, joint);
-  float roughness = mix(B.z, E.y, joint);
 
   n = normalize(n - B.y * ((fine.g - 0.5) * tu + (fine.b - 0.5) * tv));
   vec3 l = -u_lightDir;
-  vec3 v = normalize(u_cameraPos - p);
-  float fresnel = pow(1.0 - max(dot(n, v), 0.0), 4.0);
+  vec3 toEye = u_cameraPos - p;
+  float dist = length(toEye);
+  vec3 v = toEye / dist;
+  float rim = 1.0 - max(dot(n, v), 0.0);
+  float fresnel = rim * rim;
+  fresnel *= fresnel;
   albedo = mix(albedo, u_skyReflection, D.z * (0.15 + 0.85 * fresnel));
   float ndl = max((dot(n, l) + D.w) / (1.0 + D.w), 0.0);
   float sun = ndl * sunVisibility();
   float ao = v_ao;
   vec3 ambient = mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5) * ao;
   vec3 h = normalize(l + v);
-  float power = exp2(11.0 * (1.0 - roughness) + 1.0);
-  float spec = B.w * pow(max(dot(n, h), 0.0), power) * (power + 8.0) / 8.0;
+  float power = E.z;
+  float spec = B.w * pow(max(dot(n, h), 0.0), power) * (power + 8.0) / 8.0 * (1.0 - joint);
   // Occlusion dims some of the sun too: corners read as corners even in full light.
   vec3 c = albedo * (ambient + u_sunColor * sun * mix(1.0, ao, 0.7)) + u_sunColor * spec * sun;
-  c = pow(filmic(c * u_exposure), vec3(1.0 / 2.2));
-  c = mix(c, u_fogColor, 1.0 - exp(-length(p - u_cameraPos) * u_fogDensity));
+  c = sqrt(filmic(c * u_exposure));
+  c = mix(c, u_fogColor, 1.0 - exp2(-dist * u_fogDensity));
   o_color = vec4(c, 1.0);
 }
 )";

@@ -25,7 +25,9 @@ std::vector<Occluder> room() {
 
 class AoCacheTest : public ::testing::Test {
  protected:
-  std::string folder = ::testing::TempDir() + "ao-cache-test";
+  // One folder per test: the tests may run side by side.
+  std::string folder =
+      ::testing::TempDir() + "ao-cache-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
   std::vector<AoPoint> points{{{0, 0, 0}, {0, 1, 0}}, {{-2.95f, 0, 2.95f}, {0, 1, 0}}, {{1, 0, -1}, {0, 1, 0}}};
   void SetUp() override { std::filesystem::remove_all(folder); }
   void TearDown() override { std::filesystem::remove_all(folder); }
