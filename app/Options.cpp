@@ -16,6 +16,8 @@ std::string usage() {
   --data-dir DIR        stored settings and SDK state (default: XDG data folder)
   --assets DIR          the game's data folder (default: the installed assets)
   --publisher-base URL  base address of the build's publisher server (ends in "/")
+  --analytics-collector URL
+                        address the analytics events are uploaded to (instead of the settings file's)
   --probe URL           connectivity probe address
   --start-scene NAME    start in another scene than the splash (no service layer)
   --seconds S           headless run length without a script (default 10)
@@ -55,6 +57,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       if (!o.publisherBase.ends_with("/")) o.publisherBase += "/";
+    } else if (a == "--analytics-collector") {
+      if (!value(o.analyticsCollector)) return std::nullopt;
+      if (!(o.analyticsCollector.starts_with("http://") || o.analyticsCollector.starts_with("https://"))) {
+        error = "--analytics-collector must be an http:// or https:// address: " + o.analyticsCollector;
+        return std::nullopt;
+      }
     } else if (a == "--probe") {
       if (!value(o.probe)) return std::nullopt;
       if (!(o.probe.starts_with("http://") || o.probe.starts_with("https://"))) {
@@ -80,6 +88,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         error = "--size needs WIDTHxHEIGHT (at least 64x64), not " + v;
         return std::nullopt;
       }
+      o.sizeGiven = true;
       o.width = w;
       o.height = h;
     } else {

@@ -19,11 +19,14 @@ struct Options {
   std::string dataDir;
   std::string assetsDir;
   std::string publisherBase;
+  std::string analyticsCollector;
   std::string probe;
   std::string startScene;
   /// Headless run length without a script, seconds.
   double seconds = 10;
   int width = 1280, height = 720;
+  /// Whether --size was given (it then wins over the remembered window).
+  bool sizeGiven = false;
 };
 
 /// Parses argv; on a bad option returns nullopt and sets `error` to a message naming it.

@@ -12,8 +12,10 @@
 #include <thread>
 
 #include "app/Script.h"
+#include "app/WindowMemory.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/core/LogFile.h"
 #include "engine/nav/Navigation.h"
 #include "engine/net/NetSystem.h"
 #include "engine/physics/Physics.h"
@@ -40,6 +42,7 @@ struct UiPointer final : eng::PointerSink {
   void pointerDown(float x, float y) override { ui.pointerDown(x, y); }
   void pointerMove(float x, float y) override { ui.pointerMove(x, y); }
   void pointerUp(float x, float y) override { ui.pointerUp(x, y); }
+  void pointerHover(float x, float y) override { ui.pointerHover(x, y); }
 };
 
 int fail(const std::string& message) {
@@ -90,6 +93,7 @@ int run(const Options& o) {
   eng::AppInfo info;
   if (!eng::loadAppInfo(assets + "/app.json", info, error)) return fail(error);
   if (!o.publisherBase.empty()) info.publisherBase = o.publisherBase;
+  if (!o.analyticsCollector.empty()) info.analyticsCollector = o.analyticsCollector;
   if (!o.probe.empty()) info.probeUrl = o.probe;
   std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
   if (!prepareDataDir(dataDir, error)) return fail(error);
@@ -105,9 +109,16 @@ int run(const Options& o) {
   std::unique_ptr<eng::Clock> clock;
   if (rendering || o.realtime) clock = std::make_unique<eng::WallClock>();
   else clock = std::make_unique<eng::VirtualClock>();
+  eng::LogFile logFile;  // outlives the engine, whose shutdown still logs
   eng::Engine engine(std::move(clock));
   if (!o.trace.empty() && !engine.trace().open(o.trace)) return fail("cannot write trace " + o.trace);
   engine.log().setEcho(!o.quiet);
+  if (std::string why; logFile.open(dataDir, why)) {
+    engine.log().setFile(&logFile);
+    logFile.reportFatalSignals();
+  } else {
+    engine.log().warning(why);
+  }
 
   eng::Application& application = engine.app();
   application.info() = info;
@@ -133,6 +144,7 @@ int run(const Options& o) {
     ds.height = o.height;
     ds.fullscreen = o.fullscreen;
     ds.offscreen = o.offscreen;
+    if (!o.offscreen) applyRememberedWindow(engine.log(), dataDir, o, ds);
     display = eng::Display::create(engine, ds, error);
     if (!display) return fail("cannot open a display: " + error + " (try --headless or --offscreen)");
     display->renderer()->setUiSource([&ui](int w, int h) { return ui.buildDrawList(w, h); });
@@ -147,10 +159,33 @@ int run(const Options& o) {
   std::string first = o.startScene.empty() ? engine.sceneNameAt(0) : o.startScene;
   if (!engine.loadSceneByName(first)) return fail("unknown scene '" + first + "'");
   engine.log().info("School Missions " + info.version + (rendering ? (o.offscreen ? " (off-screen)" : "") : " (headless)"));
+  engine.log().info("Game data from " + assets);
 
   // ---- one frame: events, simulation, picture, and the frame cap when a person watches
   double targetFrame = 0;
   auto last = std::chrono::steady_clock::now();
+  // Headless on the virtual clock, a frame costs microseconds, so a script's `wait` would race
+  // past answers that take real time to arrive. While any web request is in flight the virtual
+  // clock is held to the wall clock: a script sees the same answers headless as in a window.
+  eng::NetSystem* net = engine.system<eng::NetSystem>();
+  const bool virtualTime = !rendering && !o.realtime;
+  bool pacing = false;
+  double pacedFromVirtual = 0;
+  auto pacedFromWall = last;
+  auto paceToNetwork = [&] {
+    if (!virtualTime || !net || !net->holdsVirtualClock()) {
+      pacing = false;
+      return;
+    }
+    if (!pacing) {
+      pacing = true;
+      pacedFromVirtual = engine.clock().now();
+      pacedFromWall = std::chrono::steady_clock::now();
+      return;
+    }
+    std::this_thread::sleep_until(pacedFromWall + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                      std::chrono::duration<double>(engine.clock().now() - pacedFromVirtual)));
+  };
   auto frame = [&] {
     if (display) {
       if (display->pumpEvents() == false) application.quit();
@@ -171,6 +206,8 @@ int run(const Options& o) {
       auto next = last + std::chrono::milliseconds(16);
       std::this_thread::sleep_until(next);
       last = std::chrono::steady_clock::now();
+    } else {
+      paceToNetwork();
     }
   };
 
@@ -192,6 +229,7 @@ int run(const Options& o) {
     while (!application.quitRequested()) frame();
   }
   engine.notifyQuit();
+  if (display && !o.offscreen) rememberWindow(engine.log(), dataDir, *display);
   engine.trace().emit("exit", {{"status", status}});
   return status;
 }

@@ -12,21 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Engine.h"
-#include "engine/nav/Navigation.h"
-#include "engine/physics/Physics.h"
-#include "engine/ui/UiSystem.h"
+#include "bench/levels/LevelScene.h"
 #include "engine/ui/Widgets.h"
 #include "game/bot/Autopilot.h"
-#include "game/core/GTSessionManager.h"
-#include "game/level/SwitchState.h"
-#include "game/level/VECarTriggerHandler.h"
-#include "game/level/VELevelParameters.h"
-#include "game/level/VEPlayerTriggerHandler.h"
-#include "game/scenes/GameplayInterface.h"
-#include "game/scenes/campus/CampusData.h"
-#include "game/scenes/campus/CampusLevels.h"
-#include "game/ui/gameplay/GTGamePlayUIManager.h"
 
 namespace {
 
@@ -43,25 +31,9 @@ struct Play {
   bool completed = false;
 };
 
-bool active(eng::Engine& e, const char* name) {
-  eng::Object* o = e.findObjectByPath(name, true);
-  return o && o->activeInHierarchy();
-}
-
 Play playLevel(int level, const game::campus::CampusData& campus) {
-  GTSessionManager::_selectedLvl = level;
-  VELevelParameters::instance.reset();
-  SwitchState::instance.reset();
-  GTGamePlayUIManager::OnStartGame.clear();
-  VEPlayerTriggerHandler::onPlayerRached.clear();
-  VECarTriggerHandler::onCarReached.clear();
   eng::Engine engine;
-  engine.log().setEcho(false);
-  engine.addSystem(std::make_unique<eng::UiSystem>(engine));
-  eng::NavSystem& nav = engine.addSystem(std::make_unique<eng::NavSystem>(engine));
-  engine.addSystem(std::make_unique<eng::PhysicsSystem>(engine));
-  engine.buildObjects([&](eng::Engine& e) { game::buildCampusLevels(e, game::buildGameplayInterface(e), campus); });
-  nav.rebuild();
+  bench::loadLevelScene(engine, level, campus);
 
   Play p;
   auto t0 = Clock::now();
@@ -75,13 +47,13 @@ Play playLevel(int level, const game::campus::CampusData& campus) {
 
   const double start = engine.time().time;
   t0 = Clock::now();
-  while (!active(engine, "LevelCompleteScreen") && !active(engine, "LevelFailScreen") &&
+  while (!bench::isActive(engine, "LevelCompleteScreen") && !bench::isActive(engine, "LevelFailScreen") &&
          engine.time().time - start < kGiveUpSeconds) {
     engine.tick();
     ++p.frames;
   }
   p.fps = p.frames / std::chrono::duration<double>(Clock::now() - t0).count();
-  p.completed = active(engine, "LevelCompleteScreen");
+  p.completed = bench::isActive(engine, "LevelCompleteScreen");
   return p;
 }
 

@@ -6,6 +6,7 @@
 // A source keeps its own timing from the engine's real time, so isPlaying()
 // and time() give the same answers with a device, with the dummy driver, and
 // with no AudioSystem at all (unit tests).
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,13 +19,15 @@ namespace eng {
 
 class Engine;
 
-/// Mono 16-bit PCM at 44100 Hz.
+/// 16-bit PCM at 44100 Hz, mono or stereo (samples interleaved left, right).
 struct AudioClip {
   std::string name;
   std::vector<int16_t> samples;
+  /// 1 (effects: they can be placed in the world) or 2 (music).
+  int channels = 1;
   static constexpr int kSampleRate = 44100;
   /// Seconds.
-  float lengthSeconds() const { return float(samples.size()) / kSampleRate; }
+  float lengthSeconds() const { return float(samples.size()) / float(kSampleRate * std::max(1, channels)); }
 };
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
@@ -38,6 +41,11 @@ class AudioSource : public Component {
   float volume = 1;
   /// Starts `clip` each time the source is enabled (scene load included).
   bool playOnAwake = false;
+  /// Placed in the world at its object's position: quieter with distance from the listener
+  /// (the camera that shows) and panned to its side. Mono clips only; stereo ones play as they are.
+  bool spatial = false;
+  /// Spatial sources: full volume up to `minDistance` metres, fading out to silence at `maxDistance`.
+  float minDistance = 3, maxDistance = 45;
 
   /// Starts `clip` from its beginning (restarts it when already playing). Traced as "sound".
   /// A disabled source (or one on an inactive object) does not start: it warns instead.

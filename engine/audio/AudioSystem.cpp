@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 
 #include "engine/audio/AudioSystemImpl.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/Visual.h"
 
 namespace eng {
 
@@ -94,7 +97,7 @@ Mix_Chunk* AudioSystem::Impl::chunkFor(const AudioClipPtr& clip) {
     chunks.erase(it);
   }
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, AudioClip::kSampleRate, deviceFormat, Uint8(deviceChannels),
+  if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, Uint8(std::clamp(clip->channels, 1, 2)), AudioClip::kSampleRate, deviceFormat, Uint8(deviceChannels),
                         deviceRate) < 0)
     return nullptr;
   const int bytes = int(clip->samples.size() * sizeof(int16_t));
@@ -156,8 +159,23 @@ void AudioSystem::Impl::stopVoices(const AudioSource& source, bool mainOnly) {
   });
 }
 
-void AudioSystem::Impl::update() {
-  std::erase_if(voices, [](const Voice& v) {
+AudioSystem::Impl::Placement AudioSystem::Impl::place(const AudioSource& s, const Listener& listener) {
+  if (!s.spatial || !listener.present) return {};
+  Vec3 d = s.object().position() - listener.position;
+  float distance = d.length();
+  float near = std::max(0.1f, s.minDistance), far = std::max(near + 0.1f, s.maxDistance);
+  // Inverse-distance loudness, eased to nothing at the far limit so sources never cut off.
+  float gain = distance <= near ? 1.0f : near / distance;
+  if (distance > near) {
+    float f = std::clamp((distance - near) / (far - near), 0.0f, 1.0f);
+    gain *= 1 - f * f;
+  }
+  float side = distance > 0.01f ? std::clamp(dot(d, listener.right) / distance, -1.0f, 1.0f) : 0.0f;
+  return {gain, side};
+}
+
+void AudioSystem::Impl::update(const Listener& listener) {
+  std::erase_if(voices, [&](const Voice& v) {
     AudioSource* s = v.source.get();
     if (!s) {
       Mix_HaltChannel(v.channel);
@@ -167,7 +185,14 @@ void AudioSystem::Impl::update() {
       if (v.main && s->channel_ == v.channel) s->channel_ = -1;
       return true;
     }
-    Mix_Volume(v.channel, mixerVolume(s->volume * v.volumeScale));
+    Placement at = place(*s, listener);
+    Mix_Volume(v.channel, mixerVolume(s->volume * v.volumeScale * at.gain));
+    if (s->spatial && v.clip->channels == 1) {
+      // Constant-power pan that never empties one ear: a car to the left is still heard on the right.
+      float pan = at.side * 0.8f;
+      float left = std::sqrt(0.5f * (1 - pan)), right = std::sqrt(0.5f * (1 + pan));
+      Mix_SetPanning(v.channel, Uint8(std::lround(left * 254)), Uint8(std::lround(right * 254)));
+    }
     return false;
   });
 }
@@ -193,7 +218,13 @@ std::string AudioSystem::driverName() const { return impl_->driver; }
 
 void AudioSystem::endFrame() {
   if (!impl_->mixerOpen) return;
-  impl_->update();
+  Impl::Listener listener;
+  if (Camera* c = Camera::main()) {
+    listener.present = true;
+    listener.position = c->object().position();
+    listener.right = c->object().right();
+  }
+  impl_->update(listener);
   impl_->pruneChunks();
 }
 

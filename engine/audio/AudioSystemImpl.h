@@ -10,6 +10,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
 namespace eng {
@@ -47,8 +48,19 @@ struct AudioSystem::Impl {
   int startVoice(AudioSource& source, const AudioClipPtr& clip, bool loop, float volumeScale, bool main);
   /// Halts the voices of `source` (only its main one when `mainOnly`).
   void stopVoices(const AudioSource& source, bool mainOnly);
-  /// Drops finished voices and those of dead sources; applies live volumes.
-  void update();
+  /// Where the sound is heard from.
+  struct Listener {
+    bool present = false;
+    Vec3 position;
+    Vec3 right{1, 0, 0};
+  };
+  /// How loud (0..1) and to which side (-1 left .. 1 right) a source is heard.
+  struct Placement {
+    float gain = 1, side = 0;
+  };
+  static Placement place(const AudioSource& source, const Listener& listener);
+  /// Drops finished voices and those of dead sources; applies live volumes and placement.
+  void update(const Listener& listener);
   void pruneChunks();
 };
 

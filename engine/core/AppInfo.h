@@ -21,6 +21,8 @@ struct AppInfo {
   std::string domain = "NONE";
   /// When set, replaces the selected domain's base address (must end in "/").
   std::string publisherBase;
+  /// When set, replaces the analytics settings' collector address (set from the command line).
+  std::string analyticsCollector;
   int targetFrameRate = 60;
 };
 

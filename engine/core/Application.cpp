@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -18,8 +20,21 @@ extern char** environ;
 
 namespace eng {
 
+std::optional<std::string> Application::installedAssetsDir(const std::string& executable) {
+  std::error_code ec;
+  const std::filesystem::path dir =
+      std::filesystem::path(executable).parent_path().parent_path() / "share" / "school-missions";
+  if (!std::filesystem::is_regular_file(dir / "app.json", ec)) return std::nullopt;
+  return dir.lexically_normal().string();
+}
+
 std::string Application::defaultAssetsDir() {
   if (const char* env = std::getenv("SM_ASSETS_DIR"); env && *env) return env;
+  // An installed game carries its data; a build run from its tree falls through to the source.
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec)
+    if (auto installed = installedAssetsDir(self.string())) return *installed;
 #ifdef SM_SOURCE_DIR
   return std::string(SM_SOURCE_DIR) + "/assets";
 #else
@@ -51,6 +66,15 @@ bool Application::isOpenableUrl(std::string_view url) {
   return url.starts_with("https://") || url.starts_with("http://") || url.starts_with("market://");
 }
 
+struct Application::UrlFailures {
+  std::mutex lock;
+  std::vector<UrlFailure> list;
+  void add(UrlFailure f) {
+    std::lock_guard<std::mutex> g(lock);
+    list.push_back(std::move(f));
+  }
+};
+
 bool Application::openUrl(std::string_view url) {
   if (!isOpenableUrl(url)) {
     log_.error("Refused to open address \"" + std::string(url.substr(0, 200)) + "\"");
@@ -59,9 +83,42 @@ bool Application::openUrl(std::string_view url) {
   std::string u(url);
   log_.info("Opening " + u);
   trace_.emit("url", {{"opened", u}});
-  if (opener_) opener_(u);
-  else if (!headless_) spawnDetached("xdg-open", {u});
+  if (opener_) {
+    opener_(u);
+  } else if (!headless_) {
+    if (!urlFailures_) urlFailures_ = std::make_shared<UrlFailures>();
+    // The opener's exit status says whether anything opened; it is read when it ends.
+    pid_t pid;
+    std::vector<char*> argv{const_cast<char*>("xdg-open"), u.data(), nullptr};
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ) != 0) {
+      urlFailures_->add({u, "no program to open it (xdg-open)"});
+    } else {
+      std::thread([pid, u, failures = urlFailures_] {
+        int status = 0;
+        if (waitpid(pid, &status, 0) < 0) return;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+          failures->add({u, WIFEXITED(status) ? "the opener failed (exit status " + std::to_string(WEXITSTATUS(status)) + ")"
+                                              : "the opener was stopped"});
+      }).detach();
+    }
+  }
   return true;
+}
+
+bool Application::openWebPage(std::string_view url) {
+  if (!url.starts_with("https://")) {
+    log_.error("Refused to open web page \"" + std::string(url.substr(0, 200)) + "\": only https pages are opened");
+    return false;
+  }
+  return openUrl(url);
+}
+
+std::vector<Application::UrlFailure> Application::takeUrlFailures() {
+  std::vector<UrlFailure> out;
+  if (!urlFailures_) return out;
+  std::lock_guard<std::mutex> g(urlFailures_->lock);
+  out.swap(urlFailures_->list);
+  return out;
 }
 
 bool spawnDetached(const std::string& program, const std::vector<std::string>& args) {

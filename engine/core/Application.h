@@ -2,6 +2,7 @@
 // What the game asks of the platform: identity, frame rate, quality, quit,
 // opening addresses and packaged text resources.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,17 +37,32 @@ class Application {
   /// Opens `url` with the system opener (exec, never a shell). URLs with control
   /// characters or a scheme other than http, https or market are refused. Traced as "url".
   bool openUrl(std::string_view url);
+  /// Opens a web page the player reads (store, privacy policy) as openUrl does, but only over
+  /// https: anything else, plain http above all, is refused with an error line.
+  bool openWebPage(std::string_view url);
   /// Replaces the opener (headless runs record only; tests capture).
   void setUrlOpener(std::function<void(const std::string&)> opener) { opener_ = std::move(opener); }
   static bool isOpenableUrl(std::string_view url);
 
-  /// The game's data folder: the app's --assets, else $SM_ASSETS_DIR, else the source tree's assets/.
+  /// An address the system opener could not open, and why.
+  struct UrlFailure {
+    std::string url;
+    std::string reason;
+  };
+  /// The failures seen since the last call, oldest first: no opener program, or one that
+  /// ended with an error (which is known only when it ends, so they arrive later). Main thread.
+  std::vector<UrlFailure> takeUrlFailures();
+
+  /// The game's data folder: the app's --assets, else defaultAssetsDir().
   const std::string& assetsDir() const { return assetsDir_; }
   void setAssetsDir(std::string dir) { assetsDir_ = std::move(dir); }
   /// Path of `file` inside the data folder.
   std::string assetPath(std::string_view file) const { return assetsDir_ + "/" + std::string(file); }
-  /// $SM_ASSETS_DIR, else the source tree's assets/ folder.
+  /// $SM_ASSETS_DIR, else the installed data beside the executable (../share/school-missions),
+  /// else the source tree's assets/ folder.
   static std::string defaultAssetsDir();
+  /// The installed data folder for an executable at `executable`, when it holds the game's data.
+  static std::optional<std::string> installedAssetsDir(const std::string& executable);
 
   /// Folder of packaged resources (assets/resources).
   void setResourceDir(std::string dir) { resourceDir_ = std::move(dir); }
@@ -72,6 +88,9 @@ class Application {
   std::string resourceDir_;
   std::string dataDir_;
   std::function<void(const std::string&)> opener_;
+  // Shared with the threads that wait for opener programs, which may outlive the application.
+  struct UrlFailures;
+  std::shared_ptr<UrlFailures> urlFailures_;
 };
 
 /// Path of `file` in the active engine's data folder (the default folder when no engine runs).

@@ -11,7 +11,11 @@
 
 namespace eng {
 
-using TraceValue = std::variant<std::string_view, double, int64_t, bool>;
+/// Three numbers written as a JSON array (a position, a direction).
+struct TraceTriple {
+  double v[3];
+};
+using TraceValue = std::variant<std::string_view, double, int64_t, bool, TraceTriple>;
 struct TraceField {
   std::string_view key;
   TraceValue value;
@@ -23,6 +27,7 @@ struct TraceField {
   TraceField(std::string_view k, int v) : key(k), value(int64_t(v)) {}
   TraceField(std::string_view k, int64_t v) : key(k), value(v) {}
   TraceField(std::string_view k, bool v) : key(k), value(v) {}
+  TraceField(std::string_view k, TraceTriple v) : key(k), value(v) {}
 };
 
 class Trace {
@@ -41,8 +46,12 @@ class Trace {
   void setListener(std::function<void(const std::string& line)> listener) { listener_ = std::move(listener); }
   /// Writes one line of the given type with these fields.
   void emit(std::string_view type, std::initializer_list<TraceField> fields = {});
-  /// JSON string escaping, shared by other writers.
+  /// JSON string escaping, shared by other writers. Bytes that are not UTF-8 become U+FFFD, so a
+  /// line stays valid JSON whatever a server sent.
   static void appendEscaped(std::string& out, std::string_view s);
+  /// Length of the well-formed UTF-8 sequence that starts at `at` (1 to 4), 0 when the bytes there
+  /// are not one (stray continuation bytes, overlong forms, surrogates, cut sequences).
+  static size_t utf8SequenceAt(std::string_view s, size_t at);
 
  private:
   std::FILE* file_ = nullptr;

@@ -59,6 +59,9 @@ class MeshRenderer : public Component {
   /// Static geometry may be merged by the renderer; set for walls and floors that never move.
   bool isStatic = false;
   bool castShadows = true;
+  /// Drawn in its own colour, without light or fog, see-through by the colour's alpha and
+  /// softened towards its outline, after everything opaque (beacons, glows). Never static.
+  bool unlit = false;
 };
 
 /// A text sign in the world, facing the object's forward (+Z) axis.
@@ -94,6 +97,20 @@ class Humanoid : public Component {
   Color hair = Color::rgb(60, 40, 20);
   /// Longer hair and a skirt.
   bool feminine = false;
+
+  // What the character generator adds: the cut and the clothes' details.
+  enum class Hair : uint8_t { Short, Long, Ponytail, Bun, Spiky, Buzz };
+  /// Things worn on top of the clothes, as flags.
+  enum Wear : uint8_t { kTie = 1, kCap = 2, kBadge = 4, kBackpack = 8 };
+  Hair hairStyle = Hair::Short;
+  uint8_t wear = 0;
+  /// The shirt under a jacket or jumper: collar and cuffs.
+  Color collar = Color::rgb(245, 245, 240);
+  Color shoes = Color::rgb(45, 35, 30);
+  /// Tie, cap band, backpack: the one colour that stands out.
+  Color accent = Color::rgb(200, 40, 50);
+  /// Wider (above 1) or slighter (below 1) across the body.
+  float build = 1;
 };
 
 }  // namespace eng

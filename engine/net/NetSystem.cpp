@@ -8,6 +8,7 @@
 namespace eng {
 
 NetSystem::Impl::Impl(Engine& e) : engine(e) {
+  pictures.limits = net::pictureLimits();
   // Reference-counted by curl and thread-safe since 7.84, so several systems in a row are fine.
   curl_global_init(CURL_GLOBAL_DEFAULT);
   multi = curl_multi_init();
@@ -15,6 +16,12 @@ NetSystem::Impl::Impl(Engine& e) : engine(e) {
 
 NetSystem::Impl::~Impl() {
   cancelAll(net::kAbortedText);
+  std::vector<Decoding> unfinished;
+  unfinished.swap(decoding);
+  for (auto& d : unfinished) {
+    d.job->cancel = true;
+    net::failTransfer(*d.request, net::kAbortedText, &engine);
+  }
   if (multi) curl_multi_cleanup(multi);
   curl_global_cleanup();
 }
@@ -36,6 +43,7 @@ void NetSystem::Impl::start(const WebRequestPtr& req) {
 }
 
 void NetSystem::Impl::poll() {
+  collectPictures();
   if (inFlight.empty()) return;
   if (down) {  // set from another thread since the last frame
     cancelAll(net::kNetworkDownText);
@@ -55,7 +63,28 @@ void NetSystem::Impl::poll() {
     WebRequestPtr req = std::move(*it);
     inFlight.erase(it);
     req->internal_->poller = nullptr;
-    net::completeTransfer(*req, code, &engine);
+    if (auto job = net::completeTransfer(*req, code, &engine, &pictures)) decoding.push_back({std::move(req), std::move(job)});
+  }
+}
+
+void NetSystem::Impl::collectPictures() {
+  // A decode stops itself at its budget; the grace only covers a worker that cannot get there.
+  constexpr double kGraceSeconds = 0.5;
+  for (size_t i = 0; i < decoding.size();) {
+    Decoding& d = decoding[i];
+    if (d.job->finished.load(std::memory_order_acquire)) {
+      net::finishPicture(*d.request, std::move(d.job->result), &engine, d.job->limits.seconds);
+    } else if (d.job->overdue(kGraceSeconds)) {
+      d.job->cancel = true;
+      DecodedPicture dropped;
+      dropped.error = "Picture took too long to decode";
+      dropped.timedOut = true;
+      net::finishPicture(*d.request, std::move(dropped), &engine, d.job->limits.seconds);
+    } else {
+      ++i;
+      continue;
+    }
+    decoding.erase(decoding.begin() + std::ptrdiff_t(i));
   }
 }
 
@@ -96,5 +125,17 @@ void NetSystem::setNetworkDown(bool down) {
 }
 
 bool NetSystem::networkDown() const { return impl_->down; }
+
+void NetSystem::setPictureDecodeSeconds(double seconds) { impl_->pictures.limits.seconds = seconds; }
+
+size_t NetSystem::requestsInFlight() const { return impl_->inFlight.size() + impl_->decoding.size(); }
+
+bool NetSystem::holdsVirtualClock() const {
+  for (const auto& r : impl_->inFlight)
+    if (r->holdsVirtualClock()) return true;
+  for (const auto& d : impl_->decoding)
+    if (d.request->holdsVirtualClock()) return true;
+  return false;
+}
 
 }  // namespace eng

@@ -16,15 +16,17 @@ enum class WebResult {
   InProgress,
   Success,          ///< answered with a status below 400
   ProtocolError,    ///< answered with an HTTP error status (>= 400)
-  ConnectionError,  ///< no answer: no network, name lookup, refused, time-out, dropped, too large
-  DataError,        ///< answered, but the body could not be used (a picture that does not decode)
+  ConnectionError,  ///< no answer: no network, name lookup, refused, time-out, dropped
+  DataError,        ///< answered, but the body cannot be used: over the size limit (not kept), or a
+                    ///< picture that does not decode
 };
 
 class WebRequest {
  public:
   /// Starts an asynchronous GET. `timeoutSeconds` 0 means no limit beyond the engine default (60 s).
   static std::shared_ptr<WebRequest> get(std::string url, double timeoutSeconds = 0);
-  /// Starts an asynchronous GET whose body is decoded (PNG/JPEG) into texture().
+  /// Starts an asynchronous GET whose body is decoded (PNG/JPEG) into texture() off the main
+  /// thread; the request is done once the picture is decoded or dropped.
   static std::shared_ptr<WebRequest> getTexture(std::string url, double timeoutSeconds = 0);
   /// Starts an asynchronous POST of `body` with the given content type.
   static std::shared_ptr<WebRequest> post(std::string url, std::string body,
@@ -52,6 +54,12 @@ class WebRequest {
   const TexturePtr& texture() const { return texture_; }
   /// Stops the transfer; the request finishes as a ConnectionError "Request aborted".
   void abort();
+  /// Whether the headless runner keeps its virtual clock to the wall clock while this request is
+  /// in flight (on by default, so answers arrive at the same game time as in a window). A request
+  /// that repeats for the whole run and whose answer moves nothing on (a connectivity probe)
+  /// turns it off, or every headless run would be held to wall-clock speed.
+  void setHoldsVirtualClock(bool holds) { holdsVirtualClock_ = holds; }
+  bool holdsVirtualClock() const { return holdsVirtualClock_; }
 
   // Filled in by the network layer.
   struct Internal;
@@ -62,6 +70,7 @@ class WebRequest {
   std::string error_;
   std::string body_;
   TexturePtr texture_;
+  bool holdsVirtualClock_ = true;
 };
 
 using WebRequestPtr = std::shared_ptr<WebRequest>;
@@ -73,10 +82,14 @@ inline WaitUntil waitForRequest(WebRequestPtr req) {
 
 /// Limits shared by every request.
 struct NetLimits {
-  /// A body larger than this fails with a ConnectionError instead of being buffered.
+  /// A body larger than this is not buffered: the request ends as a DataError with an empty body
+  /// (an HTTP error status stays a ProtocolError).
   static constexpr size_t kMaxBodyBytes = 16u << 20;
   /// Pictures wider or taller than this are refused (DataError).
   static constexpr int kMaxPictureSide = 4096;
+  /// A picture not decoded within this many seconds of wall-clock time is dropped (DataError,
+  /// one warning line). Decoding runs beside the frame loop, which never waits for it.
+  static constexpr double kPictureDecodeSeconds = 2.0;
 };
 
 }  // namespace eng

@@ -1,9 +1,11 @@
 #include "engine/net/WebRequestInternal.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/net/PictureDecoder.h"
 
 namespace eng {
@@ -111,6 +113,8 @@ void trace(const WebRequest& req, Engine* engine) {
   if (!engine) return;
   if (req.result_ == WebResult::ConnectionError)
     engine->trace().emit("http", {{"url", req.url_}, {"error", req.error_}});
+  else if (req.result_ == WebResult::DataError)
+    engine->trace().emit("http", {{"url", req.url_}, {"status", int64_t(req.responseCode_)}, {"error", req.error_}});
   else
     engine->trace().emit("http", {{"url", req.url_}, {"status", int64_t(req.responseCode_)}});
 }
@@ -166,31 +170,66 @@ bool prepareTransfer(WebRequest& req, double timeoutSeconds) {
   return true;
 }
 
-void completeTransfer(WebRequest& req, CURLcode code, Engine* engine) {
+std::shared_ptr<PictureJob> completeTransfer(WebRequest& req, CURLcode code, Engine* engine, PictureQueue* pictures) {
   WebRequest::Internal& in = *req.internal_;
-  if (code != CURLE_OK) {
-    failTransfer(req, failureText(in, code), engine);
-    return;
-  }
   long status = 0;
   curl_easy_getinfo(in.easy, CURLINFO_RESPONSE_CODE, &status);
+  // A body over the limit still came with an answer: the server spoke, and what it said is
+  // unusable. That is a data error (or the HTTP error its status says), not a lost connection.
+  const bool overLimit = code == CURLE_FILESIZE_EXCEEDED || (code == CURLE_WRITE_ERROR && in.tooLarge);
+  if (overLimit && status > 0 && status < 400) {
+    req.responseCode_ = status;
+    req.result_ = WebResult::DataError;
+    req.error_ = failureText(in, code);
+    req.body_.clear();
+    releaseHandle(req);
+    trace(req, engine);
+    return nullptr;
+  }
+  if (code != CURLE_OK && !(overLimit && status >= 400)) {
+    failTransfer(req, failureText(in, code), engine);
+    return nullptr;
+  }
+  if (overLimit) req.body_.clear();
   req.responseCode_ = status;
+  const bool picture = in.kind == BodyKind::Picture && status < 400;
   if (status >= 400) {
     req.result_ = WebResult::ProtocolError;
     req.error_ = httpErrorText(in, status);
-  } else if (in.kind == BodyKind::Picture) {
-    DecodedPicture picture = decodePicture(req.body_, NetLimits::kMaxPictureSide, req.url_);
-    if (picture.texture) {
-      req.texture_ = std::move(picture.texture);
-      req.result_ = WebResult::Success;
-    } else {
-      req.error_ = std::move(picture.error);
-      req.result_ = WebResult::DataError;
-    }
-  } else {
+  } else if (!picture) {
     req.result_ = WebResult::Success;
   }
   releaseHandle(req);
+  if (!picture) {
+    trace(req, engine);
+    return nullptr;
+  }
+  if (pictures) return pictures->submit(req.body_, req.url_);
+  const PictureLimits limits = pictureLimits();
+  finishPicture(req, decodePicture(req.body_, limits, req.url_), engine, limits.seconds);
+  return nullptr;
+}
+
+PictureLimits pictureLimits() {
+  PictureLimits limits;
+  limits.maxSide = NetLimits::kMaxPictureSide;
+  limits.seconds = NetLimits::kPictureDecodeSeconds;
+  return limits;
+}
+
+void finishPicture(WebRequest& req, DecodedPicture picture, Engine* engine, double budgetSeconds) {
+  if (picture.texture) {
+    req.texture_ = std::move(picture.texture);
+    req.result_ = WebResult::Success;
+  } else {
+    req.error_ = std::move(picture.error);
+    req.result_ = WebResult::DataError;
+    if (picture.timedOut && engine) {
+      char budget[32];
+      std::snprintf(budget, sizeof budget, "%g", budgetSeconds);
+      engine->log().warning("Picture " + req.url_ + " was not decoded within " + budget + " s and is dropped");
+    }
+  }
   trace(req, engine);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/net/NetSystem.h"
+#include "engine/net/PictureQueue.h"
 #include "engine/net/WebRequest.h"
 
 namespace eng {
@@ -57,6 +58,14 @@ struct NetSystem::Impl {
   void cancel(WebRequest& req, const char* error);
   /// Fails every in-flight request without an answer.
   void cancelAll(const char* error);
+  /// Finishes the requests whose pictures are decoded, and drops those past their budget.
+  void collectPictures();
+
+  /// A picture request that has its answer and waits for its decode.
+  struct Decoding {
+    WebRequestPtr request;
+    std::shared_ptr<PictureJob> job;
+  };
 
   Engine& engine;
   CURLM* multi = nullptr;
@@ -64,8 +73,14 @@ struct NetSystem::Impl {
   std::vector<WebRequestPtr> inFlight;
   /// Read by blocking transfers from curl's progress callback, and by poll().
   std::atomic<bool> down{false};
-  /// The thread that polls; only it may touch `inFlight`.
+  /// The thread that polls; only it may touch `inFlight` and `decoding`.
   std::thread::id mainThread = std::this_thread::get_id();
+  std::vector<Decoding> decoding;
+  /// Declared last: its destructor joins the workers after every job was cancelled.
+  PictureQueue pictures{kPictureWorkers};
+  /// Two: the three kinds of promotion pictures arrive together, and one hostile picture
+  /// should not hold the others back for its whole budget.
+  static constexpr int kPictureWorkers = 2;
 };
 
 namespace net {
@@ -80,9 +95,18 @@ inline constexpr const char* kAbortedText = "Request aborted";
 /// Returns false with the request finished as a ConnectionError when curl refuses the setup.
 bool prepareTransfer(WebRequest& req, double timeoutSeconds);
 
-/// Completes `req` from curl's outcome: reads the status, decodes a picture, traces the result
-/// through `engine` (may be null) and frees the easy handle.
-void completeTransfer(WebRequest& req, CURLcode code, Engine* engine);
+/// Completes `req` from curl's outcome: reads the status, traces the result through `engine`
+/// (may be null) and frees the easy handle. A picture body is decoded at once, or, with
+/// `pictures`, queued there: the request then stays in progress and the job is returned.
+std::shared_ptr<PictureJob> completeTransfer(WebRequest& req, CURLcode code, Engine* engine,
+                                             PictureQueue* pictures = nullptr);
+
+/// Limits of a downloaded picture: the engine's side and time budget.
+PictureLimits pictureLimits();
+
+/// Completes a picture request from its decode, and traces it; a decode that ran out of its
+/// `budgetSeconds` writes one warning line.
+void finishPicture(WebRequest& req, DecodedPicture picture, Engine* engine, double budgetSeconds);
 
 /// Completes `req` without an answer (network down, aborted, no system) and traces it.
 void failTransfer(WebRequest& req, std::string error, Engine* engine);

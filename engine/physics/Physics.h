@@ -178,6 +178,14 @@ class PhysicsSystem : public System {
   /// Nearest non-trigger collider on a layer in `mask` along the ray, within `maxDistance`
   /// (metres; `direction` need not be unit length). Colliders of inactive objects take no part.
   bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask = kAllLayers);
+  /// A ball of `radius` swept from `origin` along `direction`: the first non-trigger collider on a
+  /// layer in `mask` it touches within `maxDistance`. `hit.distance` is how far the ball's centre
+  /// travels before touching, `hit.point` the contact. A ball that starts touching something
+  /// reports it at distance 0.
+  bool sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,
+                  LayerMask mask = kAllLayers);
+  /// True when a ball of `radius` at `centre` overlaps a non-trigger collider on a layer in `mask`.
+  bool checkSphere(Vec3 centre, float radius, LayerMask mask = kAllLayers);
   /// Number of colliders taking part in the simulation now.
   size_t colliderCount() const;
 

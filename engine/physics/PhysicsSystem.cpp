@@ -68,7 +68,75 @@ struct RayFilter : btCollisionWorld::ClosestRayResultCallback {
   }
   LayerMask mask;
 };
+
+bool onMask(const btCollisionObject* co, LayerMask mask) {
+  auto* b = static_cast<const Collider::Body*>(co->getUserPointer());
+  if (!b || b->trigger) return false;
+  int layer = b->owner->object().layer();
+  return layer >= 0 && layer < 32 && ((mask >> layer) & 1u);
+}
+
+struct SweepFilter : btCollisionWorld::ClosestConvexResultCallback {
+  SweepFilter(const btVector3& from, const btVector3& to, LayerMask m) : ClosestConvexResultCallback(from, to), mask(m) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return onMask(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask);
+  }
+  LayerMask mask;
+};
+
+struct TouchFilter : btCollisionWorld::ContactResultCallback {
+  explicit TouchFilter(LayerMask m) : mask(m) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return onMask(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask);
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (cp.getDistance() < 0) touching = true;
+    return 0;
+  }
+  LayerMask mask;
+  bool touching = false;
+};
 }  // namespace
+
+bool PhysicsSystem::sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,
+                               LayerMask mask) {
+  Vec3 dir = direction.normalized();
+  if (mask == 0 || dir == Vec3{} || !(maxDistance > 0) || !(radius > 0)) return false;
+  // Starting inside something is a hit at once: the sweep itself would pass through from inside.
+  if (checkSphere(origin, radius, mask)) {
+    hit.point = origin;
+    hit.normal = -dir;
+    hit.distance = 0;
+    hit.collider = nullptr;
+    return true;
+  }
+  float reach = std::min(maxDistance, 1.0e4f);
+  btSphereShape ball(radius);
+  btVector3 from = toBt(origin), to = toBt(origin + dir * reach);
+  SweepFilter cb(from, to, mask);
+  impl_->world.convexSweepTest(&ball, btTransform(btQuaternion::getIdentity(), from),
+                               btTransform(btQuaternion::getIdentity(), to), cb);
+  if (!cb.hasHit()) return false;
+  auto* b = static_cast<const Collider::Body*>(cb.m_hitCollisionObject->getUserPointer());
+  hit.point = toVec(cb.m_hitPointWorld);
+  hit.normal = toVec(cb.m_hitNormalWorld).normalized();
+  hit.distance = cb.m_closestHitFraction * reach;
+  hit.collider = b->owner;
+  return true;
+}
+
+bool PhysicsSystem::checkSphere(Vec3 centre, float radius, LayerMask mask) {
+  if (mask == 0 || !(radius > 0)) return false;
+  impl_->syncFromObjects();
+  btSphereShape ball(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&ball);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(centre)));
+  TouchFilter cb(mask);
+  impl_->world.contactTest(&probe, cb);
+  return cb.touching;
+}
 
 bool PhysicsSystem::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask) {
   Vec3 dir = direction.normalized();

@@ -8,6 +8,7 @@
 // The Display and the Engine may be destroyed in either order: closing the display first
 // frees the renderer's GL objects while the context still exists.
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace eng {
@@ -20,12 +21,21 @@ struct DisplaySettings {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  /// Window position on the desktop; absent, or on no connected monitor: centred.
+  std::optional<int> x, y;
   /// Render without a visible window (SDL's offscreen driver through EGL).
   bool offscreen = false;
   bool vsync = true;
   std::string title = "School Missions";
   /// Font for signs and interface text.
   std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+};
+
+/// Where a window stands on the desktop when not fullscreen (screen coordinates), and
+/// whether it is fullscreen now.
+struct WindowPlacement {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool fullscreen = false;
 };
 
 class Display {
@@ -55,6 +65,8 @@ class Display {
   virtual void setPointerSink(PointerSink* sink) = 0;
   virtual void setFullscreen(bool fullscreen) = 0;
   virtual bool fullscreen() const = 0;
+  /// The window's windowed position and size (kept while fullscreen), for the next start.
+  virtual WindowPlacement placement() const = 0;
   /// The renderer this display added to the engine (null once the engine destroyed it).
   virtual Renderer* renderer() const = 0;
 };

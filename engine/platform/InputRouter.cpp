@@ -1,5 +1,6 @@
 #include "engine/platform/InputRouter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -61,6 +62,8 @@ void InputRouter::releaseAll() {
   mouseDx_ = mouseDy_ = 0;
   engine_.input().clearSource(InputSource::Mouse);
   mouseLookActive_ = false;
+  lookFingerDown_ = false;
+  touchDx_ = touchDy_ = 0;
   if (leftButton_ || fingerDown_) {
     // A press that loses its release to another window must not stay down in the interface.
     if (sink_) sink_->pointerUp(-1, -1);
@@ -124,22 +127,41 @@ InputRouter::Action InputRouter::handle(const SDL_Event& e) {
       if (e.motion.which == SDL_TOUCH_MOUSEID) return Action::None;
       if (leftButton_ && sink_)
         sink_->pointerMove(float(e.motion.x) * pointerScaleX_, float(e.motion.y) * pointerScaleY_);
+      else if (sink_ && !fingerDown_)
+        sink_->pointerHover(float(e.motion.x) * pointerScaleX_, float(e.motion.y) * pointerScaleY_);
       if (rightButton_) {
         mouseDx_ += float(e.motion.xrel);
         mouseDy_ += float(e.motion.yrel);
       }
       return Action::None;
-    case SDL_FINGERDOWN:
-      if (fingerDown_ || leftButton_) return Action::None;  // one pointer at a time
+    case SDL_FINGERDOWN: {
+      const float px = e.tfinger.x * float(drawableWidth_), py = e.tfinger.y * float(drawableHeight_);
+      const bool looks = e.tfinger.x >= 0.5f && !lookFingerDown_;
+      if (looks) {
+        lookFingerDown_ = true;
+        lookFinger_ = e.tfinger.fingerId;
+      }
+      if (leftButton_) return Action::None;
+      if (fingerDown_) {
+        // One press at a time in the interface; a looking finger yields it to a new one.
+        if (!lookFingerDown_ || finger_ != lookFinger_ || looks) return Action::None;
+        if (sink_) sink_->pointerUp(-1, -1);
+      }
       fingerDown_ = true;
       finger_ = e.tfinger.fingerId;
-      if (sink_) sink_->pointerDown(e.tfinger.x * float(drawableWidth_), e.tfinger.y * float(drawableHeight_));
+      if (sink_) sink_->pointerDown(px, py);
       return Action::None;
+    }
     case SDL_FINGERMOTION:
+      if (lookFingerDown_ && e.tfinger.fingerId == lookFinger_) {
+        touchDx_ += e.tfinger.dx;
+        touchDy_ += e.tfinger.dy;
+      }
       if (fingerDown_ && e.tfinger.fingerId == finger_ && sink_)
         sink_->pointerMove(e.tfinger.x * float(drawableWidth_), e.tfinger.y * float(drawableHeight_));
       return Action::None;
     case SDL_FINGERUP:
+      if (lookFingerDown_ && e.tfinger.fingerId == lookFinger_) lookFingerDown_ = false;
       if (!fingerDown_ || e.tfinger.fingerId != finger_) return Action::None;
       fingerDown_ = false;
       if (sink_) sink_->pointerUp(e.tfinger.x * float(drawableWidth_), e.tfinger.y * float(drawableHeight_));
@@ -181,15 +203,19 @@ InputRouter::Action InputRouter::handle(const SDL_Event& e) {
 }
 
 void InputRouter::finishPump() {
-  // Mouse look is motion per frame: a still mouse turns nothing, even with the button held.
-  if (rightButton_ || mouseLookActive_) {
+  // Mouse and touch look are motion per frame: a still pointer turns nothing, even held down.
+  if (rightButton_ || lookFingerDown_ || mouseLookActive_) {
     Input& in = engine_.input();
-    in.setAxis(kLookX, InputSource::Mouse, mouseDx_ * kMouseAxisPerPixel);
-    in.setAxis(kLookY, InputSource::Mouse, -mouseDy_ * kMouseAxisPerPixel);
+    // A finger's motion is in screen widths; its vertical motion counts in the same unit.
+    const float aspect = drawableHeight_ > 0 ? float(drawableHeight_) / float(std::max(drawableWidth_, 1)) : 1.0f;
+    const float dx = mouseDx_ * kMouseAxisPerPixel + touchDx_ * kTouchAxisPerWidth;
+    const float dy = mouseDy_ * kMouseAxisPerPixel + touchDy_ * aspect * kTouchAxisPerWidth;
+    in.setAxis(kLookX, InputSource::Mouse, dx);
+    in.setAxis(kLookY, InputSource::Mouse, -dy);
     // Stay active one more pump after a release so the axis returns to rest.
-    mouseLookActive_ = rightButton_ || mouseDx_ != 0 || mouseDy_ != 0;
+    mouseLookActive_ = rightButton_ || lookFingerDown_ || dx != 0 || dy != 0;
   }
-  mouseDx_ = mouseDy_ = 0;
+  mouseDx_ = mouseDy_ = touchDx_ = touchDy_ = 0;
 }
 
 }  // namespace eng

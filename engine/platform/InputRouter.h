@@ -20,6 +20,9 @@ class InputRouter {
   static constexpr float kStickDeadZone = 0.2f;
   /// Axis value per pixel of right-button mouse motion in one frame (10 pixels turn fully).
   static constexpr float kMouseAxisPerPixel = 0.1f;
+  /// Look axis per screen width of finger motion in one frame: a drag across the right half turns
+  /// the camera about as far as a quick swipe of the mouse.
+  static constexpr float kTouchAxisPerWidth = 90;
 
   explicit InputRouter(Engine& engine) : engine_(engine) {}
   ~InputRouter();
@@ -52,8 +55,15 @@ class InputRouter {
   bool leftButton_ = false, rightButton_ = false;
   float mouseDx_ = 0, mouseDy_ = 0;
   bool mouseLookActive_ = false;
+  // The finger the interface sees (the joystick, buttons), and the one turning the camera: a
+  // finger landing on the right half of the screen looks around. It presses the interface too
+  // while no other finger does, so a button there still takes a tap, and gives that press up as
+  // soon as another finger comes down (the joystick under the left thumb).
   SDL_FingerID finger_ = 0;
   bool fingerDown_ = false;
+  SDL_FingerID lookFinger_ = 0;
+  bool lookFingerDown_ = false;
+  float touchDx_ = 0, touchDy_ = 0;
   float sticks_[4] = {};  // left x, left y, right x, right y in -1..1, SDL's y down
   std::map<SDL_JoystickID, SDL_GameController*> controllers_;
 };

@@ -9,6 +9,8 @@ struct PointerSink {
   /// Only while the pointer is down (drags).
   virtual void pointerMove(float x, float y) = 0;
   virtual void pointerUp(float x, float y) = 0;
+  /// The mouse moved with no button held (desktop hover; touches never send it).
+  virtual void pointerHover(float, float) {}
 };
 
 }  // namespace eng

@@ -42,6 +42,18 @@ class ScopedEnv {
   std::optional<std::string> previous_;
 };
 
+// A window remembered on a monitor that has since gone would open where nobody sees it.
+bool onAMonitor(int x, int y, int width, int height) {
+  const SDL_Rect window{x, y, width, height};
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect bounds, overlap;
+    if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_IntersectRect(&window, &bounds, &overlap) &&
+        overlap.w >= 64 && overlap.h >= 64)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<Display> SdlDisplay::open(Engine& engine, const DisplaySettings& settings, std::string& error) {
@@ -67,13 +79,17 @@ std::unique_ptr<Display> SdlDisplay::open(Engine& engine, const DisplaySettings&
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  d->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                std::max(1, settings.width), std::max(1, settings.height), flags);
+  const int width = std::max(1, settings.width), height = std::max(1, settings.height);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (settings.x && settings.y && onAMonitor(*settings.x, *settings.y, width, height)) x = *settings.x, y = *settings.y;
+  d->window_ = SDL_CreateWindow(settings.title.c_str(), x, y, width, height, flags);
   if (!d->window_) {
     error = "cannot open a window (" + d->driver_ + " video driver): " + SDL_GetError();
     return nullptr;
   }
   d->fullscreen_ = settings.fullscreen;
+  d->windowed_ = {x, y, width, height, false};
+  if (!settings.fullscreen) d->windowed_ = d->windowedNow();
   d->context_ = SDL_GL_CreateContext(d->window_);
   if (!d->context_) {
     error = "cannot create an OpenGL 3.3 core context (" + d->driver_ + " video driver): " + SDL_GetError();
@@ -129,7 +145,21 @@ bool SdlDisplay::pumpEvents() {
   return !closed_;
 }
 
+WindowPlacement SdlDisplay::windowedNow() const {
+  WindowPlacement p;
+  SDL_GetWindowPosition(window_, &p.x, &p.y);
+  SDL_GetWindowSize(window_, &p.width, &p.height);
+  return p;
+}
+
+WindowPlacement SdlDisplay::placement() const {
+  WindowPlacement p = fullscreen_ ? windowed_ : windowedNow();
+  p.fullscreen = fullscreen_;
+  return p;
+}
+
 void SdlDisplay::setFullscreen(bool fullscreen) {
+  if (fullscreen && !fullscreen_) windowed_ = windowedNow();
   if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     engine_.log().warning(std::string("Display: cannot change fullscreen: ") + SDL_GetError());
     return;

@@ -25,11 +25,14 @@ class SdlDisplay final : public Display {
   void setPointerSink(PointerSink* sink) override { input_.setPointerSink(sink); }
   void setFullscreen(bool fullscreen) override;
   bool fullscreen() const override { return fullscreen_; }
+  WindowPlacement placement() const override;
   Renderer* renderer() const override { return renderer_.get(); }
 
  private:
   SdlDisplay(Engine& engine, Uint32 subsystems) : engine_(engine), input_(engine), subsystems_(subsystems) {}
   void updateSizes();
+  /// Live position and size of the window when it is not fullscreen.
+  WindowPlacement windowedNow() const;
 
   Engine& engine_;
   InputRouter input_;
@@ -40,6 +43,8 @@ class SdlDisplay final : public Display {
   std::string driver_;
   bool offscreen_ = false;
   bool fullscreen_ = false;
+  /// The placement the window had before it went fullscreen.
+  WindowPlacement windowed_;
   bool closed_ = false;
   int drawableWidth_ = 0, drawableHeight_ = 0;
 };

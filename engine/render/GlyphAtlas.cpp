@@ -24,6 +24,7 @@ std::vector<uint32_t> atlasCodepoints() {
 void GlyphAtlas::build(const Font& font, float baseEmPixels, int padding) {
   font_ = &font;
   baseEm_ = baseEmPixels;
+  padding_ = padding;
   scale_ = font.scaleForEm(baseEmPixels);
   ascent_ = float(font.ascent()) * scale_;
   descent_ = -float(font.descent()) * scale_;

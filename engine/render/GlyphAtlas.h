@@ -34,6 +34,8 @@ class GlyphAtlas {
   float kerning(const AtlasGlyph& left, const AtlasGlyph& right) const;
 
   float baseEmPixels() const { return baseEm_; }
+  /// Reach of the distance field outside the letters, base pixels.
+  int padding() const { return padding_; }
   /// Baseline to top of the tallest letters and bottom of descenders (positive), base pixels.
   float ascent() const { return ascent_; }
   float descent() const { return descent_; }
@@ -48,7 +50,7 @@ class GlyphAtlas {
  private:
   const Font* font_ = nullptr;
   float baseEm_ = 0, scale_ = 0, ascent_ = 0, descent_ = 0, lineHeight_ = 0;
-  int width_ = 0, height_ = 0;
+  int width_ = 0, height_ = 0, padding_ = 5;
   std::vector<uint8_t> pixels_;
   std::array<AtlasGlyph, 256> latin_{};
   std::unordered_map<uint32_t, AtlasGlyph> others_;

@@ -24,6 +24,9 @@ struct Renderer::Impl {
   Font font;
   GlyphAtlas atlas;
   ScenePass scene{font};
+  // The interface's own faces (see RendererSettings), each falling back to `atlas`.
+  Font uiFont, displayFont;
+  GlyphAtlas uiAtlas, displayAtlas;
   UiPass ui;
   // A copy of the finished frame for screenshots taken after it went to the window; made
   // only when one is asked for.
@@ -51,7 +54,18 @@ Renderer::Renderer(Engine& engine, const RendererSettings& settings, std::string
   if (!impl->font.load(settings.fontPath, fontError))
     engine_.log().error("Renderer: " + fontError + "; signs show blank plates and interface text is not drawn");
   impl->atlas.build(impl->font);
-  if (!impl->scene.init(error) || !impl->ui.init(impl->atlas, error) ||
+  auto interfaceFace = [&](Font& f, GlyphAtlas& a, const std::string& path, int padding) -> const GlyphAtlas& {
+    std::string faceError;
+    if (f.load(path, faceError)) {
+      a.build(f, 48, padding);
+      return a;
+    }
+    engine_.log().error("Renderer: " + faceError + "; that interface text uses " + settings.fontPath);
+    return impl->atlas;
+  };
+  const GlyphAtlas& body = interfaceFace(impl->uiFont, impl->uiAtlas, settings.uiFontPath, 6);
+  const GlyphAtlas& display = interfaceFace(impl->displayFont, impl->displayAtlas, settings.displayFontPath, 9);
+  if (!impl->scene.init(error) || !impl->ui.init(body, display, error) ||
       !impl->upscale.build("upscale", shaders::kUpscaleVertex, shaders::kUpscaleFragment, error) ||
       !impl->fxaa.build("fxaa", shaders::kUpscaleVertex, shaders::kFxaaFragment, error)) {
     error = "renderer: " + error;
@@ -63,11 +77,13 @@ Renderer::Renderer(Engine& engine, const RendererSettings& settings, std::string
   }
   glGenVertexArrays(1, &impl->emptyVao);
   impl_ = std::move(impl);
+  ViewCapture::setActive(this);
 }
 
 Renderer::~Renderer() { releaseGpu(); }
 
 void Renderer::releaseGpu() {
+  if (ViewCapture::active() == this) ViewCapture::setActive(nullptr);
   if (!impl_) return;
   impl_->scene.release();
   impl_->ui.release();
@@ -205,6 +221,35 @@ bool Renderer::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
     std::copy(b, b + row, a);
     std::copy(swap.begin(), swap.end(), b);
   }
+  return true;
+}
+
+}  // namespace eng
+
+namespace eng {
+
+// ---- off-screen views (what the interface shows of the world: level thumbnails)
+
+bool Renderer::captureView(const Camera& camera, int width, int height, Texture& out) {
+  if (!impl_ || width <= 0 || height <= 0) return false;
+  FrameTarget target;
+  if (!target.ensureSize(width, height)) return false;
+  impl_->scene.collect(engine_);
+  target.bind();
+  impl_->scene.draw(camera, width, height, QualitySettings::forLevel(engine_.app().qualityLevel()));
+  const size_t row = size_t(width) * 4;
+  std::vector<uint8_t> pixels(row * size_t(height));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  target.release();
+  out.width = width;
+  out.height = height;
+  out.pixels.resize(pixels.size());
+  for (int y = 0; y < height; ++y)  // GL's rows start at the bottom
+    std::copy_n(&pixels[size_t(height - 1 - y) * row], row, &out.pixels[size_t(y) * row]);
+  for (size_t i = 3; i < out.pixels.size(); i += 4) out.pixels[i] = 255;
+  ++out.revision;
   return true;
 }
 

@@ -18,6 +18,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/System.h"
 #include "engine/ui/UiDraw.h"
+#include "engine/ui/ViewCapture.h"
 
 namespace eng {
 
@@ -27,6 +28,10 @@ struct RendererSettings {
   /// TrueType font for signs and interface text; a missing file logs one error line and
   /// leaves signs as blank plates and interface text undrawn.
   std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  /// The interface's faces: body text (fonts-lato) and titles (fonts-comfortaa, rounded). A
+  /// missing one logs one line and sets that text in `fontPath` instead.
+  std::string uiFontPath = "/usr/share/fonts/truetype/lato/Lato-Bold.ttf";
+  std::string displayFontPath = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
   int width = 1280;
   int height = 720;
 };
@@ -55,7 +60,7 @@ struct RenderStats {
   int campusShadowDraws = 0;
 };
 
-class Renderer : public System {
+class Renderer : public System, public ViewCapture {
  public:
   /// Needs the GL context current and loaded. `error` is set (and gpuReady() false) when
   /// the shaders or buffers cannot be made; the renderer then draws nothing.
@@ -74,6 +79,8 @@ class Renderer : public System {
   void render() override;
   /// Called just before the window's swap, with the window's drawable size.
   void presentToWindow(int width, int height);
+  /// Renders `camera`'s view of the scene as it stands into `out`, off-screen (level thumbnails).
+  bool captureView(const Camera& camera, int width, int height, Texture& out) override;
   /// The last frame as RGBA8, top row first; false before the first frame.
   bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height);
 

@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/RiggedMesh.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Visual.h"
 #include <chrono>
@@ -92,9 +93,6 @@ void loadMaterialTable(const GlProgram& program) {
 /// bake, metres, and the most cells along one side (the ground: 150 m in 96 cells).
 constexpr float kOcclusionCell = 1.0f;
 constexpr int kMaxCellsPerSide = 96;
-/// Beyond this distance from the camera, metres, characters drop their eyes and hands and
-/// use boxes for limbs: a few pixels tall by then, and a third of the triangles.
-constexpr float kCharacterDetailDistance = 25;
 /// Blob shadow darkness (0..1) and size relative to the character's height.
 constexpr float kBlobStrength = 0.5f, kBlobDiameterPerHeight = 0.45f;
 
@@ -164,6 +162,7 @@ bool ScenePass::init(std::string& error) {
   }
   if (!blob_.build("blob", shaders::kBlobVertex, shaders::kBlobFragment, error)) return false;
   if (!sign_.build("sign", shaders::kSignVertex, shaders::kSignFragment, error)) return false;
+  if (!glow_.build("glow", shaders::kGlowVertex, shaders::kGlowFragment, error)) return false;
   sign_.use();
   glUniform1i(sign_.uniform("u_texture"), 0);
   glGenVertexArrays(1, &blobVao_);
@@ -197,6 +196,8 @@ void ScenePass::release() {
   noiseTexture_ = 0;
   blob_.release();
   sign_.release();
+  glow_.release();
+  glows_.release();
   for (GLuint* a : {&blobVao_, &signVao_})
     if (*a) glDeleteVertexArrays(1, a);
   for (GLuint* b : {&blobVbo_, &signVbo_})
@@ -269,6 +270,13 @@ void ScenePass::collectObject(Object& obj, Engine& engine) {
     Component* c = component.get();
     if (!c->enabled()) continue;
     if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
+      if (mr->unlit) {
+        const float ratio = shapeParameter(mr->shape, mr->size, obj.lossyScale());
+        MeshBatch::append(glowVertices_, glowIndices_, mesh(meshIdFor(mr->shape, ratio)),
+                          shapeMatrix(worldOf(), mr->offset, {}, mr->size), mr->color);
+        ++instanceTotal_;
+        continue;
+      }
       if (mr->isStatic) {
         staticRenderers_.push_back(mr);
         staticSignature_ = mix(staticSignature_, staticHash(*mr));
@@ -278,24 +286,17 @@ void ScenePass::collectObject(Object& obj, Engine& engine) {
       addInstance(mr->shape, shapeMatrix(worldOf(), mr->offset, {}, mr->size), mr->color, ratio, mr->material,
                   mr->castShadows);
     } else if (auto* humanoid = dynamic_cast<Humanoid*>(c)) {
-      parts_.clear();
-      unsigned seed = unsigned(uintptr_t(humanoid) >> 4);
-      poseHumanoid(*humanoid, poseFromAnimator(obj.getComponent<Animator>(), time_, seed), parts_);
+      // Skinned people go into the moving geometry like any other mesh.
       Vec3 feet = obj.position();
-      // Detail follows the camera of the previous frame: this walk finds the cameras as it goes.
-      const bool far = distance(feet, lastCameraPosition_) > kCharacterDetailDistance;
-      for (const BodyPart& p : parts_) {
-        if (far && p.shape == MeshShape::Sphere && p.size.x < kTinySphereDiameter) continue;
-        MeshShape shape = far && p.shape == MeshShape::Capsule ? MeshShape::Box : p.shape;
-        const Material material = p.color == humanoid->skin   ? Material::Skin
-                                  : p.color == humanoid->hair ? Material::Hair
-                                                              : Material::Cloth;
-        addInstance(shape, shapeMatrix(worldOf(), p.center, p.rotation, p.size), p.color,
-                    far ? 0 : shapeParameter(p.shape, p.size, obj.lossyScale()), material, true);
-      }
+      characters_.appendHumanoid(*humanoid, obj, obj.getComponent<Animator>(), time_, frame_, lastCameraPosition_,
+                                 dynamicVertices_, dynamicIndices_);
+      ++instanceTotal_;
       float r = humanoid->heightMeters * kBlobDiameterPerHeight * 0.5f, y = feet.y + 0.02f;
       const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};  // upward facing
       for (const auto& c : corners) blobs_.push_back({feet.x + c[0] * r, y, feet.z + c[1] * r, c[0], c[1]});
+    } else if (auto* rig = dynamic_cast<RiggedMesh*>(c)) {
+      characters_.appendRigged(*rig, obj, dynamicVertices_, dynamicIndices_);
+      ++instanceTotal_;
     } else if (auto* sign = dynamic_cast<TextSign*>(c)) {
       const SignTexture& tex = signs_.get(*sign, frame_);
       float h = tex.heightInLetters * sign->height, w = tex.widthInLetters * sign->height;
@@ -335,6 +336,8 @@ void ScenePass::collect(Engine& engine) {
   aoCache_.setFolder(dataDir.empty() ? std::string() : (std::filesystem::path(dataDir) / "cache").string());
   instanceTotal_ = 0;
   blobs_.clear();
+  glowVertices_.clear();
+  glowIndices_.clear();
   signVertices_.clear();
   cameras_.clear();
   staticRenderers_.clear();
@@ -354,7 +357,7 @@ void ScenePass::collect(Engine& engine) {
   }
   if (staticSignature_ != builtSignature_) rebuildStatics();
   signs_.finishFrame();
-  if (frame_ % 120 == 0) signs_.sweep(frame_);
+  if (frame_ % 120 == 0) signs_.sweep(frame_), characters_.sweep(frame_);
 
   visibleCamera_ = nullptr;
   for (Camera* c : cameras_) {
@@ -556,6 +559,23 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(blobs_.size()));
     ++draws;
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+
+  if (!glowIndices_.empty()) {
+    // Seen from inside and out, over what is already drawn, hiding nothing behind it.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glow_.use();
+    glUniformMatrix4fv(glow_.uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3f(glow_.uniform("u_cameraPos"), camPos.x, camPos.y, camPos.z);
+    glows_.upload(glowVertices_, glowIndices_, true);
+    glows_.draw();
+    ++draws;
+    glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }

@@ -15,7 +15,7 @@
 
 #include "engine/render/AmbientOcclusion.h"
 #include "engine/render/GlProgram.h"
-#include "engine/render/HumanoidPose.h"
+#include "engine/render/CharacterDrawer.h"
 #include "engine/render/MeshBatch.h"
 #include "engine/render/ShadowPass.h"
 #include "engine/render/SignCache.h"
@@ -87,7 +87,7 @@ class ScenePass {
   /// pixel runs shadow code it does not use).
   static constexpr int kLitVariants = 3;
   static constexpr int kVariantTaps[kLitVariants] = {0, 1, 2};
-  GlProgram lit_[kLitVariants], blob_, sign_;
+  GlProgram lit_[kLitVariants], blob_, sign_, glow_;
   GLuint blobVao_ = 0, blobVbo_ = 0, signVao_ = 0, signVbo_ = 0, noiseTexture_ = 0;
   std::vector<std::unique_ptr<IndexedMesh>> meshes_;  // by mesh id, built on first use
 
@@ -99,12 +99,14 @@ class ScenePass {
     float x, y, z, u, v;
   };
   std::vector<BlobVertex> blobs_;
+  // Unlit see-through meshes, drawn after everything opaque.
+  std::vector<BatchVertex> glowVertices_;
+  std::vector<uint32_t> glowIndices_;
   struct SignVertex {
     float x, y, z, u, v, nx, ny, nz;
   };
   std::vector<SignVertex> signVertices_;
   std::vector<Camera*> cameras_;
-  std::vector<BodyPart> parts_;
   std::vector<const MeshRenderer*> staticRenderers_;
   std::vector<BatchVertex> staticVertices_;
   std::vector<uint32_t> staticIndices_;
@@ -122,10 +124,11 @@ class ScenePass {
   double time_ = 0;
   int64_t frame_ = 0;
 
-  MeshBatch statics_, dynamics_;
+  MeshBatch statics_, dynamics_, glows_;
   SignCache signs_;
   ShadowPass shadows_;
   SkyPass sky_;
+  CharacterDrawer characters_;
 };
 
 }  // namespace eng::render

@@ -300,6 +300,41 @@ void main() {
 // The reduced-resolution 3D view stretched over the frame. A textured triangle rather
 // than a framebuffer blit: Mesa's software rasteriser waits for the whole scene to finish
 // before a blit, but queues a draw that samples it.
+// Unlit see-through meshes (beacons, glows), drawn with the lit vertex stage: their own
+// colour, fading where the surface turns edge-on to the eye and on flat tops, so a column
+// reads as soft light rather than as a glass tube.
+// The glow's vertices pass straight through: it is drawn unlit, colour and alpha as given.
+const char* const kGlowVertex = SM_SHADER_HEADER R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_viewProj;
+out vec3 v_normal;
+out vec4 v_color;
+out vec3 v_world;
+void main() {
+  v_normal = a_normal;
+  v_color = a_color;
+  v_world = a_position;
+  gl_Position = u_viewProj * vec4(a_position, 1.0);
+}
+)";
+
+const char* const kGlowFragment = SM_SHADER_HEADER R"(
+in vec3 v_normal;
+in vec4 v_color;
+in vec3 v_world;
+uniform vec3 u_cameraPos;
+layout(location = 0) out vec4 o_color;
+void main() {
+  vec3 n = normalize(v_normal);
+  vec3 toEye = normalize(u_cameraPos - v_world);
+  float facing = abs(dot(n, toEye));
+  float a = v_color.a * pow(facing, 0.9) * (1.0 - abs(n.y));
+  o_color = vec4(v_color.rgb, a);
+}
+)";
+
 const char* const kUpscaleVertex = SM_SHADER_HEADER R"(
 out vec2 v_uv;
 void main() {
@@ -340,55 +375,6 @@ void main() {
   vec3 a = 0.5 * (texture(u_scene, v_uv - dir / 6.0).rgb + texture(u_scene, v_uv + dir / 6.0).rgb);
   float edge = step(max(0.04, lMax * 0.125), lMax - lMin);
   o_color = vec4(mix(rgbM, a, edge), 1.0);
-}
-)";
-
-// Interface quads in pixels. Mode 0 fills, 1 samples the image, 2 reads the glyph
-// distance field; a corner radius cuts the rectangle with a rounded-box distance.
-const char* const kUiVertex = SM_SHADER_HEADER R"(
-layout(location = 0) in vec2 a_position;
-layout(location = 1) in vec2 a_uv;
-layout(location = 2) in vec4 a_color;
-layout(location = 3) in vec4 a_shape;
-layout(location = 4) in vec2 a_params;
-uniform vec2 u_screen;
-out vec2 v_uv;
-out vec4 v_color;
-out vec4 v_shape;
-out vec2 v_params;
-void main() {
-  v_uv = a_uv;
-  v_color = a_color;
-  v_shape = a_shape;
-  v_params = a_params;
-  gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0, 0.0, 1.0);
-}
-)";
-
-const char* const kUiFragment = SM_SHADER_HEADER R"(
-in vec2 v_uv;
-in vec4 v_color;
-in vec4 v_shape;
-in vec2 v_params;
-uniform sampler2D u_image;
-uniform sampler2D u_glyphs;
-layout(location = 0) out vec4 o_color;
-void main() {
-  vec4 c = v_color;
-  if (v_params.y > 1.5) {
-    float d = texture(u_glyphs, v_uv).r;
-    float w = max(fwidth(d) * 0.7, 0.004);
-    c.a *= smoothstep(0.5 - w, 0.5 + w, d);
-  } else if (v_params.y > 0.5) {
-    c *= texture(u_image, v_uv);
-  }
-  float radius = v_params.x;
-  if (radius > 0.0) {
-    vec2 q = abs(v_shape.xy) - v_shape.zw + radius;
-    float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
-    c.a *= clamp(0.5 - dist, 0.0, 1.0);
-  }
-  o_color = c;
 }
 )";
 

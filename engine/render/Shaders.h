@@ -20,10 +20,10 @@ extern const char* const kBlobVertex;
 extern const char* const kBlobFragment;
 extern const char* const kSignVertex;
 extern const char* const kSignFragment;
+extern const char* const kGlowVertex;
+extern const char* const kGlowFragment;
 extern const char* const kUpscaleVertex;
 extern const char* const kUpscaleFragment;
 extern const char* const kFxaaFragment;
-extern const char* const kUiVertex;
-extern const char* const kUiFragment;
 
 }  // namespace eng::render::shaders

@@ -15,7 +15,7 @@ namespace {
 
 /// How far from the camera moving things cast shadows, metres: beyond it people are a few
 /// pixels tall and their shadows would cost more than they show.
-constexpr float kNearReach = 20;
+constexpr float kNearReach = 16;
 /// Room between the near volume and the sun for casters outside the view (a person just
 /// behind the camera still shades the ground in front of it), metres.
 constexpr float kCasterReach = 40;

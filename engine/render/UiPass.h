@@ -1,7 +1,8 @@
 #pragma once
 // Draws the interface's draw list over the frame, back to front with alpha
-// blending: filled and rounded rectangles, pictures and distance-field text, batched
-// into as few draws as the picture changes allow. Internal to engine/render.
+// blending: anti-aliased rounded rectangles and soft shadows, pictures, and
+// distance-field text in two faces with outlines, batched into as few draws as
+// the picture and face changes allow. Internal to engine/render.
 #include <epoxy/gl.h>
 
 #include <cstdint>
@@ -23,7 +24,8 @@ class UiPass {
   UiPass(const UiPass&) = delete;
   UiPass& operator=(const UiPass&) = delete;
 
-  [[nodiscard]] bool init(const GlyphAtlas& atlas, std::string& error);
+  /// `body` sets ordinary text, `display` titles (UiFont::Display); both must outlive the pass.
+  [[nodiscard]] bool init(const GlyphAtlas& body, const GlyphAtlas& display, std::string& error);
   /// Draws `list` on the bound framebuffer of `width` x `height` pixels; returns the draw calls.
   int draw(const UiDrawList& list, int width, int height);
   TextureCache& textures() { return textures_; }
@@ -34,15 +36,21 @@ class UiPass {
     float x, y, u, v;
     uint8_t color[4];
     float localX, localY, halfWidth, halfHeight;
-    float radius, mode;
+    float radius, mode, softness, threshold;
   };
-  void addQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const uint8_t color[4],
-               const ScreenRect& shape, float radius, float mode);
-  int flush(GLuint image);
+  struct Face {
+    const GlyphAtlas* atlas = nullptr;
+    GLuint texture = 0;
+  };
+  void addQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const uint8_t top[4],
+               const uint8_t bottom[4], const ScreenRect& shape, float radius, float mode, float softness = 0,
+               float threshold = 0.5f);
+  void addText(const UiDrawCommand& cmd, const Face& face, const uint8_t color[4]);
+  int flush(GLuint image, GLuint glyphs);
 
-  const GlyphAtlas* atlas_ = nullptr;
+  Face faces_[2];
   GlProgram program_;
-  GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, glyphTexture_ = 0, whiteTexture_ = 0;
+  GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, whiteTexture_ = 0;
   size_t vboBytes_ = 0, indexQuads_ = 0;
   std::vector<Vertex> vertices_;
   std::vector<GlyphQuad> glyphs_;

@@ -46,9 +46,16 @@ UiButton& button(Object& parent, std::string name, const Layout& layout, Color c
                  float fontSize, Color labelColor) {
   UiImage& bg = image(parent, std::move(name), layout, color);
   bg.cornerRadius = 12;
+  bg.surface = UiSurface::Raised;
   UiButton& b = bg.object().addComponent<UiButton>();
   if (!label.empty()) text(bg.object(), "Text", Layout::fill(), std::move(label), fontSize, labelColor);
   return b;
+}
+
+UiImage& icon(Object& parent, std::string name, const Layout& layout, UiIcon shape, Color color) {
+  UiImage& img = image(parent, std::move(name), layout, color, iconTexture(shape));
+  img.raycastTarget = false;
+  return img;
 }
 
 UiJoystick& joystick(Object& parent, std::string name, const Layout& layout) {

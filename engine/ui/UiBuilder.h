@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Icons.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 
@@ -34,9 +35,11 @@ UiImage& image(Object& parent, std::string name, const Layout& layout, Color col
 /// A text.
 UiText& text(Object& parent, std::string name, const Layout& layout, std::string value, float fontSize = 28,
              Color color = Color::rgb(255, 255, 255), TextAlign align = TextAlign::MiddleCenter);
-/// A button with a background and, when `label` is not empty, a child text "Text".
+/// A button with a raised background and, when `label` is not empty, a child text "Text".
 UiButton& button(Object& parent, std::string name, const Layout& layout, Color color, std::string label = "",
                  float fontSize = 28, Color labelColor = Color::rgb(255, 255, 255));
+/// An icon tinted `color` that lets taps through to what is under it.
+UiImage& icon(Object& parent, std::string name, const Layout& layout, UiIcon shape, Color color = Color::rgb(255, 255, 255));
 /// An on-screen joystick: a round base with a knob.
 UiJoystick& joystick(Object& parent, std::string name, const Layout& layout);
 

@@ -3,6 +3,7 @@
 // flattens the interface into a draw list for the renderer. Works headless.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/core/System.h"
@@ -14,6 +15,8 @@ class Engine;
 class Object;
 class UiButton;
 class UiJoystick;
+class UiSwipe;
+class UiTransition;
 
 class UiSystem : public System {
  public:
@@ -28,6 +31,8 @@ class UiSystem : public System {
   void pointerDown(float x, float y);
   void pointerMove(float x, float y);
   void pointerUp(float x, float y);
+  /// The mouse moved with no button held: the button under it shows hover.
+  void pointerHover(float x, float y);
 
   /// The object a press at (x, y) lands on: the topmost raycast target, or nullptr.
   Object* hitTest(float x, float y) const;
@@ -41,11 +46,28 @@ class UiSystem : public System {
 
   UiDrawList buildDrawList(int width, int height) const;
 
+  /// Keeps drawing the last picture of a panel that was just hidden while it fades away
+  /// (called by UiTransition; it takes no taps meanwhile).
+  void fadeOut(const UiTransition& transition);
+
  private:
+  struct Ghost {
+    Ref<Object> canvas;
+    UiDrawList picture;
+    float centerX = 0, centerY = 0;
+    double startedAt = 0;
+    float seconds = 0.15f;
+  };
+  void drawGhosts(const Object& canvas, double now, UiDrawList& out) const;
+
   Engine& engine_;
   int width_ = 1280, height_ = 720;
   Ref<UiButton> pressed_;
+  Ref<UiButton> hovered_;
   Ref<UiJoystick> dragging_;
+  Ref<UiSwipe> swipe_;
+  float pressX_ = 0, pressY_ = 0;
+  mutable std::vector<Ghost> ghosts_;
 };
 
 }  // namespace eng

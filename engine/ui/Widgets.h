@@ -10,6 +10,17 @@
 
 namespace eng {
 
+/// How an image's rectangle is dressed around its fill.
+enum class UiSurface {
+  /// The fill alone.
+  Flat,
+  /// A tactile button: a soft shadow, a darker bottom edge and a face lighter at the top that
+  /// sinks onto the edge while pressed.
+  Raised,
+  /// A panel: the fill over a soft drop shadow.
+  Card,
+};
+
 /// A picture (or a plain coloured rectangle when it has no sprite).
 class UiImage : public Component {
  public:
@@ -19,7 +30,9 @@ class UiImage : public Component {
   Color color;
   /// Receives pointer hits (and so hides what is behind it from clicks).
   bool raycastTarget = true;
+  /// Canvas units, so a shape keeps its proportions at every screen size.
   float cornerRadius = 0;
+  UiSurface surface = UiSurface::Flat;
   const TexturePtr& shownSprite() const { return overrideSprite ? overrideSprite : sprite; }
 };
 
@@ -31,7 +44,18 @@ class UiText : public Component {
   Color color = Color::rgb(255, 255, 255);
   TextAlign alignment = TextAlign::MiddleCenter;
   bool wrap = true;
+  UiFont font = UiFont::Body;
+  /// Ring around the letters, canvas units (0: none): keeps titles readable over busy pictures.
+  float outlineWidth = 0;
+  Color outlineColor = Color::rgb(20, 28, 56);
+  /// A soft copy of the text behind it, offset in canvas units (x right, y down); alpha 0: none.
+  Vec2 shadowOffset{0, 3};
+  Color shadowColor{0, 0, 0, 0};
 };
+
+/// Drawn (and hit) after its later siblings: an overlay that must come first among its
+/// parent's children (a card's lock cover) still lies over the rest of the card.
+class UiOverlay : public Component {};
 
 /// A clickable control; its click listeners run when a pointer press and release land on it.
 class UiButton : public Component {
@@ -41,7 +65,10 @@ class UiButton : public Component {
   bool interactable = true;
   /// Runs the listeners as a click does (when active and interactable); false otherwise.
   bool click();
+  /// A pointer went down on it and has not been released yet.
   bool pressed_ = false;
+  /// The mouse rests over it (desktop only; touches never hover).
+  bool hovered_ = false;
 };
 
 class RectTransform;

@@ -7,6 +7,7 @@
 #include "engine/nav/Navigation.h"
 #include "game/core/GTConstants.h"
 #include "game/level/CarDriveControl.h"
+#include "game/level/LevelGoal.h"
 #include "game/level/SwitchState.h"
 #include "game/level/VELevelParameters.h"
 
@@ -30,22 +31,14 @@ constexpr float kSlowTurnThrottle = 0.45f;
 constexpr float kStuckSpeed = 0.6f;
 constexpr float kStuckSeconds = 0.8f;
 constexpr float kReverseSeconds = 1.2f;
+// Rolling at least this fast, m/s, the car's observed motion tells its heading.
+constexpr float kSeenRolling = 1.5f;
 // The car stops this close to the destination's centre, metres, well inside its trigger.
 constexpr float kParkDistance = 1.0f;
 
 float flatDistance(eng::Vec3 a, eng::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 float yawTowards(eng::Vec3 from, eng::Vec3 to) { return std::atan2(to.x - from.x, to.z - from.z) * eng::kRadToDeg; }
-
-// First active descendant of `o` tagged `tag`.
-eng::Object* findTagged(eng::Object& o, const char* tag) {
-  for (eng::Object* c : o.children()) {
-    if (!c->activeSelf()) continue;
-    if (c->compareTag(tag)) return c;
-    if (eng::Object* found = findTagged(*c, tag)) return found;
-  }
-  return nullptr;
-}
 
 // Distance from `p` to the segment a-b on the ground plane.
 float distanceToSegment(eng::Vec3 p, eng::Vec3 a, eng::Vec3 b) {
@@ -58,25 +51,24 @@ float distanceToSegment(eng::Vec3 p, eng::Vec3 a, eng::Vec3 b) {
 
 }  // namespace
 
-eng::Vec2 footStick(float cameraYaw, float wantedYaw) {
-  // Character_Controller faces camera + 90 * h with the stick forward, and
-  // camera + 180 - 90 * h with it back; h is the horizontal axis.
-  const float r = eng::deltaAngle(cameraYaw, wantedYaw);
-  float h, v;
-  if (std::fabs(r) <= 90) {
-    h = r / 90;
-    v = 1 - std::fabs(h);
-  } else {
-    h = (std::copysign(180.0f, r) - r) / 90;
-    v = -(1 - std::fabs(h));
+eng::Vec2 FootPilot::steer(float cameraYaw, float wantedYaw, eng::Vec3 moved, float dt) {
+  // Walking at least this fast, m/s, the observed direction says something.
+  constexpr float kSeenWalking = 0.5f;
+  // Share of the observed error leaned into the push per second.
+  constexpr float kLeanRate = 3;
+  const float speed = dt > 0 ? std::hypot(moved.x, moved.z) / dt : 0;
+  if (speed > kSeenWalking) {
+    const float walked = std::atan2(moved.x, moved.z) * eng::kRadToDeg;
+    lean_ += eng::deltaAngle(walked, wantedYaw) * eng::clamp01(kLeanRate * dt);
+    lean_ = eng::clamp(lean_, -kMaxLean, kMaxLean);
   }
-  // Equal and opposite axes leave the facing alone; push a little harder forward or back.
-  if (std::fabs(v + h) < 0.1f) v += v >= 0 ? 0.2f : -0.2f;
-  return {h, v};
+  const float onScreen = (eng::deltaAngle(cameraYaw, wantedYaw) + lean_) * eng::kDegToRad;
+  return {std::sin(onScreen), std::cos(onScreen)};
 }
 
 void LevelBot::setOn(bool on) {
   on_ = on;
+  waitedIn_.reset();
   if (!on) release();
   goal_.reset();
   path_.clear();
@@ -111,17 +103,20 @@ void LevelBot::physicsStep(float dt) {
   if (!level || !sw || !level->object().activeInHierarchy()) return release();
 
   eng::Object& root = level->object();
-  CarDriveControl* car = root.getComponentInChildren<CarDriveControl>();
-  eng::Object* onFoot = sw->pCharacter.get();
-  const bool riding = car && car->riding();
-  eng::Object* mover = riding ? &car->object() : (onFoot && onFoot->activeInHierarchy() ? onFoot : nullptr);
+  const LevelGoal now = currentLevelGoal(*level);
+  const bool riding = now.riding;
+  eng::Object* mover = now.mover;
   if (!mover) return release();
-
-  eng::Object* goal = nullptr;
-  if (!riding) goal = findTagged(root, GTConstants::kTagCarPoint);
-  if (riding) goal = findTagged(root, GTConstants::kTagPlayerPoint);
-  if (!goal) goal = findTagged(root, GTConstants::kTagDestination);
+  eng::Object* goal = now.goal;
   if (!goal) return release();
+  if (waitedIn_.get() != &root) {
+    waitedIn_ = root;
+    waited_ = 0;
+  }
+  if (waited_ < reactionDelay_) {
+    waited_ += dt;
+    return release();
+  }
 
   const eng::Vec3 at = mover->position();
   sincePlan_ += dt;
@@ -130,6 +125,7 @@ void LevelBot::physicsStep(float dt) {
     if (goal != goal_.get() || riding != riding_) {
       slowFor_ = reverseFor_ = 0;
       lastPosition_ = at;
+      foot_.reset();
     }
     goal_ = goal;
     riding_ = riding;
@@ -140,28 +136,44 @@ void LevelBot::physicsStep(float dt) {
     const bool park = goal->compareTag(GTConstants::kTagDestination) && flatDistance(at, goal->position()) < kParkDistance;
     steerCar(*mover, carrot(at, kCarReach), dt, park);
   } else {
-    steerOnFoot(*mover, carrot(at, kFootReach));
+    steerOnFoot(*mover, carrot(at, kFootReach), dt);
   }
 }
 
-void LevelBot::steerOnFoot(eng::Object& character, eng::Vec3 target) {
-  // The movement rule takes its heading from the main camera's own (local) yaw.
+void LevelBot::steerOnFoot(eng::Object& character, eng::Vec3 target, float dt) {
+  // What the player sees: the main camera's heading in the world.
   float cameraYaw = 0;
-  if (eng::Camera* cam = eng::Camera::main()) cameraYaw = cam->object().localEulerAngles().y;
-  const eng::Vec2 stick = footStick(cameraYaw, yawTowards(character.position(), target));
+  if (eng::Camera* cam = eng::Camera::main()) {
+    const eng::Vec3 f = cam->object().forward();
+    cameraYaw = std::atan2(f.x, f.z) * eng::kRadToDeg;
+  }
+  const eng::Vec3 at = character.position();
+  const eng::Vec2 stick = foot_.steer(cameraYaw, yawTowards(at, target), at - lastPosition_, dt);
+  lastPosition_ = at;
   hold(stick.x, stick.y);
 }
 
 void LevelBot::steerCar(eng::Object& car, eng::Vec3 target, float dt, bool park) {
   const eng::Vec3 at = car.position();
   const float speed = dt > 0 ? flatDistance(at, lastPosition_) / dt : 0;
+  const eng::Vec3 previous = lastPosition_;
   lastPosition_ = at;
   if (park) {
     // Inside the destination: stand still, since every new entry would report it again.
     slowFor_ = reverseFor_ = 0;
     return release();
   }
-  const float error = eng::deltaAngle(car.eulerAngles().y, yawTowards(at, target));
+  // Which way the car goes, as the driver sees it: the way it is seen to move once it rolls
+  // forwards, else the way its camera looks.
+  float heading = car.eulerAngles().y;
+  const eng::Vec3 moved = at - previous;
+  if (CarDriveControl* drive = car.getComponent<CarDriveControl>(); drive && drive->carCamera) {
+    const eng::Vec3 f = drive->carCamera->forward();
+    heading = std::atan2(f.x, f.z) * eng::kRadToDeg;
+  }
+  if (speed > kSeenRolling && reverseFor_ <= 0 && dot(moved, car.forward()) > 0)
+    heading = std::atan2(moved.x, moved.z) * eng::kRadToDeg;
+  const float error = eng::deltaAngle(heading, yawTowards(at, target));
   if (reverseFor_ > 0) {
     // Backing off a wall; the car steers the other way while reversing.
     reverseFor_ -= dt;

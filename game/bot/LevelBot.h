@@ -18,9 +18,24 @@ class Engine;
 
 namespace game::bot {
 
-/// The stick (horizontal, vertical) that makes Character_Controller head for world yaw `wantedYaw`
-/// (degrees) when the main camera's local yaw is `cameraYaw`; the push is full (|h| + |v| >= 1).
-eng::Vec2 footStick(float cameraYaw, float wantedYaw);
+/// Steers on foot as a player's thumb does: it pushes the stick towards where it wants to go as
+/// that direction appears on screen (relative to the camera's world heading), and leans the push
+/// a little when the character is seen to walk off that line. It knows nothing of the movement
+/// rule, so a camera whose heading does not match the way the character walks defeats it.
+class FootPilot {
+ public:
+  /// Most the push is leaned to correct the observed walk, degrees: enough for a stick that is not
+  /// linear, far too little to hide controls that point elsewhere.
+  static constexpr float kMaxLean = 25;
+
+  /// The stick (horizontal, vertical) towards world yaw `wantedYaw` (degrees) under a camera whose
+  /// world heading is `cameraYaw`, having seen the character move by `moved` over `dt` seconds.
+  eng::Vec2 steer(float cameraYaw, float wantedYaw, eng::Vec3 moved, float dt);
+  void reset() { lean_ = 0; }
+
+ private:
+  float lean_ = 0;
+};
 
 class LevelBot : public eng::System {
  public:
@@ -28,6 +43,9 @@ class LevelBot : public eng::System {
 
   void setOn(bool on);
   bool on() const { return on_; }
+  /// Scaled seconds the bot stands before it plays each level it meets (counted from when it is
+  /// switched on, for the level running then), as a player takes time to react (0: none).
+  void setReactionDelay(float seconds) { reactionDelay_ = seconds; }
 
   void physicsStep(float dt) override;
 
@@ -40,7 +58,7 @@ class LevelBot : public eng::System {
   void release();
   void plan(eng::Vec3 from, eng::Vec3 to);
   eng::Vec3 carrot(eng::Vec3 at, float reach);
-  void steerOnFoot(eng::Object& character, eng::Vec3 target);
+  void steerOnFoot(eng::Object& character, eng::Vec3 target, float dt);
   void steerCar(eng::Object& car, eng::Vec3 target, float dt, bool park);
   void hold(float horizontal, float vertical);
 
@@ -53,8 +71,11 @@ class LevelBot : public eng::System {
   float sincePlan_ = 0;
   // Stuck handling: how long the mover has crept, and how long to back off for.
   eng::Vec3 lastPosition_;
+  FootPilot foot_;
   float slowFor_ = 0;
   float reverseFor_ = 0;
+  float reactionDelay_ = 0, waited_ = 0;
+  eng::Ref<eng::Object> waitedIn_;
 };
 
 }  // namespace game::bot

@@ -4,6 +4,7 @@
 
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
+#include "game/cast/CarBody.h"
 #include "game/core/GTConstants.h"
 #include "game/level/CarDriveControl.h"
 #include "game/level/ChasePlayer.h"
@@ -13,10 +14,10 @@
 #include "game/level/RandomWalk.h"
 #include "game/level/VECarTriggerHandler.h"
 #include "game/level/VELevelParameters.h"
+#include "game/level/VEChaseCamera.h"
+#include "game/level/VEOrbitCamera.h"
 #include "game/level/VEPlayerTriggerHandler.h"
 #include "game/level/cnController.h"
-#include "game/level/smoothFollowPosition.h"
-#include "game/level/wallDetcZ.h"
 
 namespace game {
 
@@ -25,8 +26,8 @@ namespace {
 constexpr float kWalkThreshold = 0.1f;
 // Eye height of the on-foot camera's pivot above the character's feet, metres.
 constexpr float kCameraPivotHeight = 1.6f;
-// Metres behind the pivot the on-foot camera keeps when no wall is in the way.
-constexpr float kCameraDistance = 6;
+// Metres behind the head the on-foot camera keeps when no wall is in the way.
+constexpr float kCameraDistance = 5.5f;
 // Downward tilt of the on-foot camera, degrees.
 constexpr float kCameraPitch = 15;
 
@@ -125,22 +126,22 @@ LevelObject makeLevelObject(eng::Engine& e, eng::Object& allLevels, int index, e
 }
 
 eng::Object& makeFootCameraRig(eng::Engine& e, eng::Object& target) {
+  // The rig object is only an anchor at the head that never turns; the camera below it does the
+  // following and the looking, so its own yaw is the heading the player sees.
   eng::Object& rig = e.createObject("FootCameraRig");
   rig.setPosition(target.position() + eng::Vec3(0, kCameraPivotHeight, 0));
-  auto& follow = rig.addComponent<smoothFollowPosition>();
-  follow.target = target;
-  follow.distance = 0;
-  follow.height = kCameraPivotHeight;
-  follow.heightDamping = 4;
 
   eng::Object& cam = e.createObject("MainCamera", &rig);
   cam.setTag("MainCamera");
   cam.setLocalRotation(eng::Quat::euler(kCameraPitch, 0, 0));
   cam.setLocalPosition(cam.localRotation() * eng::Vec3(0, 0, -kCameraDistance));
   cam.addComponent<eng::Camera>();
-  auto& walls = cam.addComponent<wallDetcZ>();
-  walls.distance = kCameraDistance;
-  walls.lineOfSightMask = eng::LayerMask(1) << kWallLayer;
+  auto& orbit = cam.addComponent<VEOrbitCamera>();
+  orbit.target = target;
+  orbit.pivotHeight = kCameraPivotHeight;
+  orbit.distance = kCameraDistance;
+  orbit.restPitch = kCameraPitch;
+  orbit.boom.blockers = eng::LayerMask(1) << kWallLayer;
   return rig;
 }
 
@@ -154,20 +155,13 @@ eng::Object& makeCar(eng::Engine& e, eng::Object* parent, eng::Vec3 position, fl
   mover.center = {0, 0.8f, 0};
   car.addComponent<VECarTriggerHandler>();
   auto& drive = car.addComponent<CarDriveControl>();
-  auto& body = car.addComponent<eng::MeshRenderer>();
-  body.size = {1.9f, 1.1f, 4.2f};
-  body.offset = {0, 0.75f, 0};
-  body.color = eng::Color::rgb(200, 40, 40);
-  eng::Object& cabin = e.createObject("Cabin", &car);
-  auto& top = cabin.addComponent<eng::MeshRenderer>();
-  top.size = {1.7f, 0.7f, 2.2f};
-  top.offset = {0, 1.6f, -0.3f};
-  top.color = eng::Color::rgb(60, 60, 70);
+  cast::addCarBody(e, car, eng::Color::rgb(214, 52, 44));
 
   eng::Object& cam = e.createObject("CarCamera", &car);
-  cam.setLocalPosition({0, 4, -9});
+  cam.setLocalPosition({0, 3.6f, -8.5f});
   cam.setLocalRotation(eng::Quat::euler(18, 0, 0));
   cam.addComponent<eng::Camera>().depth = 1;
+  cam.addComponent<VEChaseCamera>().boom.blockers = eng::LayerMask(1) << kWallLayer;
   cam.setActive(false);
   drive.carCamera = cam;
   return car;
@@ -184,7 +178,11 @@ eng::Object& makeChasingGuard(eng::Engine& e, eng::Object* parent, eng::Vec3 pos
   reach.isTrigger = true;
   reach.radius = 0.7f;  // a little beyond the body: an arm's length
   reach.center = {0, 0.9f, 0};
-  g.addComponent<eng::Animator>().controller = makeWalkAnimatorController("speed");
+  // Walking and running as the walkers do, plus the catch: play("Grab") lunges with both hands
+  // (0.8 s; the clip "grab" in assets/anim/clips.json) and holds it.
+  auto controller = std::make_shared<eng::AnimatorController>(*makeWalkAnimatorController("speed"));
+  controller->states.push_back({"Grab", 0.8f, false});
+  g.addComponent<eng::Animator>().controller = controller;
   auto& chase = g.addComponent<ChasePlayer>();
   chase._GTGamePlayManager = runner;
   chase.target = target;
@@ -228,6 +226,9 @@ eng::Object& makeCutScene(eng::Engine& e, eng::Object* parent, std::string name,
     cam.setPosition(focus + camOffsets[i]);
     cam.lookAt(focus + eng::Vec3(0, 1.5f, 0));
     cam.addComponent<eng::Camera>().depth = 2;
+    // As the first frame must show it: the scene's own switching only runs from the next one.
+    shot.setActive(i == 0);
+    cam.setActive(i == 0);
     *shots[i] = shot;
     *cams[i] = cam;
   }

@@ -67,12 +67,13 @@ struct LevelObject {
 LevelObject makeLevelObject(eng::Engine& e, eng::Object& allLevels, int index, eng::Vec3 start, float startYaw,
                             eng::Vec3 destination, const std::string& label);
 
-/// The on-foot camera rig: a smoothFollowPosition at `target`'s head height with a child camera
-/// "MainCamera" (tagged "MainCamera") that wallDetcZ keeps 6 m behind it, in front of walls.
+/// The on-foot camera rig: an anchor "FootCameraRig" at `target`'s head whose world yaw stays 0,
+/// and below it the camera "MainCamera" (tagged "MainCamera") with a VEOrbitCamera that follows
+/// behind the character, orbits with the look axes and keeps walls out of the view.
 eng::Object& makeFootCameraRig(eng::Engine& e, eng::Object& target);
 
-/// A car the player can ride: a mover, VECarTriggerHandler, a CarDriveControl and its own
-/// camera, all below `parent`, at `position` facing `yaw`.
+/// A car the player can ride: a mover, VECarTriggerHandler, a CarDriveControl and its chase
+/// camera "CarCamera" (a VEChaseCamera), all below `parent`, at `position` facing `yaw`.
 eng::Object& makeCar(eng::Engine& e, eng::Object* parent, eng::Vec3 position, float yaw);
 
 /// A chasing guard below `parent` that follows `target` at `speed` m/s and fails `runner`'s level.

@@ -6,6 +6,8 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/UiBuilder.h"
 #include "game/core/GameSounds.h"
+#include "game/hud/LevelEndSummary.h"
+#include "game/hud/MissionHud.h"
 #include "game/ui/gameplay/GTGamePlayUIManager.h"
 #include "game/ui/gameplay/GTLevelComplete.h"
 #include "game/ui/gameplay/GTLevelFail.h"
@@ -78,8 +80,10 @@ void buildInPlayDisplay(Object& canvas, GTGamePlayUIManager& m) {
                                   Color::rgb(20, 26, 44, 190));
   clock.cornerRadius = 20;
   clock.raycastTarget = false;
-  // Authored text; only a level countdown would write here.
-  m._timerText = &ui::text(clock.object(), "TimerText", ui::Layout::fill(), "--", 36, kBody);
+  // Authored blank: only a level countdown writes here, and the mission display shows the
+  // pill only while it has text.
+  m._timerText = &ui::text(clock.object(), "TimerText", ui::Layout::fill(), "", 36, kBody);
+  clock.object().setActive(false);
 
   eng::UiButton& pause = ui::button(main, "PauseBtn", ui::Layout::at({1, 1}, {88, 88}, {-22, -18}, {1, 1}),
                                     Color::rgb(20, 26, 44, 200), "II", 34);
@@ -140,14 +144,15 @@ void buildPauseDialog(Object& canvas, GTGamePlayUIManager& m) {
 
 void buildLevelCompleteDialog(Object& canvas, GTGamePlayUIManager& m) {
   Object* screen = nullptr;
-  Object& panel = dialogPanel(canvas, "LevelCompleteScreen", {820, 380}, screen);
+  Object& panel = dialogPanel(canvas, "LevelCompleteScreen", {820, 450}, screen);
   auto& dialog = screen->addComponent<GTLevelComplete>();
   // The buttons come first on the panel, Next second: the level runner hides it after the last level.
   codeButton(panel, dialog, "ReplayBtn", "REPLAY", kBlue, 0, 0, 3);
   codeButton(panel, dialog, "NextBtn", "NEXT", kGreen, 2, 1, 3);
   codeButton(panel, dialog, "CompleteHomeBtn", "HOME", kOrange, 1, 2, 3);
   title(panel, "CompleteTitle", "LEVEL COMPLETE");
-  ui::text(panel, "CompleteMessage", ui::Layout::fill(40, 130, 40, 100), "Well done! Mission accomplished.", 30, kBody);
+  // Stars, time and best between the title and the buttons.
+  hud::buildLevelEndSummary(*screen, panel);
   m._LevelCompltScreen = screen;
   screen->setActive(false);
 }
@@ -197,6 +202,8 @@ GTGamePlayUIManager& buildGameplayInterface(eng::Engine& e) {
   buildRateUsDialog(canvas, manager);
   buildLoadingCover(canvas, manager);
   canvas.addComponent<CancelButton>().buttonNames = {"ResumeBtn", "PauseBtn"};
+  // Its own canvas: the level runner hides this one during a cut-scene, when the letterbox shows.
+  hud::buildMissionHud(e, manager);
   return manager;
 }
 

@@ -4,12 +4,15 @@
 #include "game/scenes/GameplayInterface.h"
 #include "game/scenes/campus/CampusLevels.h"
 #include "game/scenes/Scenes.h"
+#include "game/sound/WorldSounds.h"
 
 namespace game {
 
 void buildGameplayScene(eng::Engine& e) {
   GTGamePlayUIManager& ui = buildGameplayInterface(e);
   buildCampusLevels(e, ui);
+  // Footsteps, the car and the guards' whistles, heard where they happen.
+  e.createObject("WorldSounds").addComponent<GTWorldSounds>();
 }
 
 }  // namespace game

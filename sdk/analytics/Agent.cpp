@@ -1,5 +1,7 @@
 #include "sdk/analytics/Agent.h"
 
+#include <chrono>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Json.h"
 
@@ -19,6 +21,11 @@ const char* levelText(LogLevel l) {
   return "?";
 }
 
+int64_t nowUtcMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
 
 Agent::Agent(eng::Engine& engine, std::string apiKey, AgentOptions options, AnalyticsSettings settings)
@@ -26,8 +33,12 @@ Agent::Agent(eng::Engine& engine, std::string apiKey, AgentOptions options, Anal
       apiKey_(std::move(apiKey)),
       options_(options),
       settings_(std::move(settings)),
-      queue_(settings_.maxQueuedEvents) {
+      queue_(settings_.maxQueuedEvents),
+      sessionId_(randomId()) {
   const std::string& dir = engine_.app().dataDir();
+  std::string idError;
+  installId_ = installIdIn(dir, &idError);
+  if (!idError.empty()) engine_.log().warning("Analytics: install id kept for this run only: " + idError);
   QueueOpenReport report = queue_.open(dir.empty() ? std::string() : dir + "/" + kQueueFileName);
   // Damage and failures are written whatever the log options say: they mean lost events.
   if (!report.error.empty()) engine_.log().error("Analytics: cannot keep events on disk: " + report.error);
@@ -67,7 +78,7 @@ EventRecordStatus Agent::record(std::string_view name) {
     return EventRecordStatus::EmptyName;
   }
   engine_.trace().emit("analytics", {{"event", name}});
-  QueueAppendResult r = queue_.append(name);
+  QueueAppendResult r = queue_.append(name, nowUtcMs(), sessionId_);
   if (!r.durable && !warnedNotDurable_) {
     // Once per run: a data folder that cannot be written fails every append alike.
     warnedNotDurable_ = true;
@@ -93,7 +104,17 @@ void Agent::beginFrame() {
 void Agent::startUpload() {
   std::vector<QueuedEvent> batch = queue_.oldest(size_t(settings_.batchSize));
   eng::Json events = eng::Json::array();
-  for (const auto& e : batch) events.push(eng::Json::object().set("id", e.id).set("name", e.name));
+  const std::string& version = engine_.app().info().version;
+  for (const auto& e : batch)
+    events.push(eng::Json::object()
+                    .set("id", e.id)
+                    .set("name", e.name)
+                    .set("uid", installId_ + "-" + std::to_string(e.id))
+                    .set("install", installId_)
+                    .set("session", e.session)
+                    .set("time", e.timeMs)
+                    .set("version", version)
+                    .set("platform", platform_));
   eng::Json body = eng::Json::object().set("apiKey", apiKey_).set("events", std::move(events));
   inFlightLastId_ = batch.back().id;
   // Invalid UTF-8 in a name is written as U+FFFD rather than refused, so one odd name cannot block the queue.
@@ -133,6 +154,8 @@ Agent& Builder::build(eng::Engine& engine, std::string apiKey) {
     std::string path = defaultAnalyticsSettingsPath(), error;
     if (!loadAnalyticsSettings(path, settings, error)) engine.log().error("Analytics: " + error);
   }
+  if (const std::string& collector = engine.app().info().analyticsCollector; !collector.empty())
+    settings.collectorUrl = collector;
   return engine.addSystem(std::make_unique<Agent>(engine, std::move(apiKey), options_, std::move(settings)));
 }
 

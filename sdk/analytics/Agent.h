@@ -17,6 +17,7 @@
 #include "engine/net/WebRequest.h"
 #include "sdk/analytics/AnalyticsSettings.h"
 #include "sdk/analytics/EventQueue.h"
+#include "sdk/analytics/Identity.h"
 
 namespace eng {
 class Engine;
@@ -64,6 +65,9 @@ class Agent : public eng::System {
   const AgentOptions& options() const { return options_; }
   const AnalyticsSettings& settings() const { return settings_; }
   const EventQueue& queue() const { return queue_; }
+  /// This install's id (kept in the data folder) and this run's session id.
+  const std::string& installId() const { return installId_; }
+  const std::string& sessionId() const { return sessionId_; }
   /// True while a batch is on its way to the collector.
   bool uploading() const { return inFlight_ != nullptr; }
 
@@ -80,6 +84,9 @@ class Agent : public eng::System {
   AgentOptions options_;
   AnalyticsSettings settings_;
   EventQueue queue_;
+  std::string installId_;
+  std::string sessionId_;
+  std::string platform_ = platformName();
   eng::WebRequestPtr inFlight_;
   uint64_t inFlightLastId_ = 0;
   double nextUploadAt_ = 0;  // real seconds

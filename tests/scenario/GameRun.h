@@ -61,9 +61,11 @@ inline std::string gameExecutable() {
   return exe && *exe ? exe : SM_GAME_EXE;
 }
 
-/// Writes `script` into a new temporary folder, runs the game on it with a data folder of its own,
-/// and returns its exit status and trace. Nothing goes through a shell.
-inline GameRun runGame(const std::string& name, const std::string& script) {
+/// Writes `script` into a new temporary folder, runs the game on it with a data folder of its own
+/// (holding `storedSettings` as "key=value" lines, when given) and any `extraArgs`, and returns
+/// its exit status and trace. Nothing goes through a shell.
+inline GameRun runGame(const std::string& name, const std::string& script, const std::string& storedSettings = "",
+                       const std::vector<std::string>& extraArgs = {}) {
   namespace fs = std::filesystem;
   GameRun run;
   std::string templ = (fs::temp_directory_path() / ("sm-scenario-" + name + "-XXXXXX")).string();
@@ -72,11 +74,16 @@ inline GameRun runGame(const std::string& name, const std::string& script) {
   const std::string scriptPath = templ + "/run.script", tracePath = templ + "/trace.jsonl",
                     dataDir = templ + "/data";
   std::ofstream(scriptPath) << script;
+  if (!storedSettings.empty()) {
+    fs::create_directories(dataDir);
+    std::ofstream(dataDir + "/prefs") << "prefs 1\n" << storedSettings;
+  }
   ProbeServer probe;
   std::vector<std::string> argv = {gameExecutable(), "--headless",       "--quiet",         "--script",
                                    scriptPath,       "--trace",          tracePath,         "--data-dir",
                                    dataDir,          "--publisher-base", probe.base(),      "--probe",
                                    probe.base() + "probe"};
+  argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
   pid_t pid = ::fork();
   if (pid == 0) {
     std::vector<char*> args;

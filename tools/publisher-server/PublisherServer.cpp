@@ -1,5 +1,7 @@
 #include "tools/publisher-server/PublisherServer.h"
 
+#include <sys/socket.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -27,7 +29,8 @@ bool readFile(const std::filesystem::path& path, std::string& out) {
 
 }  // namespace
 
-PublisherServer::PublisherServer(PublisherTree tree) : tree_(std::move(tree)) {
+PublisherServer::PublisherServer(PublisherTree tree, const ServerLimits& limits)
+    : tree_(std::move(tree)), http_(limits) {
   if (auto file = tree_.findFile(kGroupsFilePath)) {
     std::string text;
     if (readFile(*file, text)) groups_ = GroupsFile::parse(text, file->string());
@@ -36,8 +39,6 @@ PublisherServer::PublisherServer(PublisherTree tree) : tree_(std::move(tree)) {
     std::fprintf(stderr, "publisher-server: no %s in any root; every package is unknown\n",
                  std::string(kGroupsFilePath.substr(1)).c_str());
   }
-  // One request per connection is plenty here and lets stop() return at once.
-  http_.set_keep_alive_max_count(1);
   http_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
     Answer a = answer(req.path, req.get_param_value("unique_identifier"));
     res.status = a.status;
@@ -65,8 +66,13 @@ Answer PublisherServer::answer(std::string_view decodedPath, std::string_view un
 }
 
 int PublisherServer::bind(const std::string& host, int port) {
-  if (port == 0) return http_.bind_to_any_port(host.c_str());
-  return http_.bind_to_port(host.c_str(), port) ? port : -1;
+  // The library's default also sets SO_REUSEPORT, which lets a second server bind a port the
+  // first still serves, each taking half the connections. One server a port: address reuse only.
+  http_.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
+  return http_.bindWithBacklog(host, port);
 }
 
 bool PublisherServer::run() { return http_.listen_after_bind(); }

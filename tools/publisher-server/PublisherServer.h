@@ -12,12 +12,11 @@
 //   B CrossPromotion/Icons/<package>.png, Interstitials/<package>.jpg, Banner/<package>.jpg
 // Query strings of files are ignored. Paths that climb out of the tree answer 400,
 // anything else that is not a file 404.
-#include <httplib.h>
-
 #include <string>
 #include <string_view>
 
 #include "tools/publisher-server/GroupsFile.h"
+#include "tools/publisher-server/GuardedHttpServer.h"
 #include "tools/publisher-server/PublisherTree.h"
 
 namespace publisher {
@@ -34,7 +33,7 @@ struct Answer {
 class PublisherServer {
  public:
   /// Loads the groups file from the first root that has one; warnings go to stderr.
-  explicit PublisherServer(PublisherTree tree);
+  explicit PublisherServer(PublisherTree tree, const ServerLimits& limits = {});
 
   /// The answer to a GET of `decodedPath` with `uniqueIdentifier` (the query parameter, or "").
   Answer answer(std::string_view decodedPath, std::string_view uniqueIdentifier) const;
@@ -44,6 +43,8 @@ class PublisherServer {
   /// Serves until stop() (blocking).
   bool run();
   void stop() { http_.stop(); }
+  /// Whether run() is serving (stop() does nothing before).
+  bool running() const { return http_.is_running(); }
   /// Logs one line per request to stdout.
   void setVerbose(bool verbose) { verbose_ = verbose; }
 
@@ -53,7 +54,7 @@ class PublisherServer {
  private:
   PublisherTree tree_;
   GroupsFile groups_;
-  httplib::Server http_;
+  GuardedHttpServer http_;
   bool verbose_ = false;
 };
 

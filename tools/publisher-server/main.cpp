@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,7 +22,7 @@ void usage(std::FILE* to) {
                "  --port N     port to listen on (default %d; 0 picks a free one)\n"
                "  --host ADDR  address to listen on (default 127.0.0.1)\n"
                "  --root DIR   folder of the publisher tree; repeat for more, the first holding a file wins\n"
-               "               (default: %s)\n"
+               "               (default: the sample tree installed beside the server, else %s)\n"
                "  --verbose    print one line per request\n",
                kDefaultPort, SM_PUBLISHER_DEFAULT_ROOTS_TEXT);
 }
@@ -32,6 +33,17 @@ bool parsePort(const char* text, int& port) {
   if (!*text || *end || v < 0 || v > 65535) return false;
   port = int(v);
   return true;
+}
+
+// Installed beside the game, the server serves the sample tree installed with it; from a
+// build folder, the source tree's sample and the pictures that build drew.
+std::vector<std::string> defaultRoots() {
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const auto data = self.parent_path().parent_path() / "share" / "school-missions";
+  if (!ec && std::filesystem::is_directory(data / "publisher", ec))
+    return {(data / "publisher").string(), (data / "publisher-pictures").string()};
+  return {SM_PUBLISHER_DEFAULT_ROOT_ASSETS, SM_PUBLISHER_DEFAULT_ROOT_BUILD};
 }
 
 }  // namespace
@@ -70,7 +82,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (roots.empty()) roots = {SM_PUBLISHER_DEFAULT_ROOT_ASSETS, SM_PUBLISHER_DEFAULT_ROOT_BUILD};
+  if (roots.empty()) roots = defaultRoots();
 
   publisher::PublisherTree tree(roots);
   for (const auto& r : tree.missingRoots()) std::fprintf(stderr, "publisher-server: root %s not found, skipped\n", r.c_str());

@@ -19,10 +19,14 @@
 #include "game/level/VELevelParameters.h"
 #include "game/level/VEPlayerTriggerHandler.h"
 #include "game/level/smoothFollowPosition.h"
+#include "game/hud/ChaseOpening.h"
 #include "game/scenes/campus/CampusBuilder.h"
+#include "game/scenes/campus/CampusCast.h"
+#include "game/scenes/campus/CampusLife.h"
 #include "game/scenes/campus/CampusCutScenes.h"
 #include "game/scenes/campus/CampusData.h"
 #include "game/scenes/campus/VECarSeat.h"
+#include "game/scenes/campus/VECarWheels.h"
 #include "game/scenes/campus/VEFootTrail.h"
 #include "game/ui/gameplay/GTGamePlayUIManager.h"
 
@@ -161,6 +165,7 @@ BuiltLevel buildLevel(eng::Engine& e, eng::Object& allLevels, GTGamePlayManager&
     auto* drive = car.getComponent<CarDriveControl>();
     drive->topSpeed = kCarTopSpeed;
     car.addComponent<VECarSeat>();
+    car.addComponent<VECarWheels>();
     eng::Object& carPoint = makeTriggerMarker(e, &root, "CarPoint", GTConstants::kTagCarPoint, ground(c.carPoint),
                                               {2, 2, 2}, Color::rgb(240, 200, 40, 120));
     params._carPos = carPoint;
@@ -183,6 +188,7 @@ BuiltLevel buildLevel(eng::Engine& e, eng::Object& allLevels, GTGamePlayManager&
   if (def.chaser) {
     eng::Object& guard = makeChasingGuard(e, &root, ground(def.chaser->at), *character, runner, def.chaser->speed);
     params._guardForChasing = guard;
+    hud::stageChase(guard, *character, runner);
   }
 
   if (def.cutScene) {
@@ -216,6 +222,7 @@ void buildCampusLevels(eng::Engine& e, GTGamePlayUIManager& ui) {
 
 void buildCampusLevels(eng::Engine& e, GTGamePlayUIManager& ui, const CampusData& data) {
   eng::Object& environment = campus::buildCampusEnvironment(e, data);
+  campus::addCampusLife(e, environment, data);
   environment.setActive(false);  // the runner brings it up when it is enabled
 
   PlayerCharacterSettings defaults;
@@ -262,11 +269,7 @@ void buildCampusLevels(eng::Engine& e, GTGamePlayUIManager& ui, const CampusData
   kitFollow.distance = 0;
   kitFollow.height = 2.3f;
   kitFollow.heightDamping = 8;
-  auto& arrow = kit.addComponent<eng::MeshRenderer>();
-  arrow.shape = eng::MeshShape::Sphere;
-  arrow.size = {0.25f, 0.25f, 0.25f};
-  arrow.color = Color::rgb(255, 220, 0);
-  arrow.castShadows = false;
+  // Nothing to draw: the mission display's own arrow over the head points the way.
   kit.setActive(false);
 
   auto& sw = e.createObject("SwitchState").addComponent<SwitchState>();
@@ -280,6 +283,7 @@ void buildCampusLevels(eng::Engine& e, GTGamePlayUIManager& ui, const CampusData
   runner._TPCamera = rig.getComponent<smoothFollowPosition>();
   runner.schoolBag = schoolBag;
   runner.environment = environment;
+  campus::castCampusPeople(e);
 }
 
 }  // namespace game

@@ -94,11 +94,13 @@ void ZKAnalyticsServerController::DownloadAllJsonData(ZKAnalyticsManager& manage
     manager.ReadJsonAdsDataFromFile();
     return;
   }
-  if (req->result() != eng::WebResult::Success) {
+  if (req->isNetworkError()) {
     ZKLogsManager::DebugLogError(kLogName, req->error());
     manager.ReadJsonAdsDataFromFile();
     return;
   }
+  // The server answered. A body too large to keep arrives empty and so, like any answer that is
+  // not a document, leaves the editor's values below.
   ZKLogsManager::DebugLog(manager.object(), "AllJsonData: " + req->text());
   std::optional<ZKAnalyticsDocument> doc = parseDocument(req->text());
   if (!doc) {

@@ -21,6 +21,8 @@ eng::Task ConnectionWatch::CheckInternetConnection() {
     // Only whether an answer came matters; the body is not read.
     eng::WebRequestPtr probe =
         eng::WebRequest::get(owner_.engine().app().info().probeUrl, kProbeTimeoutSeconds);
+    // The probe repeats for as long as the screen lives: it must not hold a headless run to wall-clock speed.
+    probe->setHoldsVirtualClock(false);
     co_await eng::waitForRequest(probe);
     if (probe->result() != eng::WebResult::Success) {
       isCheckInternet = false;

@@ -3,6 +3,11 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+#include <png.h>
+
+#include <fstream>
+#include <sstream>
+
 #include "engine/net/PictureDecoder.h"
 #include "tests/engine/net/NetFixture.h"
 
@@ -40,6 +45,47 @@ std::string jpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
   std::vector<uint8_t> px;
   for (int i = 0; i < w * h; ++i) px.insert(px.end(), {r, g, b});
   stbi_write_jpg_to_func(appendTo, &out, w, h, 3, px.data(), 95);
+  return out;
+}
+
+/// A picture from tests/fixtures/hostile, empty when it is missing.
+std::string hostileFixture(const std::string& name) {
+  std::ifstream in(std::string(SM_SOURCE_DIR) + "/tests/fixtures/hostile/" + name, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+const char* const kHostilePictures[] = {
+    "picture-png-endless-loop-98b.png",
+    "picture-png-endless-loop-gAMA-289b.png",
+    "picture-png-endless-loop-tIME-289b.png",
+    "picture-svg-bomb-through-jpeg-header-132b.jpg",
+    "picture-svg-reached-through-jpeg-sniffing-14b.bin",
+};
+
+/// A PNG written by libpng itself, for the layouts stb cannot write (palettes, interlacing, 16 bits).
+std::string libpngPicture(int w, int h, int depth, int colourType, bool interlaced, const std::vector<png_color>& palette,
+                          const std::vector<png_byte>& alphas, const std::vector<std::vector<png_byte>>& rows) {
+  std::string out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, size_t n) {
+        static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), n);
+      },
+      nullptr);
+  png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), depth, colourType,
+               interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (!palette.empty()) png_set_PLTE(png, info, palette.data(), int(palette.size()));
+  if (!alphas.empty()) png_set_tRNS(png, info, alphas.data(), int(alphas.size()), nullptr);
+  std::vector<png_bytep> pointers;
+  for (auto& r : rows) pointers.push_back(const_cast<png_bytep>(r.data()));
+  png_set_rows(png, info, pointers.data());
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&png, &info);
   return out;
 }
 
@@ -154,6 +200,114 @@ TEST_F(PictureTest, MissingPictureIsAnHttpErrorWithoutTexture) {
   EXPECT_EQ(req->result(), WebResult::ProtocolError);
   EXPECT_EQ(req->responseCode(), 404);
   EXPECT_FALSE(req->texture());
+}
+
+TEST_F(PictureTest, HostilePicturesFromTheServerEndAsDataErrorsWhileFramesGoOn) {
+  for (const char* name : kHostilePictures) files["/" + std::string(name)] = hostileFixture(name);
+  std::vector<WebRequestPtr> requests;
+  for (const char* name : kHostilePictures) requests.push_back(WebRequest::getTexture(server.url("/" + std::string(name)), 5));
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto allDone = [&] {
+    for (auto& r : requests)
+      if (!r->isDone()) return false;
+    return true;
+  };
+  while (!allDone() && std::chrono::steady_clock::now() < until) engine.tick();
+  for (size_t i = 0; i < requests.size(); ++i) {
+    SCOPED_TRACE(kHostilePictures[i]);
+    EXPECT_EQ(requests[i]->result(), WebResult::DataError) << requests[i]->error();
+    EXPECT_FALSE(requests[i]->texture());
+  }
+  EXPECT_EQ(net->requestsInFlight(), 0u);
+}
+
+TEST_F(PictureTest, APictureOverItsTimeBudgetIsDroppedWithOneWarning) {
+  net->setPictureDecodeSeconds(0);
+  auto req = fetchPicture(server.url("/marked.png"));
+  EXPECT_EQ(req->result(), WebResult::DataError);
+  EXPECT_EQ(req->error(), "Picture took too long to decode");
+  int warnings = 0;
+  for (const std::string& line : traceLines)
+    if (line.find("\"level\":\"warning\"") != std::string::npos) {
+      ++warnings;
+      EXPECT_NE(line.find("Picture " + server.url("/marked.png") + " was not decoded within 0 s and is dropped"),
+                std::string::npos)
+          << line;
+    }
+  EXPECT_EQ(warnings, 1);
+  net->setPictureDecodeSeconds(NetLimits::kPictureDecodeSeconds);
+  EXPECT_EQ(fetchPicture(server.url("/marked.png"))->result(), WebResult::Success) << "the next picture decodes";
+}
+
+TEST(HostilePictures, EachFixtureStopsOnAnErrorOfItsOwnBeforeTheTimeBudget) {
+  for (const char* name : kHostilePictures) {
+    SCOPED_TRACE(name);
+    std::string bytes = hostileFixture(name);
+    ASSERT_FALSE(bytes.empty()) << "missing fixture";
+    DecodedPicture p = decodePicture(bytes, NetLimits::kMaxPictureSide, name);
+    EXPECT_FALSE(p.texture);
+    EXPECT_FALSE(p.timedOut) << "the decoder has to find the fault itself, not run into its budget";
+    EXPECT_TRUE(p.error.starts_with("Cannot decode picture: ")) << p.error;
+  }
+}
+
+TEST(PictureLimitsTest, PixelMemoryAndTimeAreRefusedBeforeOrWhileDecoding) {
+  const std::string big = png(64, 64);
+  struct Case {
+    const char* what;
+    PictureLimits limits;
+    const char* error;
+    bool timedOut;
+  };
+  PictureLimits memory, time, cancelled;
+  memory.maxPixelBytes = 64 * 64 * 4 - 1;
+  time.seconds = 0;
+  const Case cases[] = {
+      {"pixel memory", memory, "Picture of 64 x 64 pixels needs more than 16383 bytes", false},
+      {"time budget", time, "Picture took too long to decode", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& bytes : {big, jpeg(64, 64, 9, 9, 9)}) {
+      DecodedPicture p = decodePicture(bytes, c.limits, "test");
+      EXPECT_FALSE(p.texture);
+      EXPECT_EQ(p.error, c.error);
+      EXPECT_EQ(p.timedOut, c.timedOut);
+    }
+  }
+  std::atomic<bool> cancel{true};
+  DecodedPicture p = decodePicture(big, cancelled, "test", &cancel);
+  EXPECT_TRUE(p.timedOut) << "a cancelled decode gives up like one out of time";
+}
+
+TEST(PictureLayouts, PalettesTransparencyInterlacingAndSixteenBitsAllBecomeRgba) {
+  // 1-bit palette, interlaced, index 1 transparent: red, blue(transparent), red on one row of 3.
+  const std::string palette = libpngPicture(3, 2, 1, PNG_COLOR_TYPE_PALETTE, true, {{255, 0, 0}, {0, 0, 255}}, {255, 0},
+                                            {{0b01000000}, {0b10100000}});
+  // 16-bit grey, one row: black, white.
+  const std::string grey16 = libpngPicture(2, 1, 16, PNG_COLOR_TYPE_GRAY, false, {}, {}, {{0, 0, 0xff, 0xff}});
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int w, h;
+    std::vector<std::vector<int>> pixels;  // row by row
+  };
+  const Case cases[] = {
+      {"palette", palette, 3, 2,
+       {{255, 0, 0, 255}, {0, 0, 255, 0}, {255, 0, 0, 255}, {0, 0, 255, 0}, {255, 0, 0, 255}, {0, 0, 255, 0}}},
+      {"grey 16", grey16, 2, 1, {{0, 0, 0, 255}, {255, 255, 255, 255}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DecodedPicture p = decodePicture(c.bytes, NetLimits::kMaxPictureSide, "test");
+    ASSERT_TRUE(p.texture) << p.error;
+    ASSERT_EQ(p.texture->width, c.w);
+    ASSERT_EQ(p.texture->height, c.h);
+    for (size_t i = 0; i < c.pixels.size(); ++i) {
+      const uint8_t* px = &p.texture->pixels[i * 4];
+      EXPECT_EQ((std::vector<int>{px[0], px[1], px[2], px[3]}), c.pixels[i]) << "pixel " << i;
+    }
+  }
 }
 
 TEST(PictureHeader, SizeIsReadFromPngAndJpegHeadersAndCutHeadersGiveNothing) {

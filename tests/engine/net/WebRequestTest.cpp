@@ -33,6 +33,10 @@ class WebRequestTest : public NetFixture {
     h.Get("/announced/(\\d+)", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "application/octet-stream");
     });
+    h.Get("/missing/(\\d+)", [](const httplib::Request& req, httplib::Response& res) {
+      res.status = 404;
+      res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "text/html");
+    });
     h.Get("/chunked/(\\d+)", [](const httplib::Request& req, httplib::Response& res) {
       size_t total = std::stoul(req.matches[1]);
       res.set_chunked_content_provider("application/octet-stream", [total](size_t offset, httplib::DataSink& sink) {
@@ -125,7 +129,10 @@ TEST_F(WebRequestTest, BodiesOverTheLimitAreRefusedWhetherAnnouncedOrNot) {
       {"/chunked/" + std::to_string(limit), true},
       {"/chunked/" + std::to_string(limit + 1), false},
   };
-  for (Mode mode : kModes)
+  for (Mode mode : kModes) {
+    auto missing = fetch(mode, server.url("/missing/" + std::to_string(limit + 1)));
+    EXPECT_EQ(missing->result(), WebResult::ProtocolError) << "an error status says more than its size";
+    EXPECT_EQ(missing->error(), "HTTP/1.1 404 Not Found");
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(modeName(mode)) + " " + c.path);
       auto req = fetch(mode, server.url(c.path));
@@ -133,11 +140,14 @@ TEST_F(WebRequestTest, BodiesOverTheLimitAreRefusedWhetherAnnouncedOrNot) {
         EXPECT_EQ(req->result(), WebResult::Success);
         EXPECT_EQ(req->text().size(), limit);
       } else {
-        EXPECT_EQ(req->result(), WebResult::ConnectionError);
+        EXPECT_EQ(req->result(), WebResult::DataError) << "the server answered; its answer is unusable";
+        EXPECT_EQ(req->responseCode(), 200);
+        EXPECT_FALSE(req->isNetworkError());
         EXPECT_EQ(req->error(), tooLarge);
         EXPECT_EQ(req->text().size(), 0u) << "a refused body is not kept";
       }
     }
+  }
 }
 
 TEST_F(WebRequestTest, PostSendsItsBodyAndContentType) {

@@ -87,6 +87,40 @@ TEST_F(RaycastTest, FollowsAStaticColliderMovedByGameCode) {
   EXPECT_NEAR(hit.distance, 11.5f, 0.01f);
 }
 
+// A ball touches sooner than a ray, and things beside the line that a ray misses.
+TEST_F(RaycastTest, SphereCastStopsTheBallBeforeWhatItWouldTouch) {
+  struct Case {
+    Vec3 origin;
+    LayerMask mask;
+    Collider* expected;
+    float distance;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, kAllLayers, layered, 1.2f},           // box face at 1.5, ball radius 0.3
+      {{0.7f, 0, 0}, kAllLayers, layered, 1.28f},       // grazes the edge: 1.5 - sqrt(0.3^2 - 0.2^2)
+      {{1.0f, 0, 0}, kAllLayers, nullptr, 0},           // clear by 0.2
+      {{0, 0, 0}, 1u << kDefaultLayer, plain, 5.2f},    // through the trigger
+      {{0, 0, 1.6f}, 1u << kWallsLayer, nullptr, 0.0f}, // starts inside: hit at once
+  };
+  for (const Case& c : cases) {
+    RaycastHit hit;
+    const bool got = scene.physics->sphereCast(c.origin, 0.3f, {0, 0, 1}, hit, 100, c.mask);
+    SCOPED_TRACE("from x " + std::to_string(c.origin.x) + " z " + std::to_string(c.origin.z));
+    if (c.origin.z > 1.5f) {
+      EXPECT_TRUE(got);
+      EXPECT_EQ(hit.distance, 0);
+      EXPECT_TRUE(scene.physics->checkSphere(c.origin, 0.3f, c.mask));
+      continue;
+    }
+    EXPECT_EQ(got, c.expected != nullptr);
+    if (!got || !c.expected) continue;
+    EXPECT_EQ(hit.collider, c.expected);
+    EXPECT_NEAR(hit.distance, c.distance, 0.03f);
+  }
+  EXPECT_FALSE(scene.physics->checkSphere({0, 0, 0}, 0.3f));
+  EXPECT_FALSE(scene.physics->checkSphere({0, 0, 4}, 0.3f)) << "triggers are not solid";
+}
+
 TEST(MeshCollider, TakesTheRendererShapeAndFailsWithoutOne) {
   PhysicsScene scene;
   std::string errors;

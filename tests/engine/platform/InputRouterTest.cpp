@@ -160,12 +160,44 @@ TEST_F(InputRouterTest, LeftButtonAndTouchReachThePointerSinkInDrawablePixels) {
   router.handle(mouseMotion(110, 60, 10, 10));
   router.handle(mouseButton(SDL_BUTTON_LEFT, false, 110, 60));
   router.handle(mouseButton(SDL_BUTTON_LEFT, true, 5, 5, SDL_TOUCH_MOUSEID));  // SDL's copy of a touch
-  router.handle(finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f));
+  router.handle(finger(SDL_FINGERDOWN, 7, 0.25f, 0.25f));
   router.handle(finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f));  // a second finger is ignored
-  router.handle(finger(SDL_FINGERMOTION, 7, 0.75f, 0.5f));
-  router.handle(finger(SDL_FINGERUP, 7, 0.75f, 0.5f));
-  EXPECT_EQ(sink.calls, (std::vector<std::string>{"down 200,100", "move 220,120", "up 220,120", "down 640,180",
-                                                  "move 960,360", "up 960,360"}));
+  router.handle(finger(SDL_FINGERMOTION, 7, 0.375f, 0.5f));
+  router.handle(finger(SDL_FINGERUP, 7, 0.375f, 0.5f));
+  EXPECT_EQ(sink.calls, (std::vector<std::string>{"down 200,100", "move 220,120", "up 220,120", "down 320,180",
+                                                  "move 480,360", "up 480,360"}));
+}
+
+SDL_Event fingerMotion(SDL_FingerID id, float x, float y, float dx, float dy) {
+  SDL_Event e = finger(SDL_FINGERMOTION, id, x, y);
+  e.tfinger.dx = dx;
+  e.tfinger.dy = dy;
+  return e;
+}
+
+// A drag on the right half looks around; the left thumb on the joystick keeps working meanwhile,
+// and a tap on the right half still reaches the interface while nothing else presses it.
+TEST_F(InputRouterTest, RightHalfDragLooksAroundWhileASecondFingerWorksTheJoystick) {
+  RecordingSink sink;
+  router.setPointerSink(&sink);
+  router.setSizes(1000, 500, 1000, 500);
+  router.handle(finger(SDL_FINGERDOWN, 1, 0.7f, 0.5f));
+  router.handle(fingerMotion(1, 0.71f, 0.49f, 0.01f, -0.01f));
+  router.finishPump();
+  EXPECT_NEAR(axis("Joystick Move X"), 0.9f, 1e-4f) << "a hundredth of the width to the right";
+  EXPECT_NEAR(axis("Joystick Move Y"), 0.45f, 1e-4f) << "dragging up looks up";
+  router.handle(finger(SDL_FINGERDOWN, 2, 0.1f, 0.8f));  // the left thumb on the joystick
+  router.handle(fingerMotion(2, 0.15f, 0.8f, 0.05f, 0));
+  router.handle(fingerMotion(1, 0.72f, 0.49f, -0.005f, 0));
+  router.finishPump();
+  EXPECT_NEAR(axis("Joystick Move X"), -0.45f, 1e-4f) << "the look finger still turns";
+  router.finishPump();
+  EXPECT_EQ(axis("Joystick Move X"), 0) << "a still finger turns nothing";
+  router.handle(finger(SDL_FINGERUP, 1, 0.72f, 0.49f));
+  router.handle(finger(SDL_FINGERMOTION, 2, 0.2f, 0.8f));
+  router.handle(finger(SDL_FINGERUP, 2, 0.2f, 0.8f));
+  EXPECT_EQ(sink.calls, (std::vector<std::string>{"down 700,250", "move 710,245", "up -1,-1", "down 100,400",
+                                                  "move 150,400", "move 200,400", "up 200,400"}));
 }
 
 TEST_F(InputRouterTest, FocusLossPausesAndReleasesEverythingHeld) {

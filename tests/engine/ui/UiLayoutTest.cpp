@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/Motion.h"
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiSystem.h"
 
@@ -125,3 +126,105 @@ TEST_F(UiTest, JoystickKnobShowsTheAxesWhateverMovesThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The face of a raised button is the command drawn in its own colour's middle shade.
+const UiDrawCommand* labelOf(const UiDrawList& list) {
+  for (const UiDrawCommand& c : list)
+    if (c.kind == UiDrawCommand::Kind::Text) return &c;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST_F(UiTest, ARaisedButtonPressesDownWhileHeldAndClicksOnRelease) {
+  int clicks = 0;
+  UiButton& b = ui::button(*root, "Go", ui::Layout::centered({200, 80}), Color::rgb(60, 170, 90), "Go");
+  b.onClick.add(HandlerKey{this}, [&] { ++clicks; });
+  engine.tick();
+  const float upY = labelOf(ui->buildDrawList(1280, 720))->rect.y;
+
+  ui->pointerDown(640, 360);
+  EXPECT_TRUE(b.pressed_);
+  EXPECT_EQ(clicks, 0) << "a press alone clicks nothing";
+  UiDrawList held = ui->buildDrawList(1280, 720);
+  EXPECT_GT(labelOf(held)->rect.y, upY + 2) << "the label sinks with the face";
+  ui->pointerUp(640, 360);
+  EXPECT_FALSE(b.pressed_);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_NEAR(labelOf(ui->buildDrawList(1280, 720))->rect.y, upY, 0.01) << "and rises again";
+
+  // Released away from it: no click, and the press state still clears.
+  ui->pointerDown(640, 360);
+  ui->pointerUp(10, 10);
+  EXPECT_FALSE(b.pressed_);
+  EXPECT_EQ(clicks, 1);
+
+  // Hover lights the face only while the mouse is over it.
+  ui->pointerHover(640, 360);
+  EXPECT_TRUE(b.hovered_);
+  ui->pointerHover(10, 10);
+  EXPECT_FALSE(b.hovered_);
+}
+
+TEST_F(UiTest, ASidewaysDragOverASwipeAreaSwipesAndClicksNothing) {
+  Object& area = ui::image(*root, "Area", ui::Layout::fill(), Color{}).object();
+  std::vector<int> swipes;
+  area.addComponent<UiSwipe>().onSwipe.add(HandlerKey{this}, [&](int d) { swipes.push_back(d); });
+  int clicks = 0;
+  ui::button(area, "Card", ui::Layout::centered({300, 300}), Color::rgb(60, 120, 220))
+      .onClick.add(HandlerKey{this}, [&] { ++clicks; });
+  engine.tick();
+  const struct {
+    float fromX, toX, toY;
+    std::vector<int> swipes;
+    int clicks;
+  } cases[] = {
+      {760, 520, 370, {1}, 0},   // finger to the left: what lies right comes in
+      {520, 760, 350, {-1}, 0},  // to the right
+      {640, 660, 360, {}, 1},    // a wobble is a tap
+      {640, 720, 600, {}, 0},    // mostly downwards: neither (it ends off the card)
+  };
+  for (const auto& c : cases) {
+    swipes.clear();
+    clicks = 0;
+    ui->pointerDown(c.fromX, 360);
+    ui->pointerMove(c.toX, c.toY);
+    ui->pointerUp(c.toX, c.toY);
+    EXPECT_EQ(swipes, c.swipes) << c.fromX << " -> " << c.toX;
+    EXPECT_EQ(clicks, c.clicks) << c.fromX << " -> " << c.toX;
+  }
+}
+
+TEST_F(UiTest, APanelEasesInOnRealTimeWhileTheGameStandsStill) {
+  Object& panel = ui::image(*root, "Panel", ui::Layout::centered({400, 300}), Color::rgb(30, 40, 70)).object();
+  panel.addComponent<UiTransition>();
+  panel.setActive(false);
+  engine.tick();
+  engine.setTimeScale(0);
+  panel.setActive(true);
+  auto panelCommand = [&] {
+    UiDrawList l = ui->buildDrawList(1280, 720);
+    return l.empty() ? UiDrawCommand{} : l.back();
+  };
+  engine.tick();
+  UiDrawCommand early = panelCommand();
+  EXPECT_LT(early.color.a, 0.5f) << "just shown: still fading in";
+  EXPECT_LT(early.rect.width, 400) << "and still growing";
+  EXPECT_NE(ui->hitTest(640, 360), nullptr) << "it takes taps from the first frame";
+  for (int i = 0; i < 20; ++i) engine.tick();  // a third of a second of real time
+  UiDrawCommand settled = panelCommand();
+  EXPECT_FLOAT_EQ(settled.color.a, 1);
+  EXPECT_NEAR(settled.rect.width, 400, 0.01);
+
+  // Hidden: gone from hit tests at once, while its picture fades away.
+  panel.setActive(false);
+  engine.tick();
+  EXPECT_EQ(ui->hitTest(640, 360), nullptr);
+  UiDrawCommand fading = panelCommand();
+  EXPECT_GT(fading.color.a, 0.0f);
+  EXPECT_LT(fading.color.a, 1.0f);
+  for (int i = 0; i < 20; ++i) engine.tick();
+  EXPECT_TRUE(ui->buildDrawList(1280, 720).empty());
+}

@@ -17,13 +17,14 @@ using namespace eng;
 
 namespace {
 
-// The stick the bot computes, held on a real character on open ground under a camera turned
-// `cameraYaw`: it must walk the character towards `wantedYaw`, whichever quarter that lies in.
-TEST(FootStick, WalksTheCharacterTowardsTheWantedHeadingUnderAnyCamera) {
+// The bot's thumb on a real character on open ground, under a camera turned `cameraYaw` in the
+// world below a parent turned the other way: it walks the character towards `wantedYaw` from
+// what the camera shows, whichever quarter that lies in.
+TEST(FootPilot, WalksTheCharacterTowardsTheWantedHeadingUnderAnyCamera) {
   struct Case {
     float cameraYaw, wantedYaw;
   };
-  // Ahead, both sides, the -45 degree case where the axes cancel, straight left, behind.
+  // Ahead, both sides, straight left, behind.
   const Case cases[] = {{0, 0}, {0, 30}, {0, -45}, {0, -90}, {0, 135}, {0, -160}, {0, 180}, {90, 0}, {200, 10}};
   for (const Case& c : cases) {
     Engine engine;
@@ -33,24 +34,45 @@ TEST(FootStick, WalksTheCharacterTowardsTheWantedHeadingUnderAnyCamera) {
     engine.buildObjects([&](Engine& e) {
       game::makeStaticBox(e, nullptr, "Ground", {0, -0.25f, 0}, {200, 0.5f, 200}, {});
       player = &game::makePlayerCharacter(e, nullptr, "Player", {});
-      Object& cam = e.createObject("MainCamera");
+      // The movement takes the camera's own yaw; a parent that never turns makes it the world's.
+      Object& anchor = e.createObject("Anchor");
+      Object& cam = e.createObject("MainCamera", &anchor);
       cam.setTag("MainCamera");
-      cam.setLocalRotation(Quat::euler(0, c.cameraYaw, 0));
+      cam.setLocalRotation(Quat::euler(12, c.cameraYaw, 0));
       cam.addComponent<Camera>();
     });
-    const Vec2 stick = game::bot::footStick(c.cameraYaw, c.wantedYaw);
-    EXPECT_GE(std::fabs(stick.x) + std::fabs(stick.y), 0.99f);
-    engine.input().setAxis("Horizontal", InputSource::Bot, stick.x);
-    engine.input().setAxis("Vertical", InputSource::Bot, stick.y);
+    game::bot::FootPilot pilot;
     const Vec3 from = player->position();
-    engine.runFor(2);
+    Vec3 last = from;
+    for (int frame = 0; frame < 120; ++frame) {
+      const Vec3 f = Camera::main()->object().forward();
+      const Vec2 stick = pilot.steer(std::atan2(f.x, f.z) * kRadToDeg, c.wantedYaw, player->position() - last,
+                                     frame ? 1 / 60.0f : 0);
+      last = player->position();
+      engine.input().setAxis("Horizontal", InputSource::Bot, stick.x);
+      engine.input().setAxis("Vertical", InputSource::Bot, stick.y);
+      engine.tick();
+    }
     const Vec3 moved = player->position() - from;
     const float heading = std::atan2(moved.x, moved.z) * kRadToDeg;
     SCOPED_TRACE("camera " + std::to_string(c.cameraYaw) + ", wanted " + std::to_string(c.wantedYaw));
     EXPECT_GT(std::hypot(moved.x, moved.z), 4) << "the push walks at full speed";
-    EXPECT_LT(std::fabs(deltaAngle(player->eulerAngles().y, c.wantedYaw)), 2) << "ends up facing the way";
-    EXPECT_LT(std::fabs(deltaAngle(heading, c.wantedYaw)), 12) << "walked that way";
+    EXPECT_LT(std::fabs(deltaAngle(player->eulerAngles().y, c.wantedYaw)), 4) << "ends up facing the way";
+    EXPECT_LT(std::fabs(deltaAngle(heading, c.wantedYaw)), 15) << "walked that way";
   }
+}
+
+// Controls that walk the character somewhere else than the camera shows are not hidden: the bot
+// leans its push only a little, so the walk stays wrong.
+TEST(FootPilot, CannotMakeUpForAHeadingThatPointsElsewhere) {
+  game::bot::FootPilot pilot;
+  Vec2 stick;
+  // The character is seen to walk 90 degrees right of where the pilot pushes, step after step.
+  for (int i = 0; i < 600; ++i) {
+    stick = pilot.steer(0, 0, {0.1f, 0, 0}, 1 / 60.0f);
+  }
+  const float pushed = std::atan2(stick.x, stick.y) * kRadToDeg;
+  EXPECT_NEAR(pushed, -game::bot::FootPilot::kMaxLean, 0.5f);
 }
 
 TEST(Autopilot, NeedsTheNavigationSystemAndLetsGoOfTheStickWhenOff) {
@@ -124,6 +146,64 @@ TEST_P(AutopilotLevel, PlaysTheLevelToItsCompletion) {
 
 INSTANTIATE_TEST_SUITE_P(Campus, AutopilotLevel, ::testing::Range(0, 20),
                          [](const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
+
+// In the car the stick forward drives the way the car's camera looks: on each car level the bot
+// takes the player to the car, lets go, and a second of full throttle follows.
+class CarControls : public CampusFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CarControls, ThrottleDrivesTheWayTheCarCameraLooks) {
+  load(GetParam(), GetParam());
+  std::string error;
+  ASSERT_TRUE(game::bot::setAutopilot(*engine, true, error)) << error;
+  CarDriveControl* car = levelObject().getComponentInChildren<CarDriveControl>();
+  ASSERT_NE(car, nullptr);
+  for (int i = 0; i < 60 * 20 && !car->riding(); ++i) engine->tick();
+  ASSERT_TRUE(car->riding());
+  ASSERT_TRUE(game::bot::setAutopilot(*engine, false, error));
+  engine->runFor(1.5f);  // at rest, the camera settled behind
+  const Vec3 from = car->object().position();
+  const Vec3 look = car->carCamera->forward();
+  engine->input().setAxis("Vertical", InputSource::Script, 1);
+  engine->runFor(1);
+  const Vec3 moved = car->object().position() - from;
+  EXPECT_GT(std::hypot(moved.x, moved.z), 2.5f);
+  EXPECT_GT((moved.x * look.x + moved.z * look.z) / (std::hypot(moved.x, moved.z) * std::hypot(look.x, look.z)), 0.9f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Campus, CarControls, ::testing::Values(3, 7, 12),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
+
+// The last level as a person plays it: the stick held fully forward all the way, steered lightly
+// towards the way on from what the camera shows, and never more than a third of the way sideways.
+TEST_F(CampusFixture, TheLastLevelIsWonHoldingForwardWithLightSteering) {
+  constexpr float kLightest = 0.35f;
+  load(19);
+  NavSystem* nav = engine->system<NavSystem>();
+  ASSERT_NE(nav, nullptr);
+  Object* player = SwitchState::instance->pCharacter.get();
+  Object* goal = levelObject().findChild("Destination");
+  ASSERT_TRUE(player && goal);
+  std::vector<Vec3> path;
+  const double start = engine->time().time;
+  while (!active("LevelCompleteScreen") && !active("LevelFailScreen") && engine->time().time - start < 40) {
+    path.clear();
+    Vec3 towards = goal->position();
+    if (nav->findPath(player->position(), goal->position(), path))
+      for (const Vec3& corner : path)
+        if (std::hypot(corner.x - player->position().x, corner.z - player->position().z) > 1.5f) {
+          towards = corner;
+          break;
+        }
+    const Vec3 look = Camera::main()->object().forward();
+    const float seen = std::atan2(look.x, look.z) * kRadToDeg;
+    const float wanted = std::atan2(towards.x - player->position().x, towards.z - player->position().z) * kRadToDeg;
+    engine->input().setAxis("Horizontal", InputSource::Script, clamp(deltaAngle(seen, wanted) / 90, -kLightest, kLightest));
+    engine->input().setAxis("Vertical", InputSource::Script, 1);
+    engine->tick();
+  }
+  EXPECT_TRUE(active("LevelCompleteScreen")) << "caught or lost after " << engine->time().time - start << " s at "
+                                             << player->position().x << ", " << player->position().z;
+}
 
 TEST_F(CampusFixture, WithoutTheBotTheChasingGuardCatchesThePlayerInTheLastLevel) {
   load(19);

@@ -132,6 +132,48 @@ TEST_F(AgentTest, CollectorThatFailsTwiceGetsEveryEventExactlyOnce) {
   while (std::getline(in, line)) EXPECT_EQ(line.back(), ' ') << "only the id marker may remain: " << line;
 }
 
+TEST_F(AgentTest, EachEventCarriesItsInstallSessionTimeAndVersion) {
+  Collector collector(/*failFirst=*/0);
+  std::vector<std::string> sessions;
+  const auto before = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::system_clock::now().time_since_epoch()).count();
+  for (int run = 0; run < 2; ++run) {
+    auto engine = makeEngine();
+    engine->app().info().version = "2.5";
+    Agent& agent = Builder().withSettings(collectorAt(collector.server.url("/collect"))).build(*engine, "KEY");
+    sessions.push_back(agent.sessionId());
+    agent.record(run == 0 ? "GameLaunch_x" : "level_3_play");
+    ASSERT_TRUE(tickUntil(*engine, [&] { return agent.queue().empty() && !agent.uploading(); }));
+  }
+  const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::system_clock::now().time_since_epoch()).count();
+  std::lock_guard lock(collector.mutex);
+  ASSERT_EQ(collector.accepted.size(), 2u);
+  const auto& first = collector.accepted[0];
+  const auto& second = collector.accepted[1];
+  EXPECT_EQ(first["install"], second["install"]) << "the install id is kept in the data folder";
+  EXPECT_EQ(std::string(first["install"]).size(), 32u);
+  EXPECT_EQ(first["uid"], std::string(first["install"]) + "-" + std::to_string(int(first["id"])));
+  EXPECT_NE(first["uid"], second["uid"]);
+  EXPECT_EQ(first["session"], sessions[0]);
+  EXPECT_EQ(second["session"], sessions[1]);
+  EXPECT_NE(sessions[0], sessions[1]) << "every start is a new session";
+  for (const auto& e : collector.accepted) {
+    EXPECT_GE(int64_t(e["time"]), before);
+    EXPECT_LE(int64_t(e["time"]), after);
+    EXPECT_EQ(e["version"], "2.5");
+    EXPECT_NE(std::string(e["platform"]), "");
+  }
+}
+
+TEST_F(AgentTest, ADamagedInstallIdIsReplacedAndKept) {
+  std::ofstream(dir / kInstallIdFileName) << "not an id\n";
+  std::string first = installIdIn(dir.string());
+  EXPECT_EQ(first.size(), 32u);
+  EXPECT_EQ(installIdIn(dir.string()), first);
+  EXPECT_NE(installIdIn(""), installIdIn("")) << "without a data folder each run is its own install";
+}
+
 TEST_F(AgentTest, EventsLoggedBeforeACrashMidWriteAreUploadedAfterTheRestart) {
   std::vector<std::string> sent;
   {
@@ -146,7 +188,7 @@ TEST_F(AgentTest, EventsLoggedBeforeACrashMidWriteAreUploadedAfterTheRestart) {
     }
   }
   // The crash hit in the middle of writing a sixth event, whose log call never returned.
-  std::string torn = EventQueue::encodeLine({99, "never_returned"});
+  std::string torn = EventQueue::encodeLine({99, "never_returned", 0, {}});
   std::ofstream(dir / Agent::kQueueFileName, std::ios::app | std::ios::binary) << torn.substr(0, 12);
 
   Collector collector(/*failFirst=*/0);

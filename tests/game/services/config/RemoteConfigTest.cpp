@@ -1,6 +1,7 @@
 #include <ostream>
 #include <regex>
 
+#include "engine/net/WebRequest.h"
 #include "game/services/config/ZKConstants.h"
 #include "game/services/config/ZKUtils.h"
 #include "tests/game/services/config/ConfigFixture.h"
@@ -82,6 +83,14 @@ const Case kCases[] = {
        f.packaged(kEnabledDocument);
      },
      {withOffEvents({allJson("<html>oops</html>"), "E " + O + "Error in json response format"}), false, 0, false}},
+    {"AnswerOverTheSizeLimitIsAnAnswerThatIsNotJson",
+     [](ConfigFixture& f) {
+       // A document that would switch analytics on, padded past the limit: neither it nor the
+       // packaged copy is applied.
+       f.body = kEnabledDocument + std::string(eng::NetLimits::kMaxBodyBytes, ' ');
+       f.packaged(kEnabledDocument);
+     },
+     {withOffEvents({allJson(""), "E " + O + "Error in json response format"}), false, 0, false}},
     {"AnalyticsOffAppliesNothingElse",
      [](ConfigFixture& f) { f.body = kDisabledDoc; },
      {withOffEvents({allJson(kDisabledDoc), "I " + M + "Analytics are Disabled From Server Side"}), false, 0, false}},
@@ -157,6 +166,20 @@ TEST_F(RemoteConfigDetailsTest, FieldsFollowTheAppliedDocumentOrTheReset) {
   EXPECT_FALSE(m._DebugMode);
   EXPECT_EQ(m._adAnalyticsIDS._FlurryID, std::optional<std::string>(""));
   EXPECT_EQ(m._adAnalyticsIDS._OneSignalID, std::optional<std::string>(""));
+}
+
+TEST_F(RemoteConfigDetailsTest, TheTenSecondTimeOutGivesUpOnAServerThatAnswersAfterEleven) {
+  // The row above shortens the time-out; this one holds the main thread for the real one, once.
+  EXPECT_EQ(ZKAnalyticsServerController::Instance()->timeoutSeconds, 10);
+  delay = std::chrono::seconds(11);
+  packaged(kEnabledDocument);
+  const auto started = std::chrono::steady_clock::now();
+  ZKAnalyticsManager& m = launch();
+  const double held = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_GE(held, 9.5);
+  EXPECT_LT(held, 10.9) << "the answer after 11 s must not be waited for";
+  expectLines(zkLines(), {"E " + S + "*", jsonString(kEnabledDocument), "I " + M + "Analytics are enabled From Server Side"});
+  EXPECT_TRUE(m._AnalyticsEnabled);
 }
 
 TEST_F(RemoteConfigDetailsTest, LenientBooleans) {

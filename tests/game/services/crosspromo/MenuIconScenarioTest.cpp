@@ -61,7 +61,7 @@ TEST(CrossPromoScenario, MainMenuIconCyclesThroughTheSampleGamesAndOpensTheirSto
   const std::string base = m[0];
 
   const fs::path trace = dir / "trace.jsonl";
-  const int status = runToEnd({app, "--headless", "--quiet", "--realtime", "--script", script, "--trace",
+  const int status = runToEnd({app, "--headless", "--quiet", "--script", script, "--trace",
                                trace.string(), "--data-dir", (dir / "data").string(), "--publisher-base", base,
                                "--probe", base + "probe"});
   server.stop();

@@ -1,0 +1,43 @@
+#pragma once
+// The gameplay scene of one campus level, built as the game builds it (interface, navigation,
+// physics), for the benchmark programs that play the levels headless. Class-wide state of the
+// level scripts is reset first, so levels can be loaded one after another in one process.
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/nav/Navigation.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/UiSystem.h"
+#include "game/core/GTSessionManager.h"
+#include "game/level/SwitchState.h"
+#include "game/level/VECarTriggerHandler.h"
+#include "game/level/VELevelParameters.h"
+#include "game/level/VEPlayerTriggerHandler.h"
+#include "game/scenes/GameplayInterface.h"
+#include "game/scenes/campus/CampusData.h"
+#include "game/scenes/campus/CampusLevels.h"
+#include "game/ui/gameplay/GTGamePlayUIManager.h"
+
+namespace bench {
+
+inline void loadLevelScene(eng::Engine& engine, int level, const game::campus::CampusData& campus) {
+  GTSessionManager::_selectedLvl = level;
+  VELevelParameters::instance.reset();
+  SwitchState::instance.reset();
+  GTGamePlayUIManager::OnStartGame.clear();
+  VEPlayerTriggerHandler::onPlayerRached.clear();
+  VECarTriggerHandler::onCarReached.clear();
+  engine.log().setEcho(false);
+  engine.addSystem(std::make_unique<eng::UiSystem>(engine));
+  eng::NavSystem& nav = engine.addSystem(std::make_unique<eng::NavSystem>(engine));
+  engine.addSystem(std::make_unique<eng::PhysicsSystem>(engine));
+  engine.buildObjects([&](eng::Engine& e) { game::buildCampusLevels(e, game::buildGameplayInterface(e), campus); });
+  nav.rebuild();
+}
+
+inline bool isActive(eng::Engine& e, const char* name) {
+  eng::Object* o = e.findObjectByPath(name, true);
+  return o && o->activeInHierarchy();
+}
+
+}  // namespace bench

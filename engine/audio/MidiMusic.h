@@ -1,0 +1,31 @@
+#pragma once
+// Music rendered from MIDI through a General MIDI soundfont, offline, into a clip:
+// no audio driver is involved, so it renders the same with a device, the dummy
+// driver or none. Without the soundfont the clip is silence of the song's length.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+
+namespace eng {
+
+struct MidiRenderSettings {
+  /// Debian's timgm6mb-soundfont (6 MB, loads in a few tens of milliseconds).
+  std::string soundFontPath = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+  /// Seconds rendered past the end so the last notes and the reverb ring out.
+  double tailSeconds = 2.0;
+  /// Fold the ring-out back over the beginning, so the clip loops without a seam.
+  bool loop = false;
+  /// Loudest sample after rendering, 0..1 (the clip is scaled to it).
+  float peak = 0.7f;
+};
+
+/// Renders the Standard MIDI File `midiFile` to a stereo clip named `name`, `lengthSeconds`
+/// long (plus the tail when not looping). A missing soundfont or a file the synthesizer
+/// rejects gives silence of that length, with `error` saying why (one line for the log).
+/// Touches no engine state, so it may run on a worker thread.
+AudioClipPtr renderMidi(std::string name, const std::vector<uint8_t>& midiFile, double lengthSeconds,
+                        const MidiRenderSettings& settings, std::string& error);
+
+}  // namespace eng

@@ -1,0 +1,45 @@
+#pragma once
+// The log a player can attach to a bug report: school-missions.log in the data folder, with
+// the previous run's kept as school-missions.log.1, each capped in size. Every line goes to
+// disk as it is written, and a fatal signal appends a short report (the signal and a
+// backtrace) before the process ends, so the last lines before a crash are never lost.
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+class LogFile {
+ public:
+  static constexpr std::string_view kFileName = "school-missions.log";
+  static constexpr size_t kDefaultMaxBytes = size_t(4) << 20;
+
+  explicit LogFile(size_t maxBytes = kDefaultMaxBytes) : maxBytes_(maxBytes) {}
+  ~LogFile();
+  LogFile(const LogFile&) = delete;
+  LogFile& operator=(const LogFile&) = delete;
+
+  /// Starts this run's log in `dir`, moving the last run's to ".1". False, with `error`, when
+  /// the file cannot be made; the game then runs without one.
+  bool open(const std::string& dir, std::string& error);
+  bool isOpen() const { return fd_ >= 0; }
+  const std::string& path() const { return path_; }
+  /// Appends "TIME [level] text". Past the size cap one marker line says the rest was cut.
+  void write(std::string_view level, std::string_view text);
+  /// From now on a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) appends its report to this
+  /// file and to stderr, then ends the process by the same signal. One file at a time.
+  void reportFatalSignals();
+
+ private:
+  void writeRaw(std::string_view bytes);
+
+  std::mutex mutex_;
+  int fd_ = -1;
+  size_t maxBytes_;
+  size_t written_ = 0;
+  bool cut_ = false;
+  std::string path_;
+};
+
+}  // namespace eng

@@ -1,0 +1,57 @@
+#include "game/hud/TrailFade.h"
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Visual.h"
+#include "game/hud/MissionTracker.h"
+#include "game/level/VELevelParameters.h"
+
+namespace game::hud {
+
+void TrailFade::lateUpdate() {
+  const float dt = engine().time().deltaTime;
+  for (auto it = fading_.begin(); it != fading_.end();) {
+    eng::Object* m = it->marker.get();
+    eng::MeshRenderer* r = m ? m->getComponent<eng::MeshRenderer>() : nullptr;
+    if (!r) {
+      it = fading_.erase(it);
+      continue;
+    }
+    it->age += dt;
+    const float left = 1 - eng::clamp01(it->age / kFadeSeconds);
+    // See-through while it goes, and a little smaller, then out of the way for good.
+    r->unlit = true;
+    r->color.a = left;
+    if (left <= 0) {
+      r->setEnabled(false);
+      it = fading_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+
+  MissionTracker* t = tracker.get();
+  VELevelParameters* level = VELevelParameters::instance.get();
+  if (!t || !t->playing() || !level || !t->goal().mover) return;
+  eng::Object* trail = nullptr;
+  for (const eng::Ref<eng::Object>* r : {&level->_playerFootpoints, &level->_carFootpoints})
+    if (eng::Object* o = r->get(); o && o->activeInHierarchy()) trail = o;
+  if (!trail) return;
+  if (trail != trail_.get()) {
+    trail_ = trail;
+    passed_ = 0;
+  }
+  // Markers are laid in walking order: the furthest one reached marks all before it as passed.
+  const auto& markers = trail->children();
+  const eng::Vec3 at = t->goal().mover->position();
+  const float reach = t->goal().riding ? kCarPass : kFootPass;
+  size_t reached = passed_;
+  for (size_t i = passed_; i < markers.size(); ++i) {
+    const eng::Vec3 p = markers[i]->position();
+    if (std::hypot(p.x - at.x, p.z - at.z) < reach) reached = i + 1;
+  }
+  for (; passed_ < reached; ++passed_) fading_.push_back({markers[passed_], 0});
+}
+
+}  // namespace game::hud

@@ -1,0 +1,30 @@
+#pragma once
+// The arm between what a camera watches and the camera: as long as it can be without a
+// wall on the way. Shared by the on-foot and the car cameras, so both keep the same rule:
+// a ball swept from the watched point towards the wanted place, the camera pulled in at
+// once in front of whatever it touches, and eased back out when the way is open again.
+#include "engine/core/Math.h"
+#include "engine/physics/Physics.h"
+
+namespace game {
+
+struct CameraBoom {
+  /// Radius of the ball kept free between the watched point and the camera, metres: under the
+  /// character's own radius, so the ball never starts inside the wall the character stands at.
+  float probeRadius = 0.2f;
+  /// Metres per second the arm grows back once a wall is out of the way.
+  float easeOutSpeed = 4;
+  /// Layers that block the view.
+  eng::LayerMask blockers = 0;
+
+  /// Where the camera goes this frame: from `from` towards `wanted`, no further than is clear;
+  /// `snap` takes the clear length at once (a cut).
+  eng::Vec3 place(eng::Vec3 from, eng::Vec3 wanted, float dt, bool snap);
+  /// The arm's length now, metres.
+  float length() const { return length_; }
+
+ private:
+  float length_ = 0;
+};
+
+}  // namespace game

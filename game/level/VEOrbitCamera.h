@@ -1,0 +1,59 @@
+#pragma once
+// The on-foot camera: sits on the scene's main camera, whose parent it keeps as a
+// follow anchor at the character's head with a world yaw fixed at 0. Its own local
+// yaw is then its real heading, which is what the movement takes "forward" from.
+// It orbits with the look axes ("Joystick Move X/Y": the mouse with its right
+// button, a controller's right stick, a drag on the right of a touch screen), drifts
+// back behind the character after a while without look input, and never lets a
+// wall come between itself and the character's head.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/physics/Physics.h"
+#include "game/level/CameraBoom.h"
+
+class VEOrbitCamera : public eng::Component {
+ public:
+  /// The character to follow.
+  eng::Ref<eng::Object> target;
+  /// Height of the head above the character's feet, metres: the point the camera orbits.
+  float pivotHeight = 1.6f;
+  /// Metres from the head when nothing is in the way.
+  float distance = 5.5f;
+  /// Pitch the camera rests at and the range the player may look over, degrees (down is +).
+  float restPitch = 15;
+  float minPitch = -10;
+  float maxPitch = 65;
+  /// Degrees per second at full look axis.
+  float yawSpeed = 180;
+  float pitchSpeed = 120;
+  /// Share of the gap to the head's position closed per second: the follow's lag.
+  float followRate = 8;
+  /// Seconds without look input before the camera drifts back behind the character.
+  float recentreDelay = 2;
+  /// Share of the yaw and pitch gap to behind the character closed per second while drifting.
+  float recentreRate = 1.2f;
+  /// Keeps walls out from between the head and the camera (set its layers).
+  game::CameraBoom boom;
+
+  /// Heading and pitch the camera looks along, degrees.
+  float yaw() const { return yaw_; }
+  float pitch() const { return pitch_; }
+  /// Puts the camera straight behind the target at once (level start, hand-back from the car).
+  void snapBehind();
+
+  void onEnable() override;
+  void lateUpdate() override;
+
+ private:
+  eng::Vec3 head() const;
+  void place(eng::Vec3 head, float dt, bool snap);
+
+  bool placed_ = false;
+  float yaw_ = 0;
+  float pitch_ = 0;
+  float sinceLook_ = 1e9f;
+  eng::Vec3 anchor_;
+  eng::Vec3 lastHead_;
+};

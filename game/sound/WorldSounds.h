@@ -1,0 +1,92 @@
+#pragma once
+// The sounds of the world around the player, heard where they happen: footsteps
+// of everyone who walks (by what they walk on and how fast), the car's engine and
+// doors, and a guard's whistle when the chase is on. They read the scene (where
+// things are, how fast they move) and never change it.
+//
+// GTWorldSounds, one per gameplay scene, gives these components to the people, the
+// car and the chasing guard as they appear. Nothing is made in runs nobody hears.
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "game/core/SoundEffects.h"
+
+namespace eng {
+class Object;
+}
+class CarDriveControl;
+
+/// A floor the feet can tell apart: its top's footprint on the ground plane.
+struct FloorPatch {
+  float minX, maxX, minZ, maxZ, top;
+  sfx::Ground ground;
+};
+
+/// The ground at (x, z) for a foot at height `footY`: the highest patch under it whose top is no
+/// more than a step above the foot; grass where there is none (the lawn is the campus' ground).
+sfx::Ground groundAt(const std::vector<FloorPatch>& floors, float x, float z, float footY);
+
+class GTWorldSounds : public eng::Component {
+ public:
+  /// Real seconds between looks for new walkers and cars (0.5: a newcomer is heard within a stride).
+  float scanSeconds = 0.5f;
+  static GTWorldSounds* current();
+  const std::vector<FloorPatch>& floors();
+
+  void onEnable() override;
+  void onDisable() override;
+  void update() override;
+
+ private:
+  void scan();
+  std::vector<FloorPatch> floors_;
+  bool floorsRead_ = false;
+  double nextScan_ = 0;
+};
+
+/// Footsteps of a walking person, from how far it moved each frame.
+class GTFootsteps : public eng::Component {
+ public:
+  /// Loudness at a brisk walk; a run is a little louder, a stroll softer.
+  float volume = 0.8f;
+  void awake() override;
+  void update() override;
+
+ private:
+  eng::Ref<eng::AudioSource> source_;
+  eng::Vec3 last_;
+  bool hasLast_ = false;
+  float speed_ = 0, untilStep_ = 0;
+  int take_ = 0;
+};
+
+/// The car's engine: four loops at rising engine speeds crossfaded by road speed, running while
+/// the car is driven or rolling; a door sound when the driver gets in or out.
+class GTCarEngineSound : public eng::Component {
+ public:
+  void awake() override;
+  void update() override;
+
+ private:
+  eng::Ref<CarDriveControl> car_;
+  std::vector<eng::Ref<eng::AudioSource>> loops_;
+  eng::Ref<eng::AudioSource> door_;
+  float level_ = 0;
+  bool wasRiding_ = false, seen_ = false;
+};
+
+/// A chasing guard blows the whistle the first time it closes in on the player.
+class GTGuardWhistle : public eng::Component {
+ public:
+  /// Metres from the player at which the whistle goes.
+  float range = 14;
+  void awake() override;
+  void update() override;
+
+ private:
+  eng::Ref<eng::AudioSource> source_;
+  bool blown_ = false;
+};

@@ -1,0 +1,98 @@
+// Music from MIDI: a song written as notes becomes a MIDI file, the synthesizer
+// renders it offline with the installed General MIDI soundfont, and without the
+// soundfont the game gets silence of the right length and one log line.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "engine/audio/MidiMusic.h"
+#include "engine/audio/MidiSong.h"
+
+using namespace eng;
+
+namespace {
+
+MidiSong arpeggio() {
+  MidiSong s;
+  s.name = "Arpeggio";
+  s.tempoBpm = 120;
+  s.lengthBeats = 4;
+  s.channels = {{0, 12, 100, 40, 30}, {9, 0, 90, 64, 20}};  // marimba on the left, drums
+  double beat = 0;
+  for (int key : {60, 64, 67, 72}) {
+    s.notes.push_back({beat, 0.9, 0, uint8_t(key), 100});
+    s.notes.push_back({beat, 0.2, 9, 42, 70});  // closed hat
+    beat += 1;
+  }
+  return s;
+}
+
+double rms(const AudioClip& c, size_t from, size_t to) {
+  double sum = 0;
+  for (size_t i = from; i < to; ++i) sum += double(c.samples[i]) * c.samples[i];
+  return std::sqrt(sum / double(std::max<size_t>(1, to - from)));
+}
+
+TEST(MidiSongTest, NamesAndTheFileLayout) {
+  const struct {
+    const char* name;
+    int key;
+  } names[] = {{"C4", 60}, {"A4", 69}, {"F#3", 54}, {"Bb2", 46}, {"C-1", 0}, {"kick", 36}, {"hat", 42},
+               {"H4", -1}, {"C", -1}, {"G9", 127}, {"A9", -1}, {"", -1}};
+  for (const auto& n : names) EXPECT_EQ(midiKeyByName(n.name), n.key) << n.name;
+
+  std::vector<uint8_t> file = writeMidiFile(arpeggio());
+  ASSERT_GT(file.size(), 22u);
+  EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "MThd");
+  EXPECT_EQ(std::string(file.begin() + 14, file.begin() + 18), "MTrk");
+  const uint32_t trackBytes = uint32_t(file[18]) << 24 | uint32_t(file[19]) << 16 | uint32_t(file[20]) << 8 | file[21];
+  EXPECT_EQ(trackBytes + 22, file.size()) << "the track's length covers the rest of the file";
+  EXPECT_EQ(std::vector<uint8_t>(file.end() - 3, file.end()), (std::vector<uint8_t>{0xFF, 0x2F, 0x00}));
+}
+
+TEST(MidiMusicTest, RendersAudibleStereoMusicOfTheSongsLength) {
+  MidiRenderSettings settings;
+  if (!std::ifstream(settings.soundFontPath)) GTEST_SKIP() << "no soundfont at " << settings.soundFontPath;
+  MidiSong song = arpeggio();
+  std::string error;
+  AudioClipPtr clip = renderMidi("Arpeggio", writeMidiFile(song), song.lengthSeconds(), settings, error);
+  EXPECT_EQ(error, "");
+  ASSERT_EQ(clip->channels, 2);
+  EXPECT_NEAR(clip->lengthSeconds(), song.lengthSeconds() + settings.tailSeconds, 0.01);
+  EXPECT_GT(rms(*clip, 0, clip->samples.size() / 2), 1000) << "the notes sound";
+  // Panned left: the left channel carries more of the marimba than the right.
+  double left = 0, right = 0;
+  for (size_t i = 0; i + 1 < clip->samples.size(); i += 2) {
+    left += std::abs(clip->samples[i]);
+    right += std::abs(clip->samples[i + 1]);
+  }
+  EXPECT_GT(left, right * 1.1);
+  // A loop folds its ring-out onto its start: exactly the song's length, and the first
+  // moment is not silent (the last note's tail sounds there).
+  settings.loop = true;
+  AudioClipPtr loop = renderMidi("Loop", writeMidiFile(song), song.lengthSeconds(), settings, error);
+  EXPECT_NEAR(loop->lengthSeconds(), song.lengthSeconds(), 0.01);
+  EXPECT_GT(rms(*loop, 0, 400), 20);
+}
+
+TEST(MidiMusicTest, WithoutTheSoundfontItIsSilenceAndOneLogLine) {
+  MidiRenderSettings settings;
+  settings.soundFontPath = "/nonexistent/NoSuch.sf2";
+  MidiSong song = arpeggio();
+  std::string error;
+  AudioClipPtr clip = renderMidi("Arpeggio", writeMidiFile(song), song.lengthSeconds(), settings, error);
+  EXPECT_NE(error.find("NoSuch.sf2"), std::string::npos) << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+  EXPECT_NEAR(clip->lengthSeconds(), song.lengthSeconds() + settings.tailSeconds, 0.01);
+  EXPECT_EQ(rms(*clip, 0, clip->samples.size()), 0);
+
+  // A file the synthesizer cannot read is silence too.
+  settings = MidiRenderSettings{};
+  if (!std::ifstream(settings.soundFontPath)) return;
+  AudioClipPtr junk = renderMidi("Junk", {'n', 'o', 't', ' ', 'm', 'i', 'd', 'i'}, 1.0, settings, error);
+  EXPECT_NE(error, "");
+  EXPECT_EQ(rms(*junk, 0, junk->samples.size()), 0);
+}
+
+}  // namespace

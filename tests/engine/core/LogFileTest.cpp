@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/LogFile.h"
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct LogFileTest : ::testing::Test {
+  fs::path dir = fs::temp_directory_path() / ("logfile-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  void SetUp() override { fs::create_directories(dir); }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path current() const { return dir / LogFile::kFileName; }
+};
+
+}  // namespace
+
+TEST_F(LogFileTest, EachRunStartsAFreshFileAndKeepsTheLastRunAsDotOne) {
+  for (const char* run : {"first run", "second run", "third run"}) {
+    LogFile log;
+    std::string error;
+    ASSERT_TRUE(log.open(dir.string(), error)) << error;
+    log.write("info", run);
+  }
+  EXPECT_NE(readAll(current()).find("[info] third run"), std::string::npos);
+  EXPECT_EQ(readAll(current()).find("second run"), std::string::npos);
+  EXPECT_NE(readAll(fs::path(current()).concat(".1")).find("[info] second run"), std::string::npos);
+  EXPECT_FALSE(fs::exists(fs::path(current()).concat(".2")));
+}
+
+TEST_F(LogFileTest, StopsAtItsSizeCapWithOneMarkerLine) {
+  LogFile log(1000);
+  std::string error;
+  ASSERT_TRUE(log.open(dir.string(), error)) << error;
+  for (int i = 0; i < 200; ++i) log.write("info", "line " + std::to_string(i));
+  const std::string text = readAll(current());
+  EXPECT_LE(text.size(), 1000u + 200u);
+  EXPECT_NE(text.find("[info] line 0\n"), std::string::npos);
+  EXPECT_EQ(text.find("line 199"), std::string::npos);
+  const auto marker = text.find("[log cut:");
+  ASSERT_NE(marker, std::string::npos);
+  EXPECT_EQ(text.find("[log cut:", marker + 1), std::string::npos);
+}
+
+TEST_F(LogFileTest, AnUnwritableFolderIsAnErrorNamingTheFile) {
+  LogFile log;
+  std::string error;
+  EXPECT_FALSE(log.open((dir / "missing" / "folder").string(), error));
+  EXPECT_NE(error.find("school-missions.log"), std::string::npos) << error;
+  log.write("info", "goes nowhere");  // no file: no crash
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+TEST_F(LogFileTest, ACrashAppendsItsSignalAndABacktraceAfterTheLastLine) {
+  EXPECT_EXIT(
+      {
+        LogFile log;
+        std::string error;
+        if (!log.open(dir.string(), error)) std::_Exit(3);
+        log.reportFatalSignals();
+        log.write("info", "the last line before the crash");
+        ::raise(SIGSEGV);
+      },
+      ::testing::KilledBySignal(SIGSEGV), "stopped on SIGSEGV");
+  const std::string text = readAll(current());
+  const auto last = text.find("the last line before the crash");
+  const auto report = text.find("School Missions stopped on SIGSEGV");
+  ASSERT_NE(last, std::string::npos);
+  ASSERT_NE(report, std::string::npos);
+  EXPECT_LT(last, report);
+  EXPECT_NE(text.find("Backtrace:", report), std::string::npos);
+  EXPECT_NE(text.find("end of report", report), std::string::npos);
+}
+#endif

@@ -1,0 +1,135 @@
+// Guidance on the real campus: the arrow follows the planned way round corners,
+// the way is planned again when the player leaves it, and the edge marker says
+// which way to turn for a goal to the left, to the right or behind.
+#include "game/hud/Guidance.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/Visual.h"
+#include "game/hud/GuideArrow.h"
+#include "game/hud/MissionHud.h"
+#include "game/hud/MissionTracker.h"
+#include "tests/game/bot/CampusFixture.h"
+
+using namespace eng;
+using game::hud::EdgeMarker;
+using game::hud::ScreenSide;
+
+namespace {
+
+float yawTo(Vec3 from, Vec3 to) { return std::atan2(to.x - from.x, to.z - from.z) * kRadToDeg; }
+
+TEST(EdgeMarker, SideAndAngleForGoalsLeftRightBehindAndInView) {
+  // A camera at head height looking along +Z; goals on the ground around it.
+  const Vec3 cam{0, 1.7f, 0};
+  struct Case {
+    const char* what;
+    Vec3 goal;
+    bool onScreen;
+    ScreenSide side;
+    float angle;  // degrees on the screen, 0 right, 90 up
+    float tolerance;
+  };
+  const Case cases[] = {
+      {"ahead", {0, 1.7f, 20}, true, ScreenSide::None, 0, 180},
+      {"hard left", {-20, 1.7f, 2}, false, ScreenSide::Left, 180, 2},
+      {"hard right", {20, 1.7f, 2}, false, ScreenSide::Right, 0, 2},
+      {"behind on the ground", {0, 0, -20}, false, ScreenSide::Bottom, -90, 2},
+      {"behind, a little right", {6, 0, -20}, false, ScreenSide::Right, -20, 25},
+      {"behind, a little left", {-6, 0, -20}, false, ScreenSide::Left, -160, 25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const EdgeMarker m = game::hud::edgeMarkerFor(cam, Quat::identity(), 60, 16.f / 9.f, c.goal);
+    EXPECT_EQ(m.onScreen, c.onScreen);
+    if (c.onScreen) continue;
+    EXPECT_EQ(m.side, c.side);
+    EXPECT_LT(std::fabs(deltaAngle(m.angle, c.angle)), c.tolerance) << m.angle;
+    // On the inset border, never past it.
+    EXPECT_LE(std::max(std::fabs(m.position.x), std::fabs(m.position.y)), 0.9f + 1e-4f);
+    EXPECT_NEAR(std::max(std::fabs(m.position.x), std::fabs(m.position.y)), 0.9f, 1e-3f);
+  }
+  // The camera's own turn counts: turned to face the goal on the left, it is in view.
+  EXPECT_TRUE(game::hud::edgeMarkerFor(cam, Quat::euler(0, -90, 0), 60, 16.f / 9.f, {-20, 1.7f, 2}).onScreen);
+}
+
+TEST(MinutesSeconds, ReadsAsAClock) {
+  const std::pair<double, const char*> cases[] = {{0, "0:00"}, {7.9, "0:07"}, {61, "1:01"}, {600, "10:00"}, {-3, "0:00"}};
+  for (auto [s, text] : cases) EXPECT_EQ(game::hud::minutesSeconds(s), text);
+}
+
+class GuidanceOnCampus : public CampusFixture {
+ protected:
+  game::hud::MissionTracker& tracker() { return *engine->findObjectOfType<game::hud::MissionTracker>(); }
+  game::hud::GuideArrow& arrow() { return *engine->findObjectOfType<game::hud::GuideArrow>(); }
+};
+
+TEST_F(GuidanceOnCampus, ArrowTurnsToTheNextCornerOfTheWayNotStraightAtTheGoal) {
+  load(4);  // the concert hall: the way leaves the plaza westwards round the buildings first
+  engine->runFrames(30);
+  const game::hud::GoalChoice& g = tracker().goal();
+  ASSERT_TRUE(g.mover && g.goal);
+  EXPECT_TRUE(g.goal->compareTag("Destination"));
+  const auto& corners = tracker().path().corners();
+  ASSERT_GE(corners.size(), 3u) << "the way turns at least one corner";
+  const Vec3 at = g.mover->position();
+  const float toCorner = yawTo(at, tracker().path().nextCorner());
+  const float toGoal = yawTo(at, g.goal->position());
+  ASSERT_GT(std::fabs(deltaAngle(toCorner, toGoal)), 15) << "a case where the corner and the goal differ";
+  EXPECT_LT(std::fabs(deltaAngle(arrow().yaw(), toCorner)), 3);
+  ASSERT_TRUE(arrow().shape->activeInHierarchy());
+  EXPECT_NEAR(arrow().object().position().y - at.y, 2.45f, 0.2f) << "over the head";
+
+  // The distance is along the way, so longer than the straight line, and it is what the HUD shows.
+  float along = distance(at, corners[tracker().path().nextIndex()]);
+  for (size_t i = tracker().path().nextIndex() + 1; i < corners.size(); ++i) along += distance(corners[i - 1], corners[i]);
+  ASSERT_TRUE(tracker().distance());
+  EXPECT_NEAR(*tracker().distance(), along, 1.0f);
+  EXPECT_GT(*tracker().distance(), std::hypot(g.goal->position().x - at.x, g.goal->position().z - at.z));
+  eng::Object* text = engine->findObjectByPath("DistanceText");
+  ASSERT_TRUE(text && text->activeInHierarchy());
+  EXPECT_EQ(text->getComponent<eng::UiText>()->text, std::to_string(int(std::lround(*tracker().distance()))) + " m");
+
+  // Put off the way, the player gets a new way from where they stand, and the arrow turns smoothly to it.
+  const float before = arrow().yaw();
+  const Vec3 leg = (tracker().path().nextCorner() - at).normalized();
+  g.mover->setPosition(at + Vec3{-leg.z, 0, leg.x} * 6);
+  engine->tick();
+  EXPECT_LT(tracker().path().offPath(g.mover->position()), game::hud::MissionTracker::kOffPathMetres);
+  EXPECT_NEAR(distance(tracker().path().corners().front(), g.mover->position()), 0, 1.0f);
+  const float wanted = yawTo(g.mover->position(), tracker().path().nextCorner());
+  if (std::fabs(deltaAngle(before, wanted)) > 10) {
+    EXPECT_GT(std::fabs(deltaAngle(arrow().yaw(), wanted)), 1) << "turns, does not jump";
+  }
+  engine->runFor(1);
+  EXPECT_LT(std::fabs(deltaAngle(arrow().yaw(), yawTo(g.mover->position(), tracker().path().nextCorner()))), 3);
+}
+
+TEST_F(GuidanceOnCampus, EdgeMarkerShowsForAGoalBehindAndTheBeaconStandsOnIt) {
+  load(18);  // the store room lies behind the player at the start
+  engine->runFrames(10);
+  auto* hud = engine->findObjectOfType<game::hud::MissionHud>();
+  ASSERT_TRUE(hud);
+  EXPECT_FALSE(hud->edge().onScreen);
+  EXPECT_NE(hud->edge().side, ScreenSide::None);
+  EXPECT_TRUE(active("EdgeMarker"));
+  eng::Object* beacon = engine->findObjectByPath("GoalBeacon");
+  ASSERT_TRUE(beacon);
+  const Vec3 goal = tracker().goal().goal->position();
+  EXPECT_NEAR(beacon->position().x, goal.x, 0.01f);
+  EXPECT_NEAR(beacon->position().z, goal.z, 0.01f);
+  EXPECT_TRUE(active("GoalBeacon/Light"));
+
+  // Facing the goal, the marker goes.
+  eng::Camera* cam = game::hud::shownCamera(*engine);
+  ASSERT_TRUE(cam);
+  cam->object().lookAt(goal + Vec3{0, 1.2f, 0});
+  engine->tick();
+  cam->object().lookAt(goal + Vec3{0, 1.2f, 0});
+  hud->lateUpdate();
+  EXPECT_TRUE(hud->edge().onScreen);
+}
+
+}  // namespace

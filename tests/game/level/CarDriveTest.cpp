@@ -1,0 +1,166 @@
+// The car as the player drives it: steering that takes a moment and comes back, turns that
+// widen with speed, braking before reversing, walls and posts it slides past instead of
+// stopping on, and a chase camera that lags, looks into turns and keeps walls out of the view.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Visual.h"
+#include "engine/physics/Physics.h"
+#include "game/core/GTSessionManager.h"
+#include "game/level/CarDriveControl.h"
+#include "game/level/LevelAuthoring.h"
+#include "game/level/SwitchState.h"
+#include "game/level/VEChaseCamera.h"
+
+using namespace eng;
+
+namespace {
+
+class CarDriveTest : public ::testing::Test {
+ protected:
+  Engine engine;
+  PhysicsSystem& physics = engine.addSystem(std::make_unique<PhysicsSystem>(engine));
+  Object *car = nullptr, *cam = nullptr, *onFoot = nullptr;
+  CarDriveControl* drive = nullptr;
+
+  // A car at the origin facing +Z, ridden (the on-foot character hidden), on open ground.
+  void build(const std::function<void(Engine&)>& extra = {}) {
+    engine.log().setEcho(false);
+    GTSessionManager::_selectedLvl = 0;
+    engine.buildObjects([&](Engine& e) {
+      game::makeStaticBox(e, nullptr, "Ground", {0, -0.25f, 0}, {400, 0.5f, 400}, {});
+      car = &game::makeCar(e, nullptr, {0, 0, 0}, 0);
+      cam = car->findChild("CarCamera");
+      drive = car->getComponent<CarDriveControl>();
+      drive->topSpeed = 10;
+      onFoot = &e.createObject("OnFoot");
+      e.createObject("Switch").addComponent<SwitchState>().pCharacter = *onFoot;
+      if (extra) extra(e);
+    });
+    engine.tick();
+    onFoot->setActive(false);  // in the car
+    engine.tick();
+  }
+  void hold(float steer, float throttle) {
+    engine.input().setAxis("Horizontal", InputSource::Script, steer);
+    engine.input().setAxis("Vertical", InputSource::Script, throttle);
+  }
+  float yaw() const { return car->eulerAngles().y; }
+};
+
+TEST_F(CarDriveTest, WheelsTakeAboutAFifthOfASecondToHalfLockAndComeBackWhenLetGo) {
+  build();
+  hold(0, 1);
+  engine.runFor(2);
+  hold(1, 1);
+  engine.runFor(0.2f);
+  EXPECT_NEAR(drive->steering(), 0.5f, 0.08f);
+  engine.runFor(0.25f);
+  EXPECT_FLOAT_EQ(drive->steering(), 1) << "full lock in about 0.4 s";
+  hold(0, 1);
+  engine.runFor(0.3f);
+  EXPECT_EQ(drive->steering(), 0) << "straight again when let go";
+}
+
+// A tap of the stick at speed nudges the car instead of throwing it round; turns widen with
+// speed, and the car does not turn on the spot.
+TEST_F(CarDriveTest, TurnsWidenWithSpeedAndATapOnlyNudgesTheCar) {
+  build();
+  EXPECT_EQ(drive->fullLockYawRate(0), 0);
+  EXPECT_GT(drive->fullLockYawRate(10), 30);
+  EXPECT_LT(drive->fullLockYawRate(10), 60);
+  EXPECT_GT(drive->fullLockYawRate(10) / 10, 0) << "still turns at top speed";
+  const float radiusSlow = 3 / (drive->fullLockYawRate(3) * kDegToRad);
+  const float radiusFast = 10 / (drive->fullLockYawRate(10) * kDegToRad);
+  EXPECT_GT(radiusFast, 2 * radiusSlow);
+
+  hold(0, 1);
+  engine.runFor(3);
+  EXPECT_NEAR(drive->speed(), 10, 0.1f);
+  const float before = yaw();
+  hold(-1, 1);
+  engine.runFor(0.3f);
+  hold(0, 1);
+  engine.runFor(0.5f);
+  const float turned = deltaAngle(before, yaw());
+  EXPECT_LT(turned, -3) << "a tap of left turns left";
+  EXPECT_GT(turned, -20) << "but only a little";
+}
+
+TEST_F(CarDriveTest, TheStickBackBrakesFirstThenReverses) {
+  build();
+  hold(0, 1);
+  engine.runFor(3);
+  const float z = car->position().z;
+  hold(0, -1);
+  engine.runFor(0.4f);
+  EXPECT_GT(drive->speed(), 0) << "still rolling forward while braking";
+  EXPECT_GT(car->position().z, z);
+  engine.runFor(2.5f);
+  EXPECT_NEAR(drive->speed(), -drive->reverseSpeed, 0.1f) << "then backing up";
+  hold(0, 0);
+  engine.runFor(2);
+  EXPECT_EQ(drive->speed(), 0) << "let go, it rolls to a stop";
+}
+
+// A long wall met at a glancing angle, and a post met a little off its centre: the car keeps
+// going along the one and round the other.
+TEST_F(CarDriveTest, ScrapesAlongWallsAndPastPostsInsteadOfStoppingDead) {
+  build([&](Engine& e) {
+    game::makeStaticBox(e, nullptr, "Wall", {4, 1.5f, 40}, {1, 3, 80}, {});
+    game::makeStaticBox(e, nullptr, "Post", {-40.9f, 1.5f, 15}, {1, 3, 1}, {});
+  });
+  car->setRotation(Quat::euler(0, 20, 0));  // towards the wall at x = 3.5
+  hold(0, 1);
+  engine.runFor(4);
+  EXPECT_LT(car->position().x, 3.5f) << "not through the wall";
+  EXPECT_GT(drive->speed(), 7) << "still going, along the wall";
+  EXPECT_LT(std::fabs(deltaAngle(yaw(), 0)), 8) << "turned along it";
+
+  // A post 0.9 m left of the car's line.
+  car->setPosition({-40, 0, 0});
+  car->setRotation(Quat::identity());
+  hold(0, 0);
+  engine.runFor(3);
+  hold(0, 1);
+  engine.runFor(3);
+  EXPECT_GT(car->position().z, 17) << "round the post";
+  EXPECT_GT(drive->speed(), 5);
+}
+
+TEST_F(CarDriveTest, ChaseCameraLagsIntoTurnsLooksAheadAndKeepsWallsOut) {
+  build();
+  auto behind = [&] {
+    const Vec3 d = car->position() - cam->position();
+    return deltaAngle(std::atan2(d.x, d.z) * kRadToDeg, yaw());
+  };
+  EXPECT_NEAR(behind(), 0, 1) << "behind the car when the ride starts";
+  EXPECT_GT(cam->position().y, 2);
+  hold(1, 1);
+  engine.runFor(1.5f);
+  EXPECT_GT(behind(), 3) << "swinging round after the car, not bolted to it";
+  const Vec3 f = cam->forward();
+  const Vec3 d = car->position() - cam->position();
+  EXPECT_GT(deltaAngle(std::atan2(d.x, d.z) * kRadToDeg, std::atan2(f.x, f.z) * kRadToDeg), 2)
+      << "looking a little into the right-hand turn";
+  hold(0, 0);
+  engine.runFor(4);
+  EXPECT_NEAR(behind(), 0, 1) << "settled behind again";
+
+  // Backed up to a wall: the camera comes in front of it.
+  Object& wall = game::makeStaticBox(engine, nullptr, "Wall", car->position() - car->forward() * 4 + Vec3(0, 2, 0),
+                                     {30, 4, 0.5f}, {});
+  wall.setRotation(car->rotation());
+  wall.setPosition(car->position() - car->forward() * 4 + Vec3(0, 2, 0));
+  engine.tick();
+  RaycastHit hit;
+  const Vec3 roof = car->position() + Vec3(0, 1.6f, 0);
+  const Vec3 toCam = cam->position() - roof;
+  EXPECT_FALSE(physics.raycast(roof, toCam, hit, toCam.length(), LayerMask(1) << game::kWallLayer));
+  EXPECT_LT(toCam.length(), 4.5f);
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// The on-foot camera as the game builds it: behind the character at the start and after every
+// placement, its own yaw the heading the stick walks along, turned by the look axes and drifting
+// back behind after a while, and never with a wall between itself and the character's head.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Visual.h"
+#include "engine/platform/InputRouter.h"
+#include "engine/physics/Physics.h"
+#include "game/level/LevelAuthoring.h"
+#include "game/level/VEOrbitCamera.h"
+
+using namespace eng;
+
+namespace {
+
+float flatCos(Vec3 a, Vec3 b) { return (a.x * b.x + a.z * b.z) / (std::hypot(a.x, a.z) * std::hypot(b.x, b.z)); }
+
+struct World {
+  Engine engine;
+  PhysicsSystem& physics = engine.addSystem(std::make_unique<PhysicsSystem>(engine));
+  Object *player = nullptr, *rig = nullptr, *cam = nullptr;
+  VEOrbitCamera* orbit = nullptr;
+
+  void build(float yaw, const std::function<void(Engine&)>& extra = {}) {
+    engine.log().setEcho(false);
+    engine.buildObjects([&](Engine& e) {
+      game::makeStaticBox(e, nullptr, "Ground", {0, -0.25f, 0}, {200, 0.5f, 200}, {});
+      game::PlayerCharacterSettings s;
+      s.yaw = yaw;
+      player = &game::makePlayerCharacter(e, nullptr, "Player", s);
+      rig = &game::makeFootCameraRig(e, *player);
+      cam = rig->findChild("MainCamera");
+      orbit = cam->getComponent<VEOrbitCamera>();
+      if (extra) extra(e);
+    });
+    engine.tick();
+  }
+  Vec3 head() const { return player->position() + Vec3(0, 1.6f, 0); }
+  void look(float x, float y) {
+    engine.input().setAxis("Joystick Move X", InputSource::Controller, x);
+    engine.input().setAxis("Joystick Move Y", InputSource::Controller, y);
+  }
+  void stick(float h, float v) {
+    engine.input().setAxis("Horizontal", InputSource::Script, h);
+    engine.input().setAxis("Vertical", InputSource::Script, v);
+  }
+};
+
+// Whatever way the character faces at the start, or is turned to when it is placed again (a
+// level start, a hand-back from the car), the camera is behind it and forward walks away from it.
+TEST(OrbitCamera, StartsBehindTheCharacterAndForwardWalksWhereItLooks) {
+  for (float yaw : {0.0f, 135.0f, -100.0f}) {
+    SCOPED_TRACE("yaw " + std::to_string(yaw));
+    World w;
+    w.build(yaw);
+    Engine& engine = w.engine;
+    Object *player = w.player, *cam = w.cam, *rig = w.rig;
+    auto head = [&] { return w.head(); };
+    auto stick = [&](float h, float v) { w.stick(h, v); };
+    EXPECT_GT(flatCos(cam->forward(), player->forward()), 0.99f);
+    EXPECT_NEAR(deltaAngle(cam->localEulerAngles().y, cam->eulerAngles().y), 0, 0.01f) << "own yaw is world yaw";
+    EXPECT_LT(distance(cam->position(), head()), 5.6f);
+    EXPECT_GT(dot(head() - cam->position(), cam->forward()), 5) << "looking at the head";
+
+    const Vec3 from = player->position();
+    stick(0, 1);
+    engine.runFor(1);
+    stick(0, 0);
+    EXPECT_GT(flatCos(player->position() - from, cam->forward()), 0.95f);
+
+    // Placed elsewhere facing another way, as the level runner and the car's door do.
+    player->setPosition({30, 0, 30});
+    player->setRotation(Quat::euler(0, yaw + 90, 0));
+    engine.tick();
+    EXPECT_GT(flatCos(cam->forward(), player->forward()), 0.99f) << "behind it again at once";
+    rig->setActive(false);
+    player->setRotation(Quat::euler(0, yaw - 60, 0));
+    rig->setActive(true);
+    engine.tick();
+    EXPECT_GT(flatCos(cam->forward(), player->forward()), 0.99f) << "behind it when shown again";
+  }
+}
+
+class OrbitCameraTest : public ::testing::Test, public World {};
+
+TEST_F(OrbitCameraTest, LookAxesOrbitWithinThePitchRangeAndTheCameraDriftsBackAfterAPause) {
+  build(0);
+  look(1, 0);
+  engine.runFor(0.5f);
+  const float turned = orbit->yaw();
+  EXPECT_NEAR(turned, 90, 5) << "half a second at full right stick";
+  EXPECT_GT(cam->forward().x, 0.9f) << "turned right";
+  look(0, -1);
+  engine.runFor(3);
+  EXPECT_FLOAT_EQ(orbit->pitch(), orbit->maxPitch) << "held down, it stops at the lowest look";
+  EXPECT_LT(cam->forward().y, -0.8f) << "looking down at the path";
+  look(0, 1);
+  engine.runFor(3);
+  EXPECT_FLOAT_EQ(orbit->pitch(), orbit->minPitch);
+  look(0, 0);
+  engine.runFor(1.5f);
+  EXPECT_NEAR(orbit->yaw(), turned, 1) << "left alone for a moment, it stays where the player put it";
+  engine.runFor(5);
+  EXPECT_LT(std::fabs(deltaAngle(orbit->yaw(), 0)), 5) << "then drifts back behind the character";
+  EXPECT_NEAR(orbit->pitch(), orbit->restPitch, 2);
+}
+
+// The devices through the window's event stream: the right stick, the mouse dragged with its
+// right button, and a finger dragged on the right half of a touch screen all turn the camera.
+TEST_F(OrbitCameraTest, TheRightStickTheMouseAndATouchDragTurnTheCamera) {
+  build(0);
+  InputRouter router(engine);
+  router.setSizes(1600, 900, 1600, 900);
+  auto turnedBy = [&](const std::function<void()>& perFrame) {
+    const float before = orbit->yaw();
+    for (int i = 0; i < 20; ++i) {
+      perFrame();
+      router.finishPump();
+      engine.tick();
+    }
+    return deltaAngle(before, orbit->yaw());
+  };
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.axis = SDL_CONTROLLER_AXIS_RIGHTX;
+  e.caxis.value = 32767;
+  router.handle(e);
+  EXPECT_GT(turnedBy([] {}), 30) << "right stick held right";
+  e.caxis.value = 0;
+  router.handle(e);
+  EXPECT_EQ(turnedBy([] {}), 0) << "stick released";
+
+  e = {};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_RIGHT;
+  router.handle(e);
+  EXPECT_LT(turnedBy([&] {
+              SDL_Event m{};
+              m.type = SDL_MOUSEMOTION;
+              m.motion.xrel = -5;
+              router.handle(m);
+            }),
+            -15)
+      << "mouse dragged left with the right button";
+
+  e = {};
+  e.type = SDL_FINGERDOWN;
+  e.tfinger.fingerId = 3;
+  e.tfinger.x = 0.75f;
+  e.tfinger.y = 0.5f;
+  router.handle(e);
+  EXPECT_GT(turnedBy([&] {
+              SDL_Event m = e;
+              m.type = SDL_FINGERMOTION;
+              m.tfinger.dx = 0.004f;
+              router.handle(m);
+            }),
+            15)
+      << "finger dragged right on the right half";
+}
+
+// A wall 2 m behind the character: the camera comes in front of it at once, the line from the
+// head stays clear in every frame while the character walks back and forth, and once the way is
+// open the camera eases out instead of jumping.
+TEST_F(OrbitCameraTest, NeverLetsAWallBetweenItselfAndTheHead) {
+  Object* wall = nullptr;
+  build(0, [&](Engine& e) {
+    wall = &game::makeStaticBox(e, nullptr, "Wall", {0, 2, -2.5f}, {20, 4, 1}, {});
+  });
+  const LayerMask walls = LayerMask(1) << game::kWallLayer;
+  auto clear = [&] {
+    RaycastHit hit;
+    const Vec3 to = cam->position() - head();
+    return !physics.raycast(head(), to, hit, to.length(), walls) && !physics.checkSphere(cam->position(), 0.15f, walls);
+  };
+  EXPECT_TRUE(clear());
+  EXPECT_LT(distance(cam->position(), head()), 2);
+  int blocked = 0;
+  for (int i = 0; i < 240; ++i) {
+    stick(0, i < 120 ? 1.0f : -1.0f);  // away, then back towards the wall (turning round)
+    engine.tick();
+    blocked += !clear();
+  }
+  EXPECT_EQ(blocked, 0);
+  stick(0, 0);
+  player->setPosition({0, 0, 0});
+  player->setRotation(Quat::identity());
+  engine.runFor(3);
+  wall->setActive(false);
+  float last = distance(cam->position(), head());
+  float biggestStep = 0;
+  for (int i = 0; i < 120; ++i) {
+    engine.tick();
+    const float d = distance(cam->position(), head());
+    biggestStep = std::max(biggestStep, d - last);
+    last = d;
+  }
+  EXPECT_NEAR(last, orbit->distance, 0.05f) << "back out to its distance";
+  EXPECT_LT(biggestStep, 0.2f) << "eased out, no jump";
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// The analytics collector: batches checked whole (a bad one refused with a 4xx, nothing stored),
+// stored before the 200, resends stored once; the report's figures from known events.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "tools/analytics-collector/Batch.h"
+#include "tools/analytics-collector/CollectorServer.h"
+#include "tools/analytics-collector/Report.h"
+#include "tools/analytics-collector/Store.h"
+
+using namespace collector;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kInstall = "0123456789abcdef0123456789abcdef";
+
+json event(int counter, const std::string& name, int64_t timeMs = 1798000000000, const std::string& install = kInstall,
+           const std::string& session = "s1") {
+  return {{"id", counter},        {"uid", install + "-" + std::to_string(counter)},
+          {"install", install},   {"session", session},
+          {"name", name},         {"time", timeMs},
+          {"version", "1.0"},     {"platform", "linux-x86_64"}};
+}
+
+std::string batchOf(std::vector<json> events) { return json{{"apiKey", "KEY"}, {"events", events}}.dump(); }
+
+class CollectorTest : public ::testing::Test {
+ protected:
+  fs::path dir = fs::temp_directory_path() / ("collector-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::unique_ptr<Store> store;
+  std::unique_ptr<CollectorServer> server;
+  std::thread thread;
+  int port = 0;
+
+  void SetUp() override {
+    fs::create_directories(dir);
+    std::string error;
+    store = openSqliteStore((dir / "events.sqlite").string(), error);
+    ASSERT_TRUE(store) << error;
+    server = std::make_unique<CollectorServer>(*store);
+    port = server->bind("127.0.0.1", 0);
+    ASSERT_GT(port, 0);
+    thread = std::thread([this] { server->run(); });
+  }
+  void TearDown() override {
+    if (server) server->stop();
+    if (thread.joinable()) thread.join();
+    server.reset();
+    store.reset();
+    fs::remove_all(dir);
+  }
+  httplib::Result post(const std::string& body) {
+    httplib::Client c("127.0.0.1", port);
+    c.set_keep_alive(false);
+    return c.Post("/events", body, "application/json");
+  }
+  std::vector<Event> stored() {
+    std::vector<Event> all;
+    std::string error;
+    EXPECT_TRUE(store->readAll(all, error)) << error;
+    return all;
+  }
+};
+
+}  // namespace
+
+TEST_F(CollectorTest, ABatchIsStoredBeforeItsAnswerAndAResentOneOnlyOnce) {
+  const std::string batch = batchOf({event(1, "GameLaunch_com.zk.schoolmissions"), event(2, "level_1_play")});
+  for (int send = 0; send < 2; ++send) {
+    auto res = post(batch);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200) << res->body;
+    // The answer came after the commit: the events are readable the moment it arrives.
+    EXPECT_EQ(stored().size(), 2u) << "send " << send;
+  }
+  const auto all = stored();
+  EXPECT_EQ(all[0].name, "GameLaunch_com.zk.schoolmissions");
+  EXPECT_EQ(all[1].uid, kInstall + "-2");
+  EXPECT_EQ(all[1].session, "s1");
+  EXPECT_EQ(all[1].timeMs, 1798000000000);
+}
+
+TEST_F(CollectorTest, BadBatchesAreRefusedWholeAndStoreNothing) {
+  json invalidUtf8 = event(2, "x");
+  std::string badUtf8Body = batchOf({event(1, "fine"), invalidUtf8});
+  badUtf8Body.replace(badUtf8Body.find("\"x\""), 3, "\"\xff\xfe\"");
+  json wrongTime = event(1, "a");
+  wrongTime["time"] = "yesterday";
+  json foreignUid = event(1, "a");
+  foreignUid["uid"] = "someoneelse-1";
+  const struct {
+    const char* what;
+    std::string body;
+    int status;
+  } cases[] = {
+      {"over the size cap", batchOf({event(1, std::string(100, 'a'))}) + std::string(kMaxBatchBytes, ' '), 413},
+      {"not JSON", "{\"events\": [", 400},
+      {"wrong shape", R"({"events": {"name": "a"}})", 400},
+      {"no events", batchOf({}), 400},
+      {"a 10,000-character name", batchOf({event(1, "fine"), event(2, std::string(10000, 'n'))}), 400},
+      {"invalid UTF-8", badUtf8Body, 400},
+      {"a control character in a name", batchOf({event(1, "tab\there")}), 400},
+      {"a time that is no number", batchOf({event(2, "fine"), wrongTime}), 400},
+      {"a uid of another install", batchOf({foreignUid}), 400},
+      {"an event that is no object", R"({"events": [42]})", 400},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto res = post(c.body);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, c.status) << res->body;
+    EXPECT_TRUE(stored().empty());
+  }
+  EXPECT_EQ(server->batchesStored, 0);
+}
+
+TEST(ReportFigures, FunnelTimesStopsFrameRatesPromotionsAndPlacementsFromKnownEvents) {
+  const std::string a = std::string(32, 'a'), b = std::string(32, 'b');
+  const int64_t day = 1798000000000;  // 2026-12-23 UTC
+  std::vector<Event> events;
+  int counter = 0;
+  auto add = [&](const std::string& install, const std::string& session, const std::string& name, int64_t t) {
+    events.push_back({install + "-" + std::to_string(++counter), install, session, name, t, "1.0", "linux-x86_64"});
+  };
+  // Player a: level 1 in 10 s, level 2 failed then done in 30 s, and stops on level 3.
+  add(a, "a1", "Level_No_1_Play", day);
+  add(a, "a1", "FPS_60", day + 1000);
+  add(a, "a1", "Level_No_1_Complete", day + 10000);
+  add(a, "a1", "Level_No_2_Play", day + 20000);
+  add(a, "a1", "Level_No_2_Fail", day + 25000);
+  add(a, "a1", "Retry_Btn_clicked", day + 26000);
+  add(a, "a1", "Level_No_2_Play", day + 27000);
+  add(a, "a1", "Level_No_2_Complete", day + 57000);
+  add(a, "a1", "Level_No_3_Play", day + 60000);
+  add(a, "a1", "cp_icon_clk_com.zk.busdriver", day + 61000);
+  // Player b, the next day: level 1 in 20 s, and stops on level 2 after failing it.
+  add(b, "b1", "Level_No_1_Play", day + 86400000);
+  add(b, "b1", "FPS_30", day + 86401000);
+  add(b, "b1", "Level_No_1_Complete", day + 86420000);
+  add(b, "b1", "Level_No_2_Play", day + 86430000);
+  add(b, "b1", "Level_No_2_Fail", day + 86440000);
+  add(b, "b1", "cp_inter_Impr_com.zk.busdriver", day + 86441000);
+  add(b, "b2", "settings_btn_click", day + 86500000);
+  std::reverse(events.begin(), events.end());  // the figures must not depend on the order read
+
+  const Figures f = computeFigures(events, "test");
+  EXPECT_EQ(f.players, 2);
+  EXPECT_EQ(f.sessions, 3);
+  EXPECT_EQ(f.events, 17);
+  const auto& l1 = f.levels[0];
+  const auto& l2 = f.levels[1];
+  const auto& l3 = f.levels[2];
+  EXPECT_EQ(l1.playersStarted, 2);
+  EXPECT_EQ(l1.playersCompleted, 2);
+  EXPECT_EQ(l1.playersFailed, 0);
+  EXPECT_EQ(l2.playersStarted, 2);
+  EXPECT_EQ(l2.playersCompleted, 1);
+  EXPECT_EQ(l2.playersFailed, 2);
+  EXPECT_EQ(l2.plays, 3);
+  EXPECT_EQ(l2.failures, 2);
+  EXPECT_EQ(l3.playersStarted, 1);
+  EXPECT_EQ(l2.playersStoppedHere, 1) << "b";
+  EXPECT_EQ(l3.playersStoppedHere, 1) << "a";
+  EXPECT_EQ(l1.playersStoppedHere, 0);
+  EXPECT_EQ(l1.seconds, (std::vector<double>{10, 20}));
+  EXPECT_DOUBLE_EQ(quantile(l1.seconds, .5), 15);
+  EXPECT_EQ(l2.seconds, (std::vector<double>{30})) << "timed from the play that led to the completion";
+  EXPECT_EQ(f.frameRates, (std::map<int, long>{{30, 1}, {60, 1}}));
+  EXPECT_EQ(f.promotions.at("com.zk.busdriver").iconTaps, 1);
+  EXPECT_EQ(f.promotions.at("com.zk.busdriver").interstitialsShown, 1);
+  EXPECT_EQ(f.interstitials, (std::map<std::string, long>{
+                                 {"Game_Over", 2}, {"Level_Complete", 3}, {"RetryBtn", 1}, {"Settings", 1}}));
+  EXPECT_EQ(f.sessionsPerDay, (std::map<std::string, long>{{"2026-12-23", 1}, {"2026-12-24", 2}}));
+  const std::string html = reportHtml(f);
+  EXPECT_NE(html.find("<svg"), std::string::npos);
+  EXPECT_NE(html.find("Level funnel"), std::string::npos);
+}

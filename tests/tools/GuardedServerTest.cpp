@@ -1,0 +1,119 @@
+// The publisher server under load and under slow clients: its listen queue takes a burst of
+// connections at once, and a client that sends nothing, or trickles its request, loses its
+// connection at its deadline while other clients are served beside it.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+
+#include <thread>
+
+#include "tests/tools/ServerProcess.h"
+#include "tools/publisher-server/PublisherServer.h"
+
+using namespace publisher;
+using namespace tooltest;
+
+namespace {
+
+struct RunningServer {
+  PublisherServer server;
+  int port = 0;
+  std::thread thread;
+  explicit RunningServer(const ServerLimits& limits)
+      : server(PublisherTree({std::string(SM_SOURCE_DIR) + "/assets/publisher"}), limits) {
+    port = server.bind("127.0.0.1", 0);
+  }
+  void start() {
+    thread = std::thread([this] { server.run(); });
+    // stop() does nothing until the accept loop runs.
+    while (!server.running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~RunningServer() {
+    if (!thread.joinable()) return;
+    server.stop();
+    thread.join();
+  }
+};
+
+/// Whether the server closed `fd` (end of stream or reset) within `seconds`.
+bool closedByServer(int fd, double seconds) {
+  pollfd p{fd, POLLIN, 0};
+  if (::poll(&p, 1, int(seconds * 1000)) <= 0) return false;
+  char c;
+  return ::recv(fd, &c, 1, MSG_DONTWAIT) <= 0;
+}
+
+TEST(GuardedServer, ABurstOfConnectionsIsQueuedByTheKernelBeforeAnyIsAccepted) {
+  ServerLimits limits;
+  RunningServer s(limits);
+  ASSERT_GT(s.port, 0);
+  // Not serving yet: only the listen queue can take these. The library's own queue held 5.
+  constexpr int kBurst = 300;
+  std::vector<int> fds;
+  for (int i = 0; i < kBurst; ++i) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(s.port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    fds.push_back(fd);
+  }
+  // Loopback handshakes complete at once when the queue has room; give them a second in all.
+  std::vector<pollfd> polls;
+  for (int fd : fds) polls.push_back({fd, POLLOUT, 0});
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  int established = 0;
+  while (std::chrono::steady_clock::now() < until) {
+    ::poll(polls.data(), polls.size(), 50);
+    established = 0;
+    for (const pollfd& p : polls) {
+      int error = 0;
+      socklen_t len = sizeof error;
+      if ((p.revents & POLLOUT) && ::getsockopt(p.fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0)
+        ++established;
+    }
+    if (established == kBurst) break;
+  }
+  EXPECT_EQ(established, kBurst);
+  for (int fd : fds) ::close(fd);
+}
+
+TEST(GuardedServer, IdleAndTricklingClientsAreCutAtTheirDeadlinesWhileOthersAreServed) {
+  ServerLimits limits;
+  limits.workers = 3;
+  limits.readSilenceSeconds = 0.4;
+  limits.requestSeconds = 1.5;
+  RunningServer s(limits);
+  s.start();
+
+  // Two clients take two of the three workers: one says nothing, one trickles a request.
+  int idle = connectLoopback(s.port), trickling = connectLoopback(s.port);
+  ASSERT_GE(idle, 0);
+  ASSERT_GE(trickling, 0);
+  const std::string request = "GET /probe HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Padding: " + std::string(200, 'p') + "\r\n\r\n";
+  size_t sent = 0;
+  auto trickle = [&] {
+    if (sent < request.size()) sent += size_t(::send(trickling, request.data() + sent, 1, MSG_NOSIGNAL) == 1);
+  };
+
+  // The third worker still serves everyone else, many times over.
+  for (int i = 0; i < 20; ++i) {
+    trickle();
+    EXPECT_EQ(rawGet(s.port, "/probe").status, 200) << "request " << i;
+  }
+  EXPECT_TRUE(closedByServer(idle, 2)) << "a client that sends nothing is closed after the read silence";
+
+  bool cut = false;
+  for (int i = 0; i < 100 && !cut; ++i) {  // a byte every 0.1 s: never silent, never finished
+    trickle();
+    cut = closedByServer(trickling, 0.1);
+  }
+  EXPECT_TRUE(cut) << "a trickled request is cut at the request deadline";
+  EXPECT_LT(sent, request.size()) << "cut before it could finish";
+  EXPECT_EQ(rawGet(s.port, "/probe").status, 200);
+  ::close(idle);
+  ::close(trickling);
+}
+
+}  // namespace

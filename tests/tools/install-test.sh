@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The installed game: `cmake --install` into a DESTDIR, the installed executable run from
+# another folder with a fresh data folder finds its data beside itself and reaches the menus;
+# the desktop entry and metainfo validate; the installed publisher server serves its tree.
+#   install-test.sh BUILD_DIR
+set -u
+build="$1"
+here="$(cd "$(dirname "$0")/../.." && pwd)"
+work="$(mktemp -d)"
+server=""
+trap '[ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+root="$work/root"
+if ! DESTDIR="$root" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1; then
+  cat "$work/install.log"; echo "FAIL: cmake --install"; exit 1
+fi
+data="$root/usr/share/school-missions"
+game="$root/usr/bin/school-missions"
+printf 'wait 6\ncheck scene Menus\nquit\n' >"$work/menus.script"
+
+# Runs the installed game from $work with a fresh data folder; extra environment first.
+play() {
+  local name="$1"; shift
+  (cd "$work" && env "$@" "$game" --headless --quiet --data-dir "$work/$name-data" \
+     --script "$work/menus.script" --trace "$work/$name.jsonl")
+}
+
+play installed SM_ASSETS_DIR=
+status=$?
+if [ "$status" -ne 0 ]; then fail "installed game exit $status"
+elif ! grep -q "\"Game data from $data\"" "$work/installed.jsonl"; then
+  fail "installed game did not read its installed data"; grep -o '"Game data from [^"]*"' "$work/installed.jsonl"
+else pass "installed game reaches the menus on its installed data"; fi
+grep -q "\[info\] Game data from $data" "$work/installed-data/school-missions.log" \
+  && pass "the run's log is in its data folder" || fail "no school-missions.log in the data folder"
+
+play overridden SM_ASSETS_DIR="$here/assets"
+if ! grep -q "\"Game data from $here/assets\"" "$work/overridden.jsonl"; then fail "SM_ASSETS_DIR did not win"
+else pass "SM_ASSETS_DIR wins over the installed data"; fi
+
+for f in "$root/usr/share/applications/com.zk.schoolmissions.desktop"; do
+  out="$(desktop-file-validate "$f" 2>&1)" && [ -z "$out" ] && pass "desktop entry validates" || fail "desktop entry: $out"
+done
+out="$(appstreamcli validate --no-net "$root/usr/share/metainfo/com.zk.schoolmissions.metainfo.xml" 2>&1)" \
+  && pass "metainfo validates" || fail "metainfo: $out"
+for size in 16 32 48 64 128 256 512; do
+  icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/com.zk.schoolmissions.png"
+  [ -s "$icon" ] || fail "no ${size}px icon"
+done
+
+# The installed server serves the installed sample tree, pictures included.
+"$root/usr/bin/school-missions-publisher-server" --port 0 >"$work/server.log" 2>&1 &
+server=$!
+port=""
+for _ in $(seq 1 100); do
+  port="$(grep -o 'listening on http://127.0.0.1:[0-9]*' "$work/server.log" | grep -o '[0-9]*$')"
+  [ -n "$port" ] && break
+  sleep 0.05
+done
+icon="$(cd "$data/publisher-pictures" && find . -name '*.png' | head -1)"
+if [ -z "$port" ] || [ -z "$icon" ]; then fail "installed server did not start or no picture installed"; cat "$work/server.log"
+else
+  code="$(curl -s -o "$work/icon.png" -w '%{http_code}' "http://127.0.0.1:$port/${icon#./}")"
+  [ "$code" = 200 ] && cmp -s "$work/icon.png" "$data/publisher-pictures/$icon" \
+    && pass "installed server serves its pictures" || fail "installed server answered $code for $icon"
+fi
+
+[ "$failures" -eq 0 ]

@@ -1,0 +1,127 @@
+// analytics-collector: takes the game's analytics batches on the loopback interface and keeps
+// them in SQLite (default) or ClickHouse; `analytics-collector report` turns them into a page.
+//   analytics-collector [--port N] [--host ADDR] [--db FILE | --clickhouse URL] [--verbose]
+//   analytics-collector report [--db FILE | --clickhouse URL] --out DIR
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "tools/analytics-collector/CollectorServer.h"
+#include "tools/analytics-collector/Report.h"
+
+namespace {
+
+constexpr int kDefaultPort = 8766;
+
+void usage(std::FILE* to) {
+  std::fprintf(to,
+               "usage: analytics-collector [--port N] [--host ADDR] [--db FILE | --clickhouse URL] [--verbose]\n"
+               "       analytics-collector report [--db FILE | --clickhouse URL] --out DIR\n"
+               "  --port N          port to listen on (default %d; 0 picks a free one)\n"
+               "  --host ADDR       address to listen on (default 127.0.0.1)\n"
+               "  --db FILE         SQLite database file (default analytics.sqlite)\n"
+               "  --clickhouse URL  store in the ClickHouse server at URL (http://host:port/) instead\n"
+               "  --out DIR         where report writes index.html and report.json\n"
+               "  --verbose         one line per batch\n"
+               "The game posts its batches to http://ADDR:PORT/events.\n",
+               kDefaultPort);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int port = kDefaultPort;
+  std::string host = "127.0.0.1", db = "analytics.sqlite", clickhouse, out;
+  bool verbose = false, report = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "analytics-collector: %s needs a value\n", a.c_str());
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (i == 1 && a == "report") report = true;
+    else if (a == "--port") {
+      const std::string v = value();
+      char* end = nullptr;
+      const long p = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end || p < 0 || p > 65535) {
+        std::fprintf(stderr, "analytics-collector: --port takes a number from 0 to 65535\n");
+        return 2;
+      }
+      port = int(p);
+    } else if (a == "--host") host = value();
+    else if (a == "--db") db = value();
+    else if (a == "--clickhouse") clickhouse = value();
+    else if (a == "--out") out = value();
+    else if (a == "--verbose") verbose = true;
+    else if (a == "--help" || a == "-h") {
+      usage(stdout);
+      return 0;
+    } else {
+      std::fprintf(stderr, "analytics-collector: unknown option %s\n", a.c_str());
+      usage(stderr);
+      return 2;
+    }
+  }
+  if (report && out.empty()) {
+    std::fprintf(stderr, "analytics-collector: report needs --out DIR\n");
+    return 2;
+  }
+
+  std::string error;
+  auto store = clickhouse.empty() ? collector::openSqliteStore(db, error) : collector::openClickHouseStore(clickhouse, error);
+  if (!store) {
+    std::fprintf(stderr, "analytics-collector: %s\n", error.c_str());
+    return 1;
+  }
+
+  if (report) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<collector::Event> events;
+    if (!store->readAll(events, error)) {
+      std::fprintf(stderr, "analytics-collector: cannot read the events: %s\n", error.c_str());
+      return 1;
+    }
+    const size_t count = events.size();
+    const collector::Figures figures = collector::computeFigures(std::move(events), store->describe());
+    if (!collector::writeReport(figures, out, error)) {
+      std::fprintf(stderr, "analytics-collector: %s\n", error.c_str());
+      return 1;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("analytics-collector: report of %zu event(s) in %s/index.html (%.2f s)\n", count, out.c_str(), seconds);
+    return 0;
+  }
+
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  collector::CollectorServer server(*store);
+  server.setVerbose(verbose);
+  const int bound = server.bind(host, port);
+  if (bound <= 0) {
+    std::fprintf(stderr, "analytics-collector: cannot listen on %s:%d: %s\n", host.c_str(), port, std::strerror(errno));
+    return 1;
+  }
+  std::printf("analytics-collector listening on http://%s:%d/events, storing in %s\n", host.c_str(), bound,
+              store->describe().c_str());
+  std::fflush(stdout);
+  std::thread stopper([&] {
+    int sig = 0;
+    sigwait(&stopSignals, &sig);
+    server.stop();
+  });
+  stopper.detach();
+  return server.run() ? 0 : 1;
+}
