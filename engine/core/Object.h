@@ -125,6 +125,7 @@ class Object {
   Quat localRotation_;
   Vec3 localScale_ = Vec3::one();
   uint64_t revision_ = 0;
+  uint64_t serial_ = 0;  // creation order: the order lookups by type walk objects in
   std::vector<std::unique_ptr<Component>> components_;
 };
 
