@@ -141,6 +141,13 @@ void Engine::componentBecameInactive(Component& c, bool stopSequences) {
   if (stopSequences) stopSequencesOf(c);
 }
 
+std::vector<Object*> Engine::takeMovedObjects() {
+  std::vector<Object*> out;
+  out.swap(moved_);
+  for (Object* o : out) o->movedListed_ = false;
+  return out;
+}
+
 void Engine::addToRegistry(const void* tag, Component& c) {
   // Kept in the order a lookup by type walks: objects by creation, components by position.
   auto place = [](const Component* x) {
@@ -214,6 +221,7 @@ void Engine::applyDestroys() {
   std::erase_if(lateUpdaters_, dead);
   std::erase_if(pendingStarts_, dead);
   compactSequences();
+  std::erase_if(moved_, [](Object* o) { return !o->lifetime_.alive(); });
   std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o->lifetime_.alive(); });
   listsDirty_ = false;
 }

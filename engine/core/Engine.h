@@ -98,6 +98,9 @@ class Engine {
   class Enabled;
   template <class T>
   Enabled<T> enabledOf() const;
+  /// Objects whose own transform or parent changed since the last call (each once; a moved
+  /// object's children moved with it). For one consumer that places things by their pose.
+  std::vector<Object*> takeMovedObjects();
   /// Active object whose name, or path ending, is `nameOrPath` ("Canvas/Pause/Resume" or "Resume").
   Object* findObjectByPath(std::string_view nameOrPath, bool includeInactive = false) const;
   const std::vector<Object*>& roots() const { return roots_; }
@@ -205,6 +208,7 @@ class Engine {
   double startReal_ = 0, lastReal_ = 0;
   double physicsAccumulator_ = 0;
   uint64_t nextObjectSerial_ = 1;
+  std::vector<Object*> moved_;
   std::unordered_map<const void*, std::vector<Component*>> registries_;
 };
 
