@@ -1,6 +1,7 @@
 #include "app/Script.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -14,11 +15,23 @@ namespace app {
 
 namespace {
 
+/// Largest axis value a script may hold: well past any stick's 1, well inside a float.
+constexpr double kMaxAxisValue = 1e6;
+
 bool toNumber(const std::string& s, double& out) {
   if (s.empty()) return false;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
+
+/// A whole number the runner can hand on as an int. Casting anything larger is undefined, and
+/// in practice `frames 3e9` ran no frame at all and passed.
+bool toWholeInt(const std::string& s, double& out, double lowest = INT_MIN) {
+  return toNumber(s, out) && out == std::floor(out) && out >= lowest && out <= INT_MAX;
+}
+
+/// An axis value the input system keeps as a float.
+bool toAxis(const std::string& s, double& out) { return toNumber(s, out) && std::fabs(out) <= kMaxAxisValue; }
 
 // Splits a line into words; "double quoted" text is one word (\" and \\ escape).
 bool tokenize(const std::string& line, std::vector<std::string>& words, std::string& error) {
@@ -92,13 +105,15 @@ std::optional<Script> parseScript(const std::string& text, const std::string& fi
     int argc = int(c.args.size());
     if (argc < shape->minArgs || argc > shape->maxArgs) return fail("wrong number of arguments for '" + c.verb + "'");
     auto onOff = [&](const char* a, const char* b) { return c.args[0] == a || c.args[0] == b; };
-    if (c.verb == "wait" || c.verb == "frames") {
-      if (!toNumber(c.args[0], c.number) || c.number < 0) return fail("'" + c.verb + "' needs a non-negative number");
-      if (c.verb == "frames" && c.number != std::floor(c.number)) return fail("'frames' needs a whole number");
+    if (c.verb == "wait") {
+      if (!toNumber(c.args[0], c.number) || c.number < 0) return fail("'wait' needs a non-negative number");
+    } else if (c.verb == "frames") {
+      if (!toWholeInt(c.args[0], c.number, 0)) return fail("'frames' needs a whole number from 0 to 2147483647");
     } else if (c.verb == "stick") {
-      if (!toNumber(c.args[0], c.number) || !toNumber(c.args[1], c.number2)) return fail("'stick' needs two numbers");
+      if (!toAxis(c.args[0], c.number) || !toAxis(c.args[1], c.number2))
+        return fail("'stick' needs two numbers from -1000000 to 1000000");
     } else if (c.verb == "axis") {
-      if (!toNumber(c.args[1], c.number)) return fail("'axis' needs a name and a number");
+      if (!toAxis(c.args[1], c.number)) return fail("'axis' needs a name and a number from -1000000 to 1000000");
     } else if (c.verb == "autopilot" || c.verb == "pause") {
       if (!onOff("on", "off")) return fail("'" + c.verb + "' takes on or off");
     } else if (c.verb == "network") {
@@ -111,10 +126,13 @@ std::optional<Script> parseScript(const std::string& text, const std::string& fi
         if (argc != 2) return fail("'check " + what + "' takes one name");
       } else if (what == "text") {
         if (argc != 3) return fail("'check text' takes a name and a quoted text");
-      } else if (what == "timescale" || what == "level") {
-        if (argc != 2 || !toNumber(c.args[1], c.number)) return fail("'check " + what + "' takes a number");
+      } else if (what == "timescale") {
+        if (argc != 2 || !toNumber(c.args[1], c.number)) return fail("'check timescale' takes a number");
+      } else if (what == "level") {
+        if (argc != 2 || !toWholeInt(c.args[1], c.number)) return fail("'check level' takes a whole number");
       } else if (what == "pref") {
-        if (argc != 3 || !toNumber(c.args[2], c.number)) return fail("'check pref' takes a key and a number");
+        // Stored settings hold ints, so a value past an int could never match.
+        if (argc != 3 || !toWholeInt(c.args[2], c.number)) return fail("'check pref' takes a key and a whole number");
       } else {
         return fail("unknown check '" + what + "'");
       }

@@ -93,6 +93,40 @@ void car(bench::GameWorld& w, int level, const std::string& dir) {
   save(w, prefix + "-turning.png");
 }
 
+/// A view of our own over part of the campus while a level plays.
+void overview(bench::GameWorld& w, int level, eng::Vec3 from, eng::Vec3 to, int seconds, const std::string& path) {
+  std::string error;
+  if (!w.startLevel(level, error)) {
+    std::fprintf(stderr, "bench_cast_shots: %s\n", error.c_str());
+    return;
+  }
+  eng::Object& cam = w.engine.createObject("ShotCamera");
+  cam.setPosition(from);
+  cam.lookAt(to);
+  cam.addComponent<eng::Camera>().depth = 10;
+  frames(w, seconds * 60);
+  save(w, path);
+}
+
+/// The last level's guard a few seconds into the chase, from beside him.
+void chase(bench::GameWorld& w, const std::string& path) {
+  std::string error;
+  if (!w.startLevel(19, error)) {
+    std::fprintf(stderr, "bench_cast_shots: %s\n", error.c_str());
+    return;
+  }
+  eng::Object* guard = activeNamed(w.engine, "ChasingGuard");
+  if (!guard) return;
+  eng::Object& cam = w.engine.createObject("ShotCamera");
+  cam.addComponent<eng::Camera>().depth = 10;
+  for (int i = 0; i < 150; ++i) {
+    cam.setPosition(guard->position() + guard->right() * 3 + guard->forward() * 1.5f + eng::Vec3(0, 1.5f, 0));
+    cam.lookAt(guard->position() + eng::Vec3(0, 1, 0));
+    w.frame();
+  }
+  save(w, path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,5 +148,8 @@ int main(int argc, char** argv) {
   world.engine.app().setQualityLevel(2);
   for (int level : levels) cutScene(world, level, dir);
   car(world, 3, dir);
+  overview(world, 7, {-2, 6, -16}, {10, 0, 2}, 6, dir + "/life-football.png");
+  overview(world, 0, {-3, 2.2f, -49}, {-7.5f, 0.9f, -45.5f}, 4, dir + "/life-chat.png");
+  chase(world, dir + "/chase-guard.png");
   return 0;
 }

@@ -82,8 +82,9 @@ SkinnedMesh buildBodyMesh(const Humanoid& look, BodyDetail detail) {
   const HumanProportions pr = proportionsOf(look);
   const float H = pr.height;
   const bool near = detail == BodyDetail::Near;
-  const int limbSides = near ? 9 : 5, torsoSides = near ? 14 : 7;
-  const int ballSeg = near ? 14 : 8, ballRings = near ? 9 : 5, smallSeg = near ? 8 : 5, smallRings = near ? 5 : 3;
+  // Counts chosen for a software rasteriser: round enough at a few metres, a crowd still cheap.
+  const int limbSides = near ? 7 : 5, torsoSides = near ? 10 : 6;
+  const int ballSeg = near ? 12 : 7, ballRings = near ? 7 : 4, smallSeg = near ? 5 : 4, smallRings = near ? 3 : 2;
   auto v = [H](float x, float y, float z) { return Vec3{x * H, y * H, z * H}; };
   auto r2 = [H](float x, float z) { return Vec2{x * H, z * H}; };
   const float b = clamp(look.build, 0.8f, 1.25f);
@@ -125,7 +126,7 @@ SkinnedMesh buildBodyMesh(const Humanoid& look, BodyDetail detail) {
     // A shoe: rounded, longer forwards, flat underneath.
     paint.bindTo(i == 0 ? kFootL : kFootR);
     paint.setColor(look.shoes, Material::Plain);
-    paint.ellipsoid(v(x, 0.032f, 0.028f), v(0.043f, 0.04f, 0.078f), {}, near ? 10 : 6, near ? 6 : 4, 0.004f * H);
+    paint.ellipsoid(v(x, 0.032f, 0.028f), v(0.043f, 0.04f, 0.078f), {}, near ? 8 : 5, near ? 5 : 3, 0.004f * H);
   }
 
   // Hips in the trousers' colour, the jacket or jumper over them down to a hem.
@@ -205,7 +206,7 @@ SkinnedMesh buildBodyMesh(const Humanoid& look, BodyDetail detail) {
     paint.bindTo(i == 0 ? kHandL : kHandR);
     paint.setColor(skin, Material::Skin);
     const Vec3 hand = v(sx + s * 0.022f, pr.wristY - 0.045f, 0.006f);
-    paint.ellipsoid(hand, v(0.024f, 0.048f, 0.034f), {}, smallSeg + 2, smallRings + 1);
+    paint.ellipsoid(hand, v(0.024f, 0.048f, 0.034f), {}, smallSeg + 1, smallRings + 1);
     if (near) paint.ellipsoid(hand + v(-s * 0.018f, 0.012f, 0.022f), v(0.011f, 0.026f, 0.012f), Quat::euler(0, 0, s * 25),
                               smallSeg, smallRings);
   }
@@ -247,7 +248,7 @@ SkinnedMesh buildBodyMesh(const Humanoid& look, BodyDetail detail) {
   paint.setColor(hair, Material::Hair);
   const Vec3 hairR = headR + v(0.011f, 0.011f, 0.012f);
   const Vec3 crown = head + v(0, 0.006f, -0.004f);
-  const int shellSeg = near ? 16 : 8, shellRings = near ? 6 : 3;
+  const int shellSeg = near ? 14 : 8, shellRings = near ? 5 : 3;
   // Under a cap only what shows below it: short at the sides and back.
   const Humanoid::Hair cut = (look.wear & Humanoid::kCap) && look.hairStyle != Humanoid::Hair::Long &&
                                      look.hairStyle != Humanoid::Hair::Ponytail

@@ -29,7 +29,7 @@ class CharacterPoser {
  public:
   /// Below this ground speed, m/s, the locomotion layer stands; walk turns into run between
   /// kRunFrom and kRunFull.
-  static constexpr float kStandBelow = 0.35f, kRunFrom = 2.4f, kRunFull = 3.6f;
+  static constexpr float kStandBelow = 0.35f, kRunFrom = 1.9f, kRunFull = 2.9f;
   /// Default cross-fade, seconds (a clip may set its own).
   static constexpr float kFadeSeconds = 0.25f;
 

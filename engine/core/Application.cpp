@@ -105,6 +105,14 @@ bool Application::openUrl(std::string_view url) {
   return true;
 }
 
+bool Application::openWebPage(std::string_view url) {
+  if (!url.starts_with("https://")) {
+    log_.error("Refused to open web page \"" + std::string(url.substr(0, 200)) + "\": only https pages are opened");
+    return false;
+  }
+  return openUrl(url);
+}
+
 std::vector<Application::UrlFailure> Application::takeUrlFailures() {
   std::vector<UrlFailure> out;
   if (!urlFailures_) return out;

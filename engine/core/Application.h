@@ -37,6 +37,9 @@ class Application {
   /// Opens `url` with the system opener (exec, never a shell). URLs with control
   /// characters or a scheme other than http, https or market are refused. Traced as "url".
   bool openUrl(std::string_view url);
+  /// Opens a web page the player reads (store, privacy policy) as openUrl does, but only over
+  /// https: anything else, plain http above all, is refused with an error line.
+  bool openWebPage(std::string_view url);
   /// Replaces the opener (headless runs record only; tests capture).
   void setUrlOpener(std::function<void(const std::string&)> opener) { opener_ = std::move(opener); }
   static bool isOpenableUrl(std::string_view url);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -153,10 +154,28 @@ TileData buildTile(const TileInput& in, int tx, int ty, rcContext& ctx) {
 
 }  // namespace
 
-NavMeshPtr buildNavMesh(const NavGeometry& geom, const NavBuildSettings& s) {
+NavMeshPtr buildNavMesh(const NavGeometry& geom, const NavBuildSettings& s, std::string* error) {
   if (geom.empty()) return nullptr;
   TileInput in{&geom, &s, {}, {}, {}, {}, {}, {}};
   rcCalcBounds(geom.verts.data(), int(geom.verts.size() / 3), in.bmin, in.bmax);
+  const auto refuse = [&](const std::string& why) {
+    if (error) *error = why;
+    return nullptr;
+  };
+  const double tileWidth = double(s.tileSize) * s.cellSize;
+  for (int k = 0; k < 3; ++k)
+    if (!std::isfinite(in.bmin[k]) || !std::isfinite(in.bmax[k]))
+      return refuse("navigation mesh refused: the geometry's bounds are not finite");
+  if (!(tileWidth > 0)) return refuse("navigation mesh refused: tiles have no width");
+  // Counted in double: the grid of a far-flung box does not fit an int.
+  const double gridX = std::max(1.0, std::ceil((double(in.bmax[0]) - in.bmin[0]) / tileWidth));
+  const double gridY = std::max(1.0, std::ceil((double(in.bmax[2]) - in.bmin[2]) / tileWidth));
+  if (gridX * gridY > double(kMaxNavTiles)) {
+    char why[160];
+    std::snprintf(why, sizeof why, "navigation mesh refused: %.0f x %.0f m needs %.0f tiles, more than %ld",
+                  double(in.bmax[0]) - in.bmin[0], double(in.bmax[2]) - in.bmin[2], gridX * gridY, kMaxNavTiles);
+    return refuse(why);
+  }
   const size_t nt = geom.tris.size() / 3;
   in.triMinX.resize(nt);
   in.triMaxX.resize(nt);
@@ -177,8 +196,8 @@ NavMeshPtr buildNavMesh(const NavGeometry& geom, const NavBuildSettings& s) {
     in.triMaxZ[t] = z1;
   }
   const float tw = s.tileSize * s.cellSize;
-  const int tilesX = std::max(1, int(std::ceil((in.bmax[0] - in.bmin[0]) / tw)));
-  const int tilesY = std::max(1, int(std::ceil((in.bmax[2] - in.bmin[2]) / tw)));
+  const int tilesX = int(gridX);
+  const int tilesY = int(gridY);
 
   int tileBits = 1;
   while ((1 << tileBits) < tilesX * tilesY && tileBits < 14) ++tileBits;

@@ -2,6 +2,7 @@
 // Internal to engine/nav: turns solid boxes into a tiled Detour navigation mesh.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class dtNavMesh;
@@ -36,7 +37,13 @@ struct NavMeshDeleter {
 };
 using NavMeshPtr = std::shared_ptr<dtNavMesh>;
 
-/// Builds the mesh, or nullptr when the geometry yields no walkable surface.
-NavMeshPtr buildNavMesh(const NavGeometry& geometry, const NavBuildSettings& settings);
+/// Most tiles a mesh may have: a 64 x 64 grid, about 1.2 km square with the default settings.
+/// Each tile is built and kept in memory, so a grid much larger stalls the load for minutes.
+constexpr long kMaxNavTiles = 64 * 64;
+
+/// Builds the mesh, or nullptr when the geometry yields no walkable surface. Geometry whose
+/// tile grid would exceed kMaxNavTiles (or whose bounds are not finite) is refused before
+/// anything is allocated: nullptr, with the reason in `error` when given.
+NavMeshPtr buildNavMesh(const NavGeometry& geometry, const NavBuildSettings& settings, std::string* error = nullptr);
 
 }  // namespace eng

@@ -124,8 +124,11 @@ void NavSystem::Impl::rebuild() {
     next = hit->second;
     std::rotate(hit, hit + 1, cache.end());  // most recently used last
   } else {
-    next = buildNavMesh(geom, settings);
+    std::string refused;
+    next = buildNavMesh(geom, settings, &refused);
     ++builds;
+    // The scene goes on without a mesh: its walkers stand still, the player still plays.
+    if (!refused.empty()) engine.log().error(refused);
     if (next) {
       cache.emplace_back(key, next);
       if (cache.size() > kCachedMeshes) cache.erase(cache.begin());

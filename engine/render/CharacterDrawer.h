@@ -27,7 +27,7 @@ namespace eng::render {
 class CharacterDrawer {
  public:
   /// Beyond this distance from the camera, metres, people use their coarse mesh.
-  static constexpr float kDetailDistance = 25;
+  static constexpr float kDetailDistance = 14;
 
   /// Appends `humanoid` (on `obj`) posed at game time `time` to the batch; returns its world bounds.
   anim::Bounds appendHumanoid(const Humanoid& humanoid, const Object& obj, const Animator* animator, double time,

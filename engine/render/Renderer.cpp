@@ -72,11 +72,13 @@ Renderer::Renderer(Engine& engine, const RendererSettings& settings, std::string
   }
   glGenVertexArrays(1, &impl->emptyVao);
   impl_ = std::move(impl);
+  ViewCapture::setActive(this);
 }
 
 Renderer::~Renderer() { releaseGpu(); }
 
 void Renderer::releaseGpu() {
+  if (ViewCapture::active() == this) ViewCapture::setActive(nullptr);
   if (!impl_) return;
   impl_->scene.release();
   impl_->ui.release();
@@ -177,6 +179,35 @@ bool Renderer::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) co
     std::copy(b, b + row, a);
     std::copy(swap.begin(), swap.end(), b);
   }
+  return true;
+}
+
+}  // namespace eng
+
+namespace eng {
+
+// ---- off-screen views (what the interface shows of the world: level thumbnails)
+
+bool Renderer::captureView(const Camera& camera, int width, int height, Texture& out) {
+  if (!impl_ || width <= 0 || height <= 0) return false;
+  FrameTarget target;
+  if (!target.ensureSize(width, height)) return false;
+  impl_->scene.collect(engine_);
+  target.bind();
+  impl_->scene.draw(camera, width, height, QualitySettings::forLevel(engine_.app().qualityLevel()));
+  const size_t row = size_t(width) * 4;
+  std::vector<uint8_t> pixels(row * size_t(height));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  target.release();
+  out.width = width;
+  out.height = height;
+  out.pixels.resize(pixels.size());
+  for (int y = 0; y < height; ++y)  // GL's rows start at the bottom
+    std::copy_n(&pixels[size_t(height - 1 - y) * row], row, &out.pixels[size_t(y) * row]);
+  for (size_t i = 3; i < out.pixels.size(); i += 4) out.pixels[i] = 255;
+  ++out.revision;
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/System.h"
 #include "engine/ui/UiDraw.h"
+#include "engine/ui/ViewCapture.h"
 
 namespace eng {
 
@@ -52,7 +53,7 @@ struct RenderStats {
   int sceneWidth = 0, sceneHeight = 0;
 };
 
-class Renderer : public System {
+class Renderer : public System, public ViewCapture {
  public:
   /// Needs the GL context current and loaded. `error` is set (and gpuReady() false) when
   /// the shaders or buffers cannot be made; the renderer then draws nothing.
@@ -71,6 +72,8 @@ class Renderer : public System {
   void render() override;
   /// Copies the last frame onto the window's back buffer of `width` x `height` (before the swap).
   void presentToWindow(int width, int height);
+  /// Renders `camera`'s view of the scene as it stands into `out`, off-screen (level thumbnails).
+  bool captureView(const Camera& camera, int width, int height, Texture& out) override;
   /// The last frame as RGBA8, top row first; false before the first frame.
   bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;
 

@@ -41,7 +41,15 @@ void visitInterface(const Engine& engine, Enter&& enter, Leave&& leave, CanvasDo
   auto walk = [&](auto& self, Object& o) -> void {
     if (!o.activeInHierarchy()) return;
     enter(o);
-    for (size_t i = 0; i < o.childCount(); ++i) self(self, *o.childAt(i));
+    bool overlays = false;
+    for (size_t i = 0; i < o.childCount(); ++i) {
+      Object& child = *o.childAt(i);
+      if (child.getComponent<UiOverlay>()) overlays = true;
+      else self(self, child);
+    }
+    if (overlays)
+      for (size_t i = 0; i < o.childCount(); ++i)
+        if (o.childAt(i)->getComponent<UiOverlay>()) self(self, *o.childAt(i));
     leave(o);
   };
   for (Canvas* c : sortedCanvases(engine)) {

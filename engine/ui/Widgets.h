@@ -53,6 +53,10 @@ class UiText : public Component {
   Color shadowColor{0, 0, 0, 0};
 };
 
+/// Drawn (and hit) after its later siblings: an overlay that must come first among its
+/// parent's children (a card's lock cover) still lies over the rest of the card.
+class UiOverlay : public Component {};
+
 /// A clickable control; its click listeners run when a pointer press and release land on it.
 class UiButton : public Component {
  public:

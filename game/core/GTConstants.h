@@ -29,6 +29,13 @@ class GTConstants {
     static inline const std::string GAMEPLAY = "Gameplay";
   };
 
+  /// Highest level index "kKEYMaxUnlockedLvl" may hold: every one of the 20 levels completed.
+  static constexpr int kMaxUnlockedLvlLimit = 20;
+  /// The stored highest unlocked level index (default 0), held to 0..kMaxUnlockedLvlLimit with one
+  /// warning line when the stored value lies outside: a damaged or edited -1 would lock every
+  /// level, and 25 would open the level carousel on no level at all. 0 with no engine running.
+  static int MaxUnlockedLvl();
+
   /// True unless effects are muted in the stored settings (also true with no engine running).
   static bool IsSoundOn();
   /// True unless music is muted in the stored settings (also true with no engine running).

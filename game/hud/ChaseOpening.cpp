@@ -48,8 +48,13 @@ void ChaseOpening::start() {
     guardSpeed_ = agent->speed;
     agent->speed = 0;
   }
-  if (eng::Object* p = player.get())
+  if (eng::Object* p = player.get()) {
     if (auto* legs = p->getComponent<Character_Controller>()) legs->setEnabled(false);
+    // Face to face: the look is at the guard's face, not its back.
+    eng::Vec3 toPlayer = p->position() - object().position();
+    toPlayer.y = 0;
+    if (toPlayer.length() > 0.1f) object().setRotation(eng::Quat::lookRotation(toPlayer.normalized()));
+  }
   eng::Object& cam = engine().createObject("GuardLookCamera");
   cam.addComponent<eng::Camera>().depth = kLookCameraDepth;
   camera_ = cam;

@@ -14,7 +14,7 @@ namespace {
 // The column: tall enough to stand over every roof of the campus from across it, metres.
 constexpr int kSegments = 8;
 constexpr float kSegmentHeight = 4.5f;
-constexpr float kOuterDiameter = 2.6f, kCoreDiameter = 0.9f;
+constexpr float kOuterDiameter = 3.6f, kCoreDiameter = 1.2f;
 // Opacity at the foot of the column; it thins out towards the top.
 constexpr float kOuterAlpha = 0.42f, kCoreAlpha = 0.55f;
 

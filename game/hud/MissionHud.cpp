@@ -30,7 +30,7 @@ constexpr Color kAmber = Color::rgb(255, 170, 40);
 // Above the in-play display's own layer, under the dialogs (10) so they cover it.
 constexpr int kSortOrder = 5;
 // The danger bar's full width, canvas units.
-constexpr float kDangerBarWidth = 160;
+constexpr float kDangerBarWidth = 140;
 // Where the edge marker may sit, canvas units from the edges: clear of the pills and buttons at
 // the top, and of the joystick in the bottom-left corner.
 constexpr float kEdgeSide = 64, kEdgeTop = 170, kEdgeBottom = 70, kJoystickCorner = 390;
@@ -85,7 +85,7 @@ MissionHud& buildMissionHud(eng::Engine& e, GTGamePlayUIManager& screens) {
   ui::text(danger.object(), "DangerLabel", ui::Layout::at({0, 0.5f}, {90, 40}, {16, 0}, {0, 0.5f}), "GUARD", 22,
            kDangerRed, eng::TextAlign::MiddleLeft);
   eng::UiImage& track = ui::image(danger.object(), "DangerBar",
-                                  ui::Layout::at({0, 0.5f}, {kDangerBarWidth, 14}, {92, 0}, {0, 0.5f}),
+                                  ui::Layout::at({0, 0.5f}, {kDangerBarWidth, 14}, {106, 0}, {0, 0.5f}),
                                   Color::rgb(255, 255, 255, 40));
   track.cornerRadius = 8;
   track.raycastTarget = false;

@@ -153,7 +153,7 @@ void GTGamePlayManager::ShowLevelComplete() {
 
   // Only finishing the highest unlocked level unlocks another; replays change nothing.
   eng::Prefs& prefs = engine().prefs();
-  const int unlocked = prefs.getInt(GTConstants::kKEYMaxUnlockedLvl, 0);
+  const int unlocked = GTConstants::MaxUnlockedLvl();
   if (unlocked == GTSessionManager::_selectedLvl) prefs.setInt(GTConstants::kKEYMaxUnlockedLvl, unlocked + 1);
 
   GTGamePlayUIManager* ui = _gpUIManager.get();

@@ -178,7 +178,11 @@ eng::Object& makeChasingGuard(eng::Engine& e, eng::Object* parent, eng::Vec3 pos
   reach.isTrigger = true;
   reach.radius = 0.7f;  // a little beyond the body: an arm's length
   reach.center = {0, 0.9f, 0};
-  g.addComponent<eng::Animator>().controller = makeWalkAnimatorController("speed");
+  // Walking and running as the walkers do, plus the catch: play("Grab") lunges with both hands
+  // (0.8 s; the clip "grab" in assets/anim/clips.json) and holds it.
+  auto controller = std::make_shared<eng::AnimatorController>(*makeWalkAnimatorController("speed"));
+  controller->states.push_back({"Grab", 0.8f, false});
+  g.addComponent<eng::Animator>().controller = controller;
   auto& chase = g.addComponent<ChasePlayer>();
   chase._GTGamePlayManager = runner;
   chase.target = target;

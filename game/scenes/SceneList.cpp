@@ -1,10 +1,13 @@
 #include "engine/core/Engine.h"
 #include "game/hud/NoticeBoard.h"
 #include "game/scenes/Scenes.h"
+#include "game/ui/menus/GTSettings.h"
 
 namespace game {
 
 void registerScenes(eng::Engine& engine) {
+  // The graphics quality the player chose last time is the one the program starts at.
+  GTSettings::ApplyStoredQuality(engine);
   engine.registerScene("Splash", buildSplashScene);
   engine.registerScene("Menus", buildMenusScene);
   engine.registerScene("Gameplay", buildGameplayScene);

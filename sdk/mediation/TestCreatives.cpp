@@ -14,7 +14,17 @@ using eng::ui::Layout;
 namespace {
 
 constexpr Color kAdBlue = Color::rgb(30, 90, 170);
-constexpr Color kShade = Color::rgb(10, 14, 24, 235);
+// Opaque: nothing of the game may show through an ad's words.
+constexpr Color kShade = Color::rgb(16, 22, 42);
+constexpr Color kBadge = Color::rgb(255, 208, 40);
+
+/// The "Test Ad" mark every test creative carries, so nobody takes it for a real one.
+void testBadge(eng::Object& parent, const Layout& layout) {
+  eng::UiImage& badge = eng::ui::image(parent, "TestAdBadge", layout, kBadge);
+  badge.cornerRadius = layout.size.y / 2;
+  badge.raycastTarget = false;
+  eng::ui::text(badge.object(), "Text", Layout::fill(), "TEST AD", layout.size.y * 0.55f, Color::rgb(40, 30, 0));
+}
 
 Vec2 bannerSizeUnits(BannerSize size) {
   switch (size) {
@@ -72,7 +82,10 @@ void TestCreatives::updateBanner(const BannerView& view, bool personalised) {
     uint32_t id = view.id();
     eng::UiButton& b = eng::ui::button(bannerCanvas(), "MediationBanner" + std::to_string(id), l, kAdBlue,
                                        adLabel("Test Ad", personalised), 24);
-    b.object().getComponent<eng::UiImage>()->cornerRadius = 0;
+    eng::UiImage* look = b.object().getComponent<eng::UiImage>();
+    look->cornerRadius = 0;
+    look->surface = eng::UiSurface::Flat;
+    testBadge(b.object(), Layout::at({0, 0.5f}, {92, 30}, {54, 0}));
     Mediation* sdk = &sdk_;
     b.onClick.add(eng::HandlerKey{this}, [sdk, id] { sdk->bannerTapped(id); });
     strip = &b.object();
@@ -97,15 +110,32 @@ void TestCreatives::showFullScreen(bool rewarded, const std::string& placement, 
   c.markPersistent();
   // The shade takes every pointer press, so the game underneath cannot be tapped through the ad.
   eng::UiImage& shade = eng::ui::image(c, "Shade", Layout::fill(), kShade);
-  eng::ui::text(shade.object(), "Label", Layout::centered({900, 120}, {0, 80}),
-                adLabel(rewarded ? "Test Rewarded Ad" : "Test Ad", personalised), 64);
-  eng::ui::text(shade.object(), "Placement", Layout::centered({900, 50}, {0, -10}), placement, 28,
-                Color::rgb(180, 190, 210));
+  // A sample creative: a bright card with a picture, a headline and a call to action.
+  eng::UiImage& card = eng::ui::image(shade.object(), "Creative", Layout::centered({920, 520}, {0, -10}),
+                                      Color::rgb(248, 248, 252));
+  card.cornerRadius = 30;
+  card.surface = eng::UiSurface::Card;
+  eng::UiImage& art = eng::ui::image(card.object(), "Art", Layout::at({0.5f, 1}, {880, 210}, {0, -125}),
+                                     rewarded ? Color::rgb(120, 70, 200) : kAdBlue);
+  art.cornerRadius = 22;
+  eng::UiImage& star = eng::ui::icon(art.object(), "Star", Layout::centered({150, 150}), eng::UiIcon::Star, kBadge);
+  (void)star;
+  eng::ui::text(card.object(), "Label", Layout::centered({860, 70}, {0, -30}),
+                adLabel(rewarded ? "Test Rewarded Ad" : "Test Ad", personalised), 52, Color::rgb(24, 30, 60));
+  eng::ui::text(card.object(), "Placement", Layout::centered({860, 40}, {0, -86}), "Placement: " + placement, 26,
+                Color::rgb(100, 108, 130));
   if (rewarded)
-    countdown_ = &eng::ui::text(shade.object(), "RewardCountdown", Layout::centered({900, 50}, {0, -80}), "", 30);
+    countdown_ = &eng::ui::text(card.object(), "RewardCountdown", Layout::centered({860, 44}, {0, -140}), "", 30,
+                                Color::rgb(60, 40, 140));
+  else
+    eng::ui::text(card.object(), "Note", Layout::centered({860, 40}, {0, -140}),
+                  "This is a test creative: no real advertiser is shown.", 24, Color::rgb(100, 108, 130));
+  testBadge(card.object(), Layout::at({0, 1}, {150, 44}, {100, -48}));
   eng::UiButton& close =
       eng::ui::button(shade.object(), rewarded ? "MediationRewardedClose" : "MediationInterstitialClose",
-                      Layout::at({1, 1}, {80, 80}, {-20, -20}, {1, 1}), Color::rgb(60, 60, 70), "X", 36);
+                      Layout::at({1, 1}, {84, 84}, {-24, -24}, {1, 1}), Color::rgb(250, 250, 252));
+  close.object().getComponent<eng::UiImage>()->cornerRadius = 42;
+  eng::ui::icon(close.object(), "Icon", Layout::centered({40, 40}), eng::UiIcon::Close, Color::rgb(30, 34, 50));
   Mediation* sdk = &sdk_;
   close.onClick.add(eng::HandlerKey{this}, [sdk] { sdk->closeFullScreenAd(); });
   fullScreen_ = &c;

@@ -98,6 +98,63 @@ TEST_F(RunnerTest, BadInputStopsWithStatusTwoAndNamesTheFault) {
   }
 }
 
+TEST_F(RunnerTest, NumbersPastTheirIntAreMalformedLines) {
+  const std::string hostile = std::string(SM_SOURCE_DIR) + "/tests/fixtures/hostile/";
+  struct Case {
+    std::string script, expected;
+  };
+  const Case cases[] = {
+      {hostile + "script-int-cast-ub.script",
+       "script-int-cast-ub.script:1: 'check pref' takes a key and a whole number"},
+      {hostile + "script-fuzzer-found-int-cast.script",
+       "script-fuzzer-found-int-cast.script:33: 'frames' needs a whole number from 0 to 2147483647"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = runCommand(std::string(SM_GAME_EXE) + " --headless --quiet --script " + c.script + " --data-dir " +
+                             (dir / "data").string() + " 2>&1");
+    EXPECT_EQ(r.status, 2) << c.script << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
+  }
+  const Case lines[] = {
+      {"frames 3e9\n", "script.txt:1: 'frames' needs a whole number from 0 to 2147483647"},
+      {"wait 1\nframes -1\n", "script.txt:2: 'frames' needs a whole number"},
+      {"check level -1e12\n", "script.txt:1: 'check level' takes a whole number"},
+      {"check level 2.5\n", "script.txt:1: 'check level' takes a whole number"},
+      {"check pref kKEYISSOUNDMUTE 2147483648\n", "script.txt:1: 'check pref' takes a key and a whole number"},
+      {"stick 0 1e300\n", "script.txt:1: 'stick' needs two numbers"},
+  };
+  for (const Case& c : lines) {
+    RunResult r = run(c.script);
+    EXPECT_EQ(r.status, 2) << c.script << r.output;
+    EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.script << r.output;
+  }
+  // The largest numbers that fit still run.
+  RunResult fits = run("check pref kKEYISSOUNDMUTE -2147483648\ncheck level 2147483647\nframes 2\n");
+  EXPECT_EQ(fits.status, 1) << fits.output;
+}
+
+TEST_F(RunnerTest, HostileCampusFilesStillPlay) {
+  // A data folder like the game's own, with the hostile campus in place of its campus.
+  const fs::path assets = dir / "assets";
+  fs::create_directories(assets);
+  for (const auto& entry : fs::directory_iterator(fs::path(SM_SOURCE_DIR) / "assets"))
+    if (entry.path().filename() != "campus.json") fs::create_symlink(entry.path(), assets / entry.path().filename());
+  for (const char* file : {"campus-room-2e7m-navmesh-overflow-abort.json", "campus-groundHalf-1e9-navmesh-hang.json",
+                           "campus-cutscene-seconds-1e10-ub.json"}) {
+    fs::remove(assets / "campus.json");
+    fs::copy_file(fs::path(SM_SOURCE_DIR) / "tests/fixtures/hostile" / file, assets / "campus.json");
+    RunResult r = run("frames 10\ncheck scene Gameplay\nquit\n",
+                      "--start-scene Gameplay --assets " + assets.string());
+    EXPECT_EQ(r.status, 0) << file << "\n" << r.output;
+    int clamped = 0;
+    for (auto& j : r.trace)
+      if (j["type"] == "log" && j["level"] == "warning" &&
+          j["text"].get<std::string>().find("used") != std::string::npos)
+        ++clamped;
+    EXPECT_GE(clamped, 1) << file << ": the clamped value is reported\n" << r.output;
+  }
+}
+
 TEST_F(RunnerTest, UnwritableDataFolderAndDamagedSettingsFile) {
   if (::geteuid() == 0) {
     // root writes anywhere: a file standing where the folder should be still cannot be used.

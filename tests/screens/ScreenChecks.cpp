@@ -41,7 +41,8 @@ void expectDetailed(const Picture& p) {
 
 void expectButton(const Picture& p, const Button& b) {
   const PixelRect area = labelArea(b.rect);
-  const double own = p.share(area, [&](Rgb c) { return near(c, b.fill, 14); });
+  // A raised face runs from a little lighter at the top to a little darker at the bottom.
+  const double own = p.share(area, [&](Rgb c) { return near(c, b.fill, 30); });
   EXPECT_GT(own, 0.5) << b.name << " at " << b.rect << " is not drawn in " << b.fill << "; its mean colour is "
                       << p.mean(area);
   const double ink = p.share(area, [&](Rgb c) { return contrasts(c, b.fill); });
@@ -81,26 +82,28 @@ void expectMainMenu(const Picture& p) {
 
 void expectLevelCarousel(const Picture& p) {
   expectDetailed(p);
-  // The card's left part, where the left arrow would be if it showed on the first level.
-  const PixelRect cardLeft{250, 180, 230, 440};
-  const double card = p.share(cardLeft, [](Rgb c) { return near(c, kMenuCard, 10); });
-  EXPECT_GT(card, 0.97) << "the level selection card is not plain " << kMenuCard << " at " << cardLeft
-                        << " (share " << card << ", mean " << p.mean(cardLeft) << ")";
-  expectText(p, "the title \"Select Level\"", {250, 95, 780, 70}, kGold, 0.015);
+  expectText(p, "the title \"Select Level\"", {250, 60, 780, 70}, kGold, 0.015);
 
-  // Level 1's card: its colour below the highlight, its white name on the highlight.
-  const PixelRect level{490, 200, 300, 300};
-  const PixelRect lower{level.x + 40, level.y + 220, level.w - 80, 60};
-  EXPECT_GT(p.share(lower, [](Rgb c) { return near(c, kMenuBlue, 14); }), 0.9)
-      << "Level1 is not drawn at " << level << "; mean colour below its name " << p.mean(lower);
-  const PixelRect name{level.x + 30, level.y + 90, level.w - 60, 60};
-  const double ink = p.share(name, light);
-  EXPECT_GT(ink, 0.05) << "Level1 shows no name in " << name;
-  // No lock over a playable level: the lock's dark cover would darken the whole card.
-  EXPECT_GT(p.mean(lower).b, 180) << "Level1 looks locked or covered";
+  // Level 1's card in the middle: a pale face, a picture of the level, its name in dark ink.
+  constexpr Rgb kCardFace{250, 246, 236};
+  const PixelRect face{480, 388, 320, 20};
+  EXPECT_GT(p.share(face, [&](Rgb c) { return near(c, kCardFace, 14); }), 0.9)
+      << "Level1's card face is not drawn (or is covered by its lock) at " << face << "; mean " << p.mean(face);
+  const PixelRect picture{480, 195, 320, 165};
+  const Rgb mean = p.mean(picture);
+  EXPECT_LT(p.share(picture, [&](Rgb c) { return near(c, mean, 12); }), 0.9)
+      << "Level1's picture at " << picture << " is one flat colour " << mean;
+  const PixelRect name{480, 452, 320, 34};
+  EXPECT_GT(p.share(name, [](Rgb c) { return c.r < 90 && c.g < 90 && c.b < 120; }), 0.04)
+      << "Level1 shows no name in " << name;
 
-  expectButton(p, {"RightArrow", centred(96, 96, 280, 10), kMenuGrey});
-  expectButton(p, {"LevelSelectionBack", centred(220, 70, 0, -215), kMenuGrey});
+  // The first level has nothing to its left: neither a neighbour's card nor the left arrow.
+  const PixelRect left{150, 250, 260, 230};
+  const double card = p.share(left, [](Rgb c) { return near(c, kMenuCard, 16); });
+  EXPECT_GT(card, 0.9) << "the carousel's left side is not plain " << kMenuCard << " at " << left << " (share " << card
+                       << ", mean " << p.mean(left) << ")";
+  expectButton(p, {"RightArrow", centred(96, 96, 474, -8), kMenuBlue});
+  expectButton(p, {"LevelSelectionBack", centred(200, 64, 0, -284), kMenuGrey});
 }
 
 void expectObjectiveDialog(const Picture& p) {

@@ -16,7 +16,9 @@
 #include "game/scenes/campus/VEActionMoment.h"
 #include "game/scenes/campus/VECaptionHold.h"
 #include "game/scenes/campus/VEPropFlight.h"
+#include "game/scenes/campus/VEShotFraming.h"
 #include "game/scenes/campus/VEShotSequence.h"
+#include "game/scenes/campus/VEStandIn.h"
 
 namespace game::campus {
 
@@ -160,6 +162,7 @@ eng::Object& camera(eng::Engine& e, eng::Object& parent, std::string name, Vec3 
   o.setPosition(at);
   o.lookAt(lookAt);
   o.addComponent<eng::Camera>().depth = kCutSceneCameraDepth;
+  o.addComponent<VEShotFraming>().subject = lookAt;
   o.setActive(false);
   return o;
 }
@@ -204,6 +207,8 @@ eng::Object& buildCutScene(eng::Engine& e, eng::Object& level, const CutSceneDef
 
   if (def.kind == "four") {
     eng::Object& root = makeCutScene(e, &level, "CutScene", focus, text);
+    for (eng::Object* c : root.children())
+      if (c->getComponent<eng::Camera>()) c->addComponent<VEShotFraming>().subject = focus + Vec3(0, 1.3f, 0);
     // The one the scene is about, and the player watching from in front.
     eng::Object& other = person(e, root, "Other", focus, def.yaw, toLook(def.other), acting.other);
     eng::Object& actor = person(e, root, "Actor", focus + fwd * 5, def.yaw + 180, actorLook);
@@ -218,15 +223,17 @@ eng::Object& buildCutScene(eng::Engine& e, eng::Object& level, const CutSceneDef
           .setLocalRotation(eng::Quat::euler(-35, 0, 0));
     }
     root.addComponent<VECaptionHold>();
+    root.addComponent<VEStandIn>();
     return root;
   }
 
   eng::Object& root = e.createObject("CutScene", &level);
   root.addComponent<VECaptionHold>();
+  root.addComponent<VEStandIn>();
   auto& shots = root.addComponent<VEShotSequence>();
   shots.shotSeconds = {kFirstShotSeconds};
   // A high wide view over the walls, then a low one from beside the other person.
-  eng::Object& cam1 = camera(e, root, "ShotCamera_1", focus + right * 5 - fwd * 3.5f + Vec3(0, 4.5f, 0), middle);
+  eng::Object& cam1 = camera(e, root, "ShotCamera_1", focus + right * 3.6f - fwd * 2.6f + Vec3(0, 3.2f, 0), middle);
   eng::Object& cam2 = camera(e, root, "ShotCamera_2", otherAt + right * -2.2f + fwd * 2.2f + Vec3(0, 2.2f, 0), middle);
   eng::Object& shot1 = caption(e, root, "Shot_1", middle + Vec3(0, 1.6f, 0), cam1.position(), text);
   eng::Object& shot2 = caption(e, root, "Shot_2", middle + Vec3(0, 1.4f, 0), cam2.position(), text);

@@ -23,12 +23,17 @@
 //     props      [{name, at:[x,y,z], size 0.4^3, color #f0f0f0, sphere false}]
 //     cutScene   {kind "two", at, yaw 0, caption "", seconds 3, item {prop}, knockDown false, other {look}}
 //
+// Ranges (CampusData.h): positions -300..300 on every axis; groundHalf 10..300; sizes, heights and
+// widths above 0 and at most 100; speeds 0..10; yaws -360..360; cutScene.seconds 1..60. A number
+// outside its range is reported and clamped to it.
+//
 // Colours are "#rrggbb" or "#rrggbbaa". A value of the wrong type is reported and its default kept, and
 // so are sizes, heights and widths that are not above zero. A room without a name is named after its
 // place ("rooms[3]"), a room whose min and max meet is skipped, and a level start or destination off
 // the ground square is reported. Text that is not JSON, or not exactly 20 levels, fails the load.
 #include "game/scenes/campus/CampusData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -49,6 +54,9 @@ std::optional<eng::Json> find(const eng::Json& o, const char* key) {
   return o.member(key);
 }
 
+/// Numbers beyond this are cut before they become floats; every range is far inside it.
+constexpr double kFloatLimit = 1e30;
+
 class Reader {
  public:
   explicit Reader(std::vector<std::string>& warnings) : warnings_(warnings) {}
@@ -62,7 +70,28 @@ class Reader {
       warn(where + "." + key, "not a number");
       return fallback;
     }
-    return float(v->asNumber());
+    // Clamped in double: a float cast of a number past its range is undefined.
+    return float(std::clamp(v->asNumber(), -double(kFloatLimit), double(kFloatLimit)));
+  }
+  /// A number within lo..hi; one outside is reported and clamped.
+  float num(const eng::Json& o, const char* key, float fallback, const std::string& where, float lo, float hi) {
+    return within(num(o, key, fallback, where), lo, hi, where + "." + key);
+  }
+  float within(float v, float lo, float hi, const std::string& place) {
+    if (v >= lo && v <= hi) return v;
+    const float clamped = std::clamp(v, lo, hi);
+    warn(place, "outside " + trimmed(lo) + ".." + trimmed(hi) + "; " + trimmed(clamped) + " used");
+    return clamped;
+  }
+  /// A position: every axis within the campus.
+  eng::Vec2 place(eng::Vec2 p, const std::string& where) {
+    return {within(p.x, -kMaxCoordinate, kMaxCoordinate, where + "[0]"),
+            within(p.y, -kMaxCoordinate, kMaxCoordinate, where + "[1]")};
+  }
+  eng::Vec3 place(eng::Vec3 p, const std::string& where) {
+    return {within(p.x, -kMaxCoordinate, kMaxCoordinate, where + "[0]"),
+            within(p.y, -kMaxCoordinate, kMaxCoordinate, where + "[1]"),
+            within(p.z, -kMaxCoordinate, kMaxCoordinate, where + "[2]")};
   }
   std::string str(const eng::Json& o, const char* key, const std::string& fallback, const std::string& where) {
     std::optional<eng::Json> v = find(o, key);
@@ -95,20 +124,28 @@ class Reader {
       warn(where + "." + key, "not [x, z]");
       return fallback;
     }
-    return {float(a[0].asNumber()), float(a[1].asNumber())};
+    return place(eng::Vec2{coordinate(a[0]), coordinate(a[1])}, where + "." + key);
   }
-  /// [x, y, z], or [x, z] with y = 0 when `allowFlat`.
+  /// [x, y, z], or [x, z] with y = 0 when `allowFlat`: a position.
   eng::Vec3 vec3(const eng::Json& o, const char* key, eng::Vec3 fallback, const std::string& where,
                  bool allowFlat = false) {
     std::optional<eng::Json> v = find(o, key);
     if (!v) return fallback;
-    const auto& a = v->items();
+    return place(triple(*v, key, fallback, where, allowFlat), where + "." + key);
+  }
+  /// Three numbers as written, not yet held to a range.
+  eng::Vec3 triple(const eng::Json& v, const char* key, eng::Vec3 fallback, const std::string& where,
+                   bool allowFlat) {
+    const auto& a = v.items();
     bool numbers = !a.empty();
     for (const eng::Json& x : a) numbers = numbers && x.isNumber();
-    if (numbers && a.size() == 3) return {float(a[0].asNumber()), float(a[1].asNumber()), float(a[2].asNumber())};
-    if (numbers && a.size() == 2 && allowFlat) return {float(a[0].asNumber()), 0, float(a[1].asNumber())};
+    if (numbers && a.size() == 3) return {coordinate(a[0]), coordinate(a[1]), coordinate(a[2])};
+    if (numbers && a.size() == 2 && allowFlat) return {coordinate(a[0]), 0, coordinate(a[1])};
     warn(where + "." + key, allowFlat ? "not [x, z] or [x, y, z]" : "not [x, y, z]");
     return fallback;
+  }
+  static float coordinate(const eng::Json& n) {
+    return float(std::clamp(n.asNumber(), -double(kFloatLimit), double(kFloatLimit)));
   }
   eng::Color color(const eng::Json& o, const char* key, eng::Color fallback, const std::string& where) {
     std::optional<eng::Json> v = find(o, key);
@@ -131,15 +168,21 @@ class Reader {
   /// A size of three positive numbers; anything else is reported and `fallback` kept, since a
   /// flat or inverted box would give a wall nobody sees or a floor to fall through.
   eng::Vec3 size(const eng::Json& o, const char* key, eng::Vec3 fallback, const std::string& where) {
-    eng::Vec3 v = vec3(o, key, fallback, where);
-    if (v.x > 0 && v.y > 0 && v.z > 0) return v;
-    warn(where + "." + key, "not a positive size; the default used");
-    return fallback;
+    std::optional<eng::Json> j = find(o, key);
+    if (!j) return fallback;
+    eng::Vec3 v = triple(*j, key, fallback, where, /*allowFlat=*/false);
+    if (!(v.x > 0 && v.y > 0 && v.z > 0)) {
+      warn(where + "." + key, "not a positive size; the default used");
+      return fallback;
+    }
+    const std::string place = where + "." + key;
+    return {within(v.x, 0, kMaxSize, place + "[0]"), within(v.y, 0, kMaxSize, place + "[1]"),
+            within(v.z, 0, kMaxSize, place + "[2]")};
   }
-  /// A height or length above zero.
+  /// A height or length above zero and at most kMaxSize.
   float positive(const eng::Json& o, const char* key, float fallback, const std::string& where) {
     float v = num(o, key, fallback, where);
-    if (v > 0) return v;
+    if (v > 0) return within(v, 0, kMaxSize, where + "." + key);
     warn(where + "." + key, "not above 0; " + trimmed(fallback) + " used");
     return fallback;
   }
@@ -215,7 +258,7 @@ class Reader {
     g.name = str(o, "name", "Guard", where);
     g.at = vec2(o, "at", g.at, where, true);
     g.to = vec2(o, "to", g.at, where);
-    g.speed = num(o, "speed", g.speed, where);
+    g.speed = num(o, "speed", g.speed, where, 0, kMaxSpeed);
     if (std::optional<eng::Json> lk = object(o, "look", where)) g.look = look(*lk, where + ".look");
     return g;
   }
@@ -268,13 +311,11 @@ class Reader {
       c.kind = "two";
     }
     c.at = vec2(o, "at", c.at, where, true);
-    c.yaw = num(o, "yaw", c.yaw, where);
+    c.yaw = num(o, "yaw", c.yaw, where, -kMaxYaw, kMaxYaw);
     c.caption = str(o, "caption", "", where);
-    c.seconds = int(num(o, "seconds", c.kind == "four" ? 5.0f : 3.0f, where));
-    if (c.seconds < 1) {
-      warn(where + ".seconds", "below 1; 1 used");
-      c.seconds = 1;
-    }
+    // Held to its range before the cast to int, which is undefined for numbers past an int.
+    c.seconds = int(num(o, "seconds", c.kind == "four" ? 5.0f : 3.0f, where, float(kMinCutSceneSeconds),
+                        float(kMaxCutSceneSeconds)));
     if (std::optional<eng::Json> item = object(o, "item", where)) c.item = prop(*item, where + ".item");
     c.knockDown = flag(o, "knockDown", false, where);
     if (std::optional<eng::Json> other = object(o, "other", where)) c.other = look(*other, where + ".other");
@@ -285,14 +326,14 @@ class Reader {
     LevelDef l;
     l.label = str(o, "label", "Destination", where);
     l.start = vec2(o, "start", l.start, where, true);
-    l.yaw = num(o, "yaw", l.yaw, where);
+    l.yaw = num(o, "yaw", l.yaw, where, -kMaxYaw, kMaxYaw);
     l.destination = vec2(o, "destination", l.destination, where, true);
     if (std::optional<eng::Json> c = object(o, "character", where)) l.character = look(*c, where + ".character");
     if (std::optional<eng::Json> c = object(o, "car", where)) {
       CarDef car;
       const std::string place = where + ".car";
       car.at = vec2(*c, "at", car.at, place, true);
-      car.yaw = num(*c, "yaw", car.yaw, place);
+      car.yaw = num(*c, "yaw", car.yaw, place, -kMaxYaw, kMaxYaw);
       car.carPoint = vec2(*c, "carPoint", car.at, place, true);
       if (c->contains("playerPoint")) car.playerPoint = vec2(*c, "playerPoint", car.at, place);
       l.car = car;
@@ -302,7 +343,7 @@ class Reader {
       d.name = str(w, "name", "Walker", place);
       d.a = vec2(w, "a", d.a, place, true);
       d.b = vec2(w, "b", d.b, place, true);
-      d.speed = num(w, "speed", d.speed, place);
+      d.speed = num(w, "speed", d.speed, place, 0, kMaxSpeed);
       if (std::optional<eng::Json> lk = object(w, "look", place)) d.look = look(*lk, place + ".look");
       l.walkers.push_back(d);
     });
@@ -338,7 +379,7 @@ std::optional<CampusData> parseCampusData(std::string_view json, std::vector<std
   Reader r(warnings);
   CampusData c;
   const std::string top = "campus";
-  c.groundHalf = r.positive(*doc, "groundHalf", c.groundHalf, top);
+  c.groundHalf = r.num(*doc, "groundHalf", c.groundHalf, top, kMinGroundHalf, kMaxGroundHalf);
   c.ground = r.color(*doc, "ground", c.ground, top);
   c.defaultStart = r.vec2(*doc, "defaultStart", c.defaultStart, top);
   c.schoolBag = r.vec3(*doc, "schoolBag", c.schoolBag, top, true);
@@ -374,7 +415,7 @@ std::optional<CampusData> parseCampusData(std::string_view json, std::vector<std
     s.name = r.str(o, "name", place, place);
     s.text = r.str(o, "text", "", place);
     s.at = r.vec3(o, "at", s.at, place);
-    s.yaw = r.num(o, "yaw", s.yaw, place);
+    s.yaw = r.num(o, "yaw", s.yaw, place, -kMaxYaw, kMaxYaw);
     s.height = r.positive(o, "height", s.height, place);
     c.signs.push_back(s);
   });

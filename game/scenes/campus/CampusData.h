@@ -13,6 +13,24 @@
 
 namespace game::campus {
 
+// Ranges of the campus's numbers. A value outside its range is reported with its place and
+// clamped: a campus far larger than the fence asks the navigation mesh for more tiles than a
+// phone has memory, and a cut-scene of years never hands back to the player.
+/// Metres from the campus centre along any axis, for every position.
+constexpr float kMaxCoordinate = 300;
+/// Half width of the ground square, metres.
+constexpr float kMinGroundHalf = 10;
+constexpr float kMaxGroundHalf = kMaxCoordinate;
+/// Sizes, heights and widths, metres (above 0).
+constexpr float kMaxSize = 100;
+/// Walking speeds, m/s.
+constexpr float kMaxSpeed = 10;
+/// Headings, degrees.
+constexpr float kMaxYaw = 360;
+/// Cut-scene length, scaled seconds.
+constexpr int kMinCutSceneSeconds = 1;
+constexpr int kMaxCutSceneSeconds = 60;
+
 /// A gap in one side of a room, with the room's sign over it.
 struct DoorDef {
   /// 'n', 's', 'e' or 'w': the side of the room.

@@ -22,6 +22,7 @@
 #include "game/hud/ChaseOpening.h"
 #include "game/scenes/campus/CampusBuilder.h"
 #include "game/scenes/campus/CampusCast.h"
+#include "game/scenes/campus/CampusLife.h"
 #include "game/scenes/campus/CampusCutScenes.h"
 #include "game/scenes/campus/CampusData.h"
 #include "game/scenes/campus/VECarSeat.h"
@@ -221,6 +222,7 @@ void buildCampusLevels(eng::Engine& e, GTGamePlayUIManager& ui) {
 
 void buildCampusLevels(eng::Engine& e, GTGamePlayUIManager& ui, const CampusData& data) {
   eng::Object& environment = campus::buildCampusEnvironment(e, data);
+  campus::addCampusLife(e, environment, data);
   environment.setActive(false);  // the runner brings it up when it is enabled
 
   PlayerCharacterSettings defaults;

@@ -133,6 +133,8 @@ BannerView* ZKAdsManager::standardBanner() const { return bannerAdView.get(); }
 BannerView* ZKAdsManager::mediumRectangle() const { return iABMediumRectangleBannerAdView.get(); }
 
 void ZKAdsManager::showBanner() {
+  // Traced before anything can stop it: which screen asked is what a run needs to show.
+  engine().trace().emit("ad", {{"op", "request_banner_show"}});
   BannerView* v = bannerAdView.get();
   if (!v) return;
   _isDevBannerHide = false;
@@ -141,6 +143,7 @@ void ZKAdsManager::showBanner() {
 }
 
 void ZKAdsManager::hideBanner() {
+  engine().trace().emit("ad", {{"op", "request_banner_hide"}});
   BannerView* v = bannerAdView.get();
   if (!v) return;
   _isDevBannerHide = true;
@@ -183,6 +186,7 @@ void ZKAdsManager::DestroyRectBanner() {
 
 void ZKAdsManager::ShowInterstitial(PlaceholderName placeholderName) {
   engine().log().info("[Mediation] Interstitial ad requested");
+  engine().trace().emit("ad", {{"op", "request_interstitial"}, {"placement", placeholderNameText(placeholderName)}});
   if (sdk_ && sdk_->isInterstitialReady()) {
     sdk_->showInterstitial(placeholderNameText(placeholderName));
     return;

@@ -33,7 +33,7 @@ void CrossPromoBanner::HideCrossPromoBanner() { setPanelScale(0); }
 
 void CrossPromoBanner::OnClick() {
   if (auto* a = ZKAnalyticsManager::Instance()) a->LogEvent("cp_banner_clk_" + currentPackage);
-  engine().app().openUrl(currentURL);
+  engine().app().openWebPage(currentURL);
 }
 
 void CrossPromoBanner::onCrossPromoBannerLoaded(std::vector<AppDetails> list) {

@@ -53,7 +53,7 @@ void CrossPromoClientController::HideIcons() {
 
 void CrossPromoClientController::OnClick() {
   if (auto* a = ZKAnalyticsManager::Instance()) a->LogEvent("cp_icon_clk_" + currentPackage);
-  engine().app().openUrl(currentURL);
+  engine().app().openWebPage(currentURL);
 }
 
 void CrossPromoClientController::HideBtnClick() {

@@ -59,6 +59,6 @@ void CrossPromoInterstitial::hideInterstitial() {
 
 void CrossPromoInterstitial::OnClick() {
   if (auto* a = ZKAnalyticsManager::Instance()) a->LogEvent("cp_inter_clk_" + currentPackage);
-  engine().app().openUrl(currentURL);
+  engine().app().openWebPage(currentURL);
   hideInterstitial();
 }

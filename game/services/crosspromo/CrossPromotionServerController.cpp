@@ -50,6 +50,21 @@ bool CrossPromotionServerController::isWellFormedPackageName(std::string_view na
   return segment > 0;
 }
 
+std::optional<std::vector<std::string>> CrossPromotionServerController::readCatalogue(
+    std::string_view body, std::string_view group, std::vector<std::string>& skipped) {
+  eng::JsonParseResult catalogue = eng::Json::parse(body);
+  if (!catalogue.value.isObject()) return std::nullopt;
+  std::vector<std::string> packages;
+  for (const eng::Json& entry : catalogue.value.member(group).items()) {
+    if (std::string name = entry.asString(); entry.isString() && isWellFormedPackageName(name)) {
+      packages.push_back(std::move(name));
+    } else {
+      skipped.push_back(describeEntry(entry));
+    }
+  }
+  return packages;
+}
+
 std::string CrossPromotionServerController::randomQueryValue() {
   return ZKAnalyticsServerController::formatSingle(ZKAnalyticsServerController::drawRandomPercent());
 }
@@ -111,19 +126,12 @@ eng::Task CrossPromotionServerController::fetchCatalogue() {
     engine().log().info(request->error());
     co_return;
   }
-  const std::string& body = request->text();
-  eng::JsonParseResult catalogue = eng::Json::parse(body);
-  if (!catalogue.value.isObject()) co_return;
-
-  std::vector<std::string> packages;
-  // Anything but an array under the group reads as no items.
-  for (const eng::Json& entry : catalogue.value.member(group).items()) {
-    if (std::string name = entry.asString(); entry.isString() && isWellFormedPackageName(name)) {
-      packages.push_back(std::move(name));
-    } else {
-      ZKLogsManager::DebugLog(*this, "Skipping catalogue entry that is not a package name: " + describeEntry(entry));
-    }
-  }
+  std::vector<std::string> skipped;
+  std::optional<std::vector<std::string>> listed = readCatalogue(request->text(), group, skipped);
+  if (!listed) co_return;
+  std::vector<std::string> packages = std::move(*listed);
+  for (const std::string& entry : skipped)
+    ZKLogsManager::DebugLog(*this, "Skipping catalogue entry that is not a package name: " + entry);
   startCoroutine(fetchPictures(PictureKind::Icons, packages));
   startCoroutine(fetchPictures(PictureKind::Interstitials, packages));
   startCoroutine(fetchPictures(PictureKind::Banners, std::move(packages)));

@@ -1,6 +1,7 @@
 #pragma once
 // Asks the publisher's server which of its games this game promotes, downloads their
 // icons, interstitial and banner pictures, and hands one list of each to the displays.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,11 @@ class CrossPromotionServerController : public eng::Component {
   /// True for a store package name: dot-separated, non-empty runs of letters, digits and
   /// underscores. Anything else from the server is refused before it reaches an address.
   static bool isWellFormedPackageName(std::string_view name);
+  /// The well-formed package names listed under `group` in a catalogue document, in order;
+  /// every other entry is left out and described (escaped, cut short) in `skipped`. Nullopt
+  /// when the body is not a JSON object; anything but an array under the group lists nothing.
+  static std::optional<std::vector<std::string>> readCatalogue(std::string_view body, std::string_view group,
+                                                std::vector<std::string>& skipped);
   /// A fresh random value from 0 to 100 in the text a "?random=" query carries.
   static std::string randomQueryValue();
 

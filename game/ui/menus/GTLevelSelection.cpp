@@ -24,7 +24,7 @@ eng::Task GTLevelSelection::HideMainMenu() {
 // ---- refresh
 
 void GTLevelSelection::UpdateLevelsUI() {
-  maXindex = engine().prefs().getInt(GTConstants::kKEYMaxUnlockedLvl, 0);
+  maXindex = GTConstants::MaxUnlockedLvl();
   // Open on the last level completed rather than the newest one.
   click = maXindex > 0 ? maXindex - 1 : 0;
   updateArrows();

@@ -101,11 +101,11 @@ void GTMenusManager::exitScreenBtnActions(eng::UiButton& button) {
 
 void GTMenusManager::GoToRateUs() {
   const eng::Application& app = engine().app();
-  engine().app().openUrl(storeWebAddress(app.info(), "/store/apps/details", app.identifier()));
+  engine().app().openWebPage(storeWebAddress(app.info(), "/store/apps/details", app.identifier()));
   menus::logEvent(ZKAnalyticsEvent::RateUsYes);
 }
 
-void GTMenusManager::PrivacyPolicy() { engine().app().openUrl(engine().app().info().privacyPage); }
+void GTMenusManager::PrivacyPolicy() { engine().app().openWebPage(engine().app().info().privacyPage); }
 
 void GTMenusManager::PrivacyAnalytics() { menus::logEvent("Privacy_Policy_Btn_Clicked"); }
 

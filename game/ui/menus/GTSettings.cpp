@@ -7,6 +7,15 @@
 
 void GTSettings::onEnable() { UI_Update(); }
 
+void GTSettings::ApplyStoredQuality(eng::Engine& engine) {
+  // The choice is stored as 1 and 3, not as the engine's levels.
+  switch (engine.prefs().getInt("QualityLevel", 0)) {
+    case kLowStoredQuality: engine.app().setQualityLevel(kLowEngineQuality); break;
+    case kHighStoredQuality: engine.app().setQualityLevel(kHighEngineQuality); break;
+    default: break;
+  }
+}
+
 void GTSettings::setLook(const eng::Ref<eng::UiImage>& image, bool on) const {
   // The override keeps the authored sprite underneath.
   if (eng::UiImage* img = image.get()) img->overrideSprite = btnImgList[on ? 0 : 1];

@@ -8,6 +8,7 @@
 #include "engine/core/Texture.h"
 
 namespace eng {
+class Engine;
 class UiImage;
 }
 
@@ -24,6 +25,10 @@ class GTSettings : public eng::Component {
   static constexpr int kLowEngineQuality = 0, kHighEngineQuality = 2;
   /// What "QualityLevel" records for each option (not the engine's numbers).
   static constexpr int kLowStoredQuality = 1, kHighStoredQuality = 3;
+
+  /// Sets the engine's quality from the stored "QualityLevel" at start: 1 gives the low level,
+  /// 3 the high one; absent or anything else leaves the engine's default.
+  static void ApplyStoredQuality(eng::Engine& engine);
 
   void SoundBtnClick();
   void MusicBtnClick();

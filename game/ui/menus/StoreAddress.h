@@ -12,7 +12,9 @@ struct AppInfo;
 std::string percentEncode(std::string_view text);
 
 /// https address on the store's web host: host + `path` + "?id=" + the percent-encoded `id`.
-/// A host written without a scheme gets "https://"; trailing slashes of the host are dropped.
+/// A host written without a scheme gets "https://"; trailing slashes of the host are dropped. A
+/// host written with another scheme keeps it, so that opening the page refuses it
+/// (eng::Application::openWebPage) rather than quietly sending the player elsewhere.
 std::string storeWebAddress(const eng::AppInfo& info, std::string_view path, std::string_view id);
 
 /// "market://details?id=" + the percent-encoded package name: the store app's page of one game.

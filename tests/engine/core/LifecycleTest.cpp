@@ -120,6 +120,21 @@ TEST_F(LifecycleTest, DestroyIsDeferredToFrameEndAndStopsCalls) {
                                                "o.destroy"}));
 }
 
+TEST(ObjectLookup, APathEndingMatchesWholeNamesOnly) {
+  Engine engine;
+  Object *resume = nullptr, *otherResume = nullptr;
+  engine.buildObjects([&](Engine& e) {
+    // Created first, so a lookup that also takes a name's tail would find it first.
+    otherResume = &e.createObject("Resume", &e.createObject("XPause"));
+    resume = &e.createObject("Resume", &e.createObject("Pause", &e.createObject("Canvas")));
+  });
+  EXPECT_EQ(engine.findObjectByPath("Pause/Resume"), resume);
+  EXPECT_EQ(engine.findObjectByPath("Canvas/Pause/Resume"), resume);
+  EXPECT_EQ(engine.findObjectByPath("XPause/Resume"), otherResume);
+  EXPECT_EQ(engine.findObjectByPath("use/Resume"), nullptr);
+  EXPECT_EQ(engine.findObjectByPath("anvas/Pause/Resume"), nullptr);
+}
+
 }  // namespace
 
 // A lookup made every frame reads the engine's list of enabled components of its type: the list

@@ -157,4 +157,25 @@ TEST(NavigationWithoutMesh, AgentStaysPutAndOneWarningIsLogged) {
   EXPECT_EQ(warnings, 1);
 }
 
+TEST(NavigationTooLarge, AFarFlungFloorIsRefusedWithAnErrorAndNoMesh) {
+  // 100 km needs about 27 million tiles; 40 000 km used to overflow the tile count's int and abort.
+  for (float side : {1e5f, 4e7f}) {
+    Engine engine;
+    engine.log().setEcho(false);
+    std::vector<std::string> errors;
+    engine.trace().setListener([&](const std::string& line) {
+      if (line.find("\"error\"") != std::string::npos) errors.push_back(line);
+    });
+    NavSystem& nav = engine.addSystem(std::make_unique<NavSystem>(engine));
+    Object& floor = engine.createObject("Floor");
+    floor.setPosition({0, -0.5f, 0});
+    floor.addComponent<BoxCollider>().size = {side, 1, side};
+    nav.rebuild();
+    EXPECT_FALSE(nav.hasMesh()) << side;
+    ASSERT_EQ(errors.size(), 1u) << side;
+    EXPECT_NE(errors[0].find("navigation mesh refused"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("more than 4096"), std::string::npos) << errors[0];
+  }
+}
+
 }  // namespace

@@ -137,6 +137,32 @@ TEST_F(LevelRunnerTest, CompletionUnlocksRatesAdvancesAndHidesNextAfterTheLast) 
   }
 }
 
+TEST_F(LevelRunnerTest, CompletionReadsStoredProgressOutOfRangeAsTheNearestValidOne) {
+  struct Case {
+    int level, stored, expectedStored;
+  };
+  // Below 0 reads as 0, so finishing the first level unlocks the second; above 20 reads as 20
+  // and is left alone, as progress never falls.
+  const Case cases[] = {{0, -1, 1}, {0, -7, 1}, {19, 25, 25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level) + ", stored " + std::to_string(c.stored));
+    fresh();
+    build(c.level);
+    engine().prefs().setInt(GTConstants::kKEYMaxUnlockedLvl, c.stored);
+    startLevel();
+    VEPlayerTriggerHandler::onPlayerRached.raise();
+    engine().runFor(1.1);
+    EXPECT_EQ(engine().prefs().getInt(GTConstants::kKEYMaxUnlockedLvl), c.expectedStored);
+    EXPECT_TRUE(completeScreen->activeSelf());
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& l) {
+                              return l.find("\"warning\"") != l.npos &&
+                                     l.find("kKEYMaxUnlockedLvl is " + std::to_string(c.stored)) != l.npos;
+                            }),
+              1);
+  }
+}
+
 TEST_F(LevelRunnerTest, ChaserFailsTheLevelOnlyOnThePlayer) {
   Object *guard = nullptr, *bystander = nullptr;
   play(19, [&](Engine& e) {

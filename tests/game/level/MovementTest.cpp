@@ -86,6 +86,16 @@ TEST_F(MovementTest, OppositeInputsOfEqualSizeMoveButNeitherTurnNorKeepGravity) 
   EXPECT_NEAR(yaw(), 0, 1e-3);
 }
 
+TEST_F(MovementTest, StickFullyForwardAndFullySidewaysAtOnceKeepsTheWalkAtFullSpeed) {
+  build(true, 0);
+  for (float turn : {1.0f, -1.0f}) {
+    steps(1, 1, turn);
+    EXPECT_FLOAT_EQ(anim->getFloat("Speed"), 1) << "the two magnitudes add up to 2; the animation tops out at 1";
+    steps(1, -1, turn);
+    EXPECT_FLOAT_EQ(anim->getFloat("Speed"), 1);
+  }
+}
+
 TEST_F(MovementTest, RestingStickStopsSimpleMoveFromTheNextStepAndRestoresItOnInput) {
   build(true, 90);
   EXPECT_TRUE(cc->simM);

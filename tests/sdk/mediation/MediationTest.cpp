@@ -227,7 +227,7 @@ TEST(MediationTest, ConsentDialogAnsweredOnceIsRememberedInTheDataFolder) {
   EXPECT_EQ(again.count("consent_dialog"), 0u);
   EXPECT_EQ(again.sdk.state(), Mediation::State::Ready);
   again.sdk.showInterstitial("MainMenu");
-  auto* label = again.engine.findObjectByPath("MediationInterstitial/Shade/Label");
+  auto* label = again.engine.findObjectByPath("MediationInterstitial/Shade/Creative/Label");
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->getComponent<eng::UiText>()->text, "Test Ad (non-personalised)");
 }

@@ -107,6 +107,64 @@ INSTANTIATE_TEST_SUITE_P(
                 }}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
+/// Numbers the loader once let through into the scene: each is reported with its place and
+/// clamped into its range.
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, CampusDataBad,
+    ::testing::Values(
+        BadCase{"GroundTooSmall", campus("\"groundHalf\": 0"), "campus.groundHalf: outside 10..300; 10 used", "",
+                [](const CampusData& d) { EXPECT_EQ(d.groundHalf, 10); }},
+        BadCase{"PositionPastTheCampus", campus("\"walls\": [{\"name\": \"W\", \"from\": [0, 0], \"to\": [1e300, 2]}]"),
+                "walls[0].to[0]: outside -300..300; 300 used", "",
+                [](const CampusData& d) { EXPECT_EQ(d.walls.at(0).to, (eng::Vec2{300, 2})); }},
+        BadCase{"BlockTallerThanAnyBuilding",
+                campus("\"blocks\": [{\"name\": \"B\", \"at\": [0, 0, 0], \"size\": [1, 1e9, 1]}]"),
+                "blocks[0].size[1]: outside 0..100; 100 used", "",
+                [](const CampusData& d) { EXPECT_EQ(d.blocks.at(0).size, (eng::Vec3{1, 100, 1})); }},
+        BadCase{"WalkerBackwards",
+                campus("", "\"walkers\": [{\"a\": [0, 0], \"b\": [1, 1], \"speed\": -2}]"),
+                "levels[0].walkers[0].speed: outside 0..10; 0 used", "",
+                [](const CampusData& d) { EXPECT_EQ(d.levels[0].walkers.at(0).speed, 0); }},
+        BadCase{"CutSceneOfYears",
+                campus("", "\"cutScene\": {\"kind\": \"two\", \"at\": [1, 1], \"seconds\": -1e12}"),
+                "levels[0].cutScene.seconds: outside 1..60; 1 used", "",
+                [](const CampusData& d) { EXPECT_EQ(d.levels[0].cutScene->seconds, 1); }}),
+    [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+
+TEST(CampusDataHostile, EveryNumberThatBrokeTheSceneIsClampedWithItsPlace) {
+  struct Fixture {
+    const char* file;
+    std::vector<std::string> warnings;
+    std::function<void(const CampusData&)> check;
+  };
+  const Fixture fixtures[] = {
+      {"campus-room-2e7m-navmesh-overflow-abort.json",
+       {"rooms[14].min[0]: outside -300..300; -300 used", "rooms[14].min[1]: outside -300..300; -300 used",
+        "rooms[14].max[0]: outside -300..300; 300 used", "rooms[14].max[1]: outside -300..300; 300 used"},
+       [](const CampusData& d) {
+         const auto huge = std::find_if(d.rooms.begin(), d.rooms.end(), [](auto& r) { return r.name == "Huge"; });
+         ASSERT_NE(huge, d.rooms.end());
+         EXPECT_EQ(huge->min, (eng::Vec2{-300, -300}));
+         EXPECT_EQ(huge->max, (eng::Vec2{300, 300}));
+       }},
+      {"campus-groundHalf-1e9-navmesh-hang.json",
+       {"campus.groundHalf: outside 10..300; 300 used"},
+       [](const CampusData& d) { EXPECT_EQ(d.groundHalf, 300); }},
+      {"campus-cutscene-seconds-1e10-ub.json",
+       {"levels[3].cutScene.seconds: outside 1..60; 60 used"},
+       [](const CampusData& d) { EXPECT_EQ(d.levels[3].cutScene->seconds, 60); }},
+  };
+  for (const Fixture& f : fixtures) {
+    std::vector<std::string> warnings;
+    std::string error;
+    const std::string path = std::string(SM_SOURCE_DIR) + "/tests/fixtures/hostile/" + f.file;
+    std::optional<CampusData> data = game::campus::loadCampusData(path, warnings, error);
+    ASSERT_TRUE(data) << f.file << ": " << error;
+    EXPECT_EQ(warnings, f.warnings) << f.file;
+    f.check(*data);
+  }
+}
+
 TEST(CampusDataLoad, AMissingFileNamesItsPath) {
   const std::string path = (std::filesystem::temp_directory_path() / "no-such-campus.json").string();
   std::vector<std::string> warnings;

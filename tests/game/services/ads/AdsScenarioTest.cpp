@@ -45,8 +45,7 @@ struct Outcome {
   int status = -1;
   std::vector<std::string> shown;     // SDK interstitial placements, in order
   std::vector<std::string> house;     // house interstitial impressions, in order
-  std::vector<std::string> failures;  // failed checks and script errors
-  bool noAutopilot = false;
+  std::vector<std::string> failures;  // failed checks and script errors (a missing autopilot among them)
   /// The house interstitial had its list before the first interstitial request.
   bool houseReadyInTime = false;
   std::string tracePath;
@@ -97,11 +96,7 @@ Outcome play(const std::string& script, const std::string& settings) {
     if (type == "ad" && j.value("op", "") == "show_interstitial") out.shown.push_back(j.value("placement", ""));
     if (type == "analytics" && j.value("event", "").starts_with("cp_inter_Impr_")) out.house.push_back(j.value("event", ""));
     if (type == "check" && !j.value("ok", true)) out.failures.push_back(j.value("what", ""));
-    if (type == "script") {
-      std::string error = j.value("error", "");
-      if (error.find("autopilot is not available") != std::string::npos) out.noAutopilot = true;
-      else out.failures.push_back(error);
-    }
+    if (type == "script") out.failures.push_back(j.value("error", ""));
   }
   return out;
 }
@@ -115,7 +110,6 @@ TEST(AdsScenario, FilledInterstitialsAtTheMainMenuLevelStartAndLevelComplete) {
   ASSERT_GE(o.shown.size(), 2u) << o.tracePath;
   EXPECT_EQ(o.shown[0], "MainMenu");
   EXPECT_EQ(o.shown[1], "Level_Start");
-  if (o.noAutopilot) GTEST_SKIP() << "level completion not played: this build has no autopilot yet";
   EXPECT_EQ(o.status, 0) << o.tracePath;
   EXPECT_EQ(o.shown, (std::vector<std::string>{"MainMenu", "Level_Start", "Level_Complete"}));
 }
@@ -134,7 +128,6 @@ TEST(AdsScenario, WithNoFillTheHouseInterstitialServesEveryRequest) {
   EXPECT_TRUE(o.failures.empty()) << o.failures.front() << "; see " << o.tracePath;
   EXPECT_TRUE(o.shown.empty()) << "nothing was ever cached";
   ASSERT_GE(o.house.size(), 2u) << o.tracePath;
-  if (o.noAutopilot) GTEST_SKIP() << "level completion not played: this build has no autopilot yet";
   EXPECT_EQ(o.status, 0) << o.tracePath;
   EXPECT_EQ(o.house.size(), 3u) << "main menu, level start, level complete";
 }

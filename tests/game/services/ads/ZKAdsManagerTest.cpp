@@ -104,6 +104,22 @@ TEST_F(ZKAdsManagerTest, InterstitialsAreNotCappedAndGoOutUnderTheMemberName) {
   EXPECT_EQ(countLog("[Mediation] Interstitial ad closed"), 1u);
 }
 
+TEST_F(ZKAdsManagerTest, AnInterstitialAskedForWhileTheNextOneLoadsFallsBackOnTheHouseOne) {
+  ZKAdsManager& m = readyManager();
+  CrossPromoInterstitial& house = houseInterstitial(true);
+  auto* sdk = sdk::mediation::Mediation::find(engine);
+  m.ShowInterstitial(PlaceholderName::Level_Start);
+  engine.tick();
+  ASSERT_TRUE(sdk->closeFullScreenAd());
+  // The interstitial slot reloads while the rewarded one stays cached: readiness is per slot.
+  ASSERT_TRUE(sdk->isRewardedReady());
+  ASSERT_FALSE(sdk->isInterstitialReady());
+  m.ShowInterstitial(PlaceholderName::Level_Complete);
+  EXPECT_EQ(adOps("show_interstitial"), std::vector<std::string>{"Level_Start"});
+  EXPECT_EQ(countLog("[Mediation] Interstitial ad has not been cached."), 1u);
+  EXPECT_TRUE(house._interstitialPanel->activeSelf());
+}
+
 // Each case needs an engine of its own (only one may exist at a time), so no fixture engine here.
 TEST(ZKAdsManagerBeforeInitTest, TheHouseInterstitialServesOnlyWhenLoaded) {
   for (bool loaded : {true, false}) {

@@ -168,6 +168,20 @@ TEST_F(RemoteConfigDetailsTest, FieldsFollowTheAppliedDocumentOrTheReset) {
   EXPECT_EQ(m._adAnalyticsIDS._OneSignalID, std::optional<std::string>(""));
 }
 
+TEST_F(RemoteConfigDetailsTest, TheTenSecondTimeOutGivesUpOnAServerThatAnswersAfterEleven) {
+  // The row above shortens the time-out; this one holds the main thread for the real one, once.
+  EXPECT_EQ(ZKAnalyticsServerController::Instance()->timeoutSeconds, 10);
+  delay = std::chrono::seconds(11);
+  packaged(kEnabledDocument);
+  const auto started = std::chrono::steady_clock::now();
+  ZKAnalyticsManager& m = launch();
+  const double held = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_GE(held, 9.5);
+  EXPECT_LT(held, 10.9) << "the answer after 11 s must not be waited for";
+  expectLines(zkLines(), {"E " + S + "*", jsonString(kEnabledDocument), "I " + M + "Analytics are enabled From Server Side"});
+  EXPECT_TRUE(m._AnalyticsEnabled);
+}
+
 TEST_F(RemoteConfigDetailsTest, LenientBooleans) {
   struct Row {
     const char* text;

@@ -1,5 +1,7 @@
 // The connection watch of the gameplay scene, against a loopback probe and the
 // network layer's simulated outage.
+#include <chrono>
+
 #include "sdk/alert/AlertPopup.h"
 #include "tests/engine/net/NetFixture.h"
 #include "tests/game/ui/gameplay/GameplayUiFixture.h"
@@ -67,11 +69,18 @@ TEST_F(ConnectionWatchTest, AnUnreachableProbeCountsAsALostConnection) {
 TEST_F(ConnectionWatchTest, StopsWhenTheInterfaceIsDisabled) {
   enterGameplay();
   waitForProbes(2);
+  // Probes answer over loopback, so the frames of a short wall-clock spell see several of them
+  // while the watch runs: the same spell after disabling must see at most the one in flight.
+  const auto probesDuring = [&](std::chrono::milliseconds spell) {
+    const size_t before = traced(R"("type":"http")");
+    const auto until = std::chrono::steady_clock::now() + spell;
+    while (std::chrono::steady_clock::now() < until) engine.tick();
+    return traced(R"("type":"http")") - before;
+  };
+  ASSERT_GE(probesDuring(std::chrono::milliseconds(300)), 3u) << "a running watch probes back to back";
   manager->object().setActive(false);
   EXPECT_FALSE(manager->connectionWatch().running());
-  const size_t probes = traced(R"("type":"http")");
-  engine.runFor(0.5);
-  EXPECT_LE(traced(R"("type":"http")"), probes + 1) << "at most the probe in flight still finishes";
+  EXPECT_LE(probesDuring(std::chrono::milliseconds(300)), 1u) << "at most the probe in flight still finishes";
 }
 
 TEST_F(ConnectionWatchTest, DismissingWhileTheInterfaceIsHiddenStartsNoWatchAndTheAlertEndsWithItsScene) {

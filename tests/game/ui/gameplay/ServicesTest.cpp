@@ -65,20 +65,21 @@ TEST_F(ServicesTest, EachButtonReportsItsOwnEventAndOnlyItsInterstitial) {
     const char* dialog;  // screen the button is on ("" for the in-play display)
     const char* button;
     std::string reported;
-    bool interstitial;
+    const char* placement;  // the interstitial it asks for, "" for none
+    bool showsBanner = false;
   };
   const Case cases[] = {
-      {"", "PauseBtn", "Pause_Btn_Clicked", true},
-      {"", "InfoBtn", "Info_Btn_Clicked", false},
-      {"PauseScreen", "ResumeBtn", "Resume_Btn_Clicked", false},
-      {"PauseScreen", "PauseRetryBtn", "Retry_Btn_clicked", true},
-      {"PauseScreen", "PauseHomeBtn", "Home_Btn_clicked", true},
-      {"LevelCompleteScreen", "ReplayBtn", "Retry_Btn_clicked", true},
-      {"LevelCompleteScreen", "CompleteHomeBtn", "Home_Btn_clicked", true},
-      {"LevelCompleteScreen", "NextBtn", "Level_Complete_Next_Btn_Clicked", true},
-      {"LevelFailScreen", "FailRetryBtn", "Retry_Btn_clicked", true},
-      {"LevelFailScreen", "FailHomeBtn", "Home_Btn_Clicked", false},  // capital C, and no interstitial, here only
-      {"RateUsScreen", "RateNowBtn", ZKAnalyticsManager::getStringFromEventType(ZKAnalyticsEvent::RateUsYes, 0), false},
+      {"", "PauseBtn", "Pause_Btn_Clicked", "Pause", true},  // the pause screen carries the banner
+      {"", "InfoBtn", "Info_Btn_Clicked", ""},
+      {"PauseScreen", "ResumeBtn", "Resume_Btn_Clicked", "", true},
+      {"PauseScreen", "PauseRetryBtn", "Retry_Btn_clicked", "RetryBtn"},
+      {"PauseScreen", "PauseHomeBtn", "Home_Btn_clicked", "HomeBtn"},
+      {"LevelCompleteScreen", "ReplayBtn", "Retry_Btn_clicked", "RetryBtn"},
+      {"LevelCompleteScreen", "CompleteHomeBtn", "Home_Btn_clicked", "HomeBtn"},
+      {"LevelCompleteScreen", "NextBtn", "Level_Complete_Next_Btn_Clicked", "Level_Complete"},
+      {"LevelFailScreen", "FailRetryBtn", "Retry_Btn_clicked", "RetryBtn"},
+      {"LevelFailScreen", "FailHomeBtn", "Home_Btn_Clicked", ""},  // capital C, and no interstitial, here only
+      {"RateUsScreen", "RateNowBtn", ZKAnalyticsManager::getStringFromEventType(ZKAnalyticsEvent::RateUsYes, 0), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
@@ -88,7 +89,11 @@ TEST_F(ServicesTest, EachButtonReportsItsOwnEventAndOnlyItsInterstitial) {
     tap(c.button);
     EXPECT_EQ(traced(event(c.reported)), 1u);
     EXPECT_EQ(traced("ZKAnalytics EVENT: "), 1u) << "one report per press";
-    EXPECT_EQ(traced("Interstitial ad requested"), c.interstitial ? 1u : 0u);
+    EXPECT_EQ(traced("\"request_interstitial\""), *c.placement ? 1u : 0u);
+    if (*c.placement)
+      EXPECT_EQ(traced(std::string("\"request_interstitial\",\"placement\":\"") + c.placement + "\""), 1u);
+    EXPECT_EQ(traced("\"request_banner_show\""), c.showsBanner ? 1u : 0u);
+    EXPECT_EQ(traced("\"request_banner_hide\""), 0u);
   }
 }
 

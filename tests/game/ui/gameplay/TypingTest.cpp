@@ -32,13 +32,23 @@ TEST_F(TypingTest, ObjectiveTypesInRealTimeAndShowsOkOnlyAfterTheLastCharacter) 
   }
 }
 
-TEST_F(TypingTest, OkNeverShowsBeforeTheWholeObjectiveIsTyped) {
+TEST_F(TypingTest, OkNeverShowsBeforeTheWholeObjectiveIsTypedInOrder) {
   const std::string objective(GTGameEconomy::ObjectiveTextsArr[0]);
   enterGameplay(0);
+  size_t shown = textOf("ObjectiveText").size();
   for (int frame = 0; frame < 2000 && !active("ObjectiveOkBtn"); ++frame) {
     engine.tick();
-    if (active("ObjectiveOkBtn")) EXPECT_EQ(textOf("ObjectiveText"), objective);
-    else EXPECT_LT(textOf("ObjectiveText").size(), objective.size() + 1);
+    const std::string text = textOf("ObjectiveText");
+    if (active("ObjectiveOkBtn")) {
+      EXPECT_EQ(text, objective);
+      break;
+    }
+    // Each frame shows the objective's beginning, one character longer at most (a frame is
+    // shorter than a character's time), never a character out of order or skipped.
+    ASSERT_EQ(objective.compare(0, text.size(), text), 0) << "frame " << frame << ": \"" << text << "\"";
+    ASSERT_GE(text.size(), shown) << "frame " << frame;
+    ASSERT_LE(text.size(), shown + 1) << "frame " << frame;
+    shown = text.size();
   }
   EXPECT_TRUE(active("ObjectiveOkBtn"));
 }

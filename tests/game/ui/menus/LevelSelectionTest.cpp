@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "game/core/GTSessionManager.h"
 #include "tests/game/ui/menus/MenusFixture.h"
@@ -61,6 +62,31 @@ TEST_F(LevelSelectionTest, OpensOnTheLevelBeforeTheHighestUnlockedOne) {
     EXPECT_EQ(leftArrow->activeSelf(), c.left);
     EXPECT_EQ(rightArrow->activeSelf(), c.right);
     EXPECT_EQ(unlocked(), c.playable);
+  }
+}
+
+TEST_F(LevelSelectionTest, StoredProgressOutOfRangeOpensAsTheNearestValidOneWithOneWarning) {
+  struct Case {
+    int stored, page;
+    std::vector<int> playable;
+  };
+  // -1 used to lock even the first level; 25 opened on a page past the last level button.
+  const Case cases[] = {{-1, 0, {0}}, {INT_MIN, 0, {0}}, {25, 19, upTo(19)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("kKEYMaxUnlockedLvl = " + std::to_string(c.stored));
+    engine.prefs().setInt("kKEYMaxUnlockedLvl", c.stored);
+    openMenus();
+    trace.clear();
+    openCarousel();
+    EXPECT_EQ(selection->click, c.page);
+    EXPECT_EQ(shownPages(), std::vector<int>{c.page});
+    EXPECT_EQ(unlocked(), c.playable);
+    int warnings = 0;
+    for (const auto& j : trace)
+      warnings += j.value("type", "") == "log" && j.value("level", "") == "warning" &&
+                  j.value("text", "").find("kKEYMaxUnlockedLvl is " + std::to_string(c.stored)) != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+    levelScreen->setActive(false);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/ui/menus/GTLevelSelection.h"
+#include "game/ui/menus/GTMoreGames.h"
 #include "tests/game/ui/menus/MenusFixture.h"
 
 namespace {
@@ -13,9 +14,14 @@ class MenusManagerTest : public MenusFixture {};
 
 TEST_F(MenusManagerTest, ArrivingSetsNormalSpeedAndSixtyFramesPerSecond) {
   withAnalytics();
+  withAds();
   engine.setTimeScale(0);  // as a paused level leaves it
   openMenus();
   EXPECT_EQ(analyticsEvents(), std::vector<std::string>{"MainMenu_Screen"});
+  EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                          [](const nlohmann::json& j) { return j.value("op", "") == "request_banner_show"; }),
+            1)
+      << "the menus put the banner up when they open";
   EXPECT_EQ(engine.timeScale(), 1.f);
   EXPECT_EQ(engine.app().targetFrameRate(), GTMenusManager::kTargetFrameRate);
   EXPECT_EQ(GTMenusManager::Instance.get(), manager);
@@ -32,15 +38,16 @@ TEST_F(MenusManagerTest, EachMainMenuCodeOpensItsPanelOnTopOfTheMainMenuAndRepor
     eng::Object* panel;    // nullptr: the code opens nothing
     const char* reported;  // event name, "" for none
     Ad ad = NoAd;
+    const char* placement = "";  // where the interstitial is asked for
   };
   const std::string settingsBtn = eventText(ZKAnalyticsEvent::SettingsBtn), exitBtn = eventText(ZKAnalyticsEvent::ExitBtn),
                     playBtn = eventText(ZKAnalyticsEvent::PlayBtn), moreBtn = eventText(ZKAnalyticsEvent::MoreGamesBtn),
                     rateBtn = eventText(ZKAnalyticsEvent::RateUsBtn);
   const Case cases[] = {
       {"0", nullptr, ""},
-      {"1", settingsScreen, settingsBtn.c_str(), AdAfterEvent},
-      {"2", exitScreen, exitBtn.c_str(), AdAfterEvent},
-      {"3", levelScreen, playBtn.c_str(), AdBeforeEvent},
+      {"1", settingsScreen, settingsBtn.c_str(), AdAfterEvent, "Settings"},
+      {"2", exitScreen, exitBtn.c_str(), AdAfterEvent, "Quit"},
+      {"3", levelScreen, playBtn.c_str(), AdBeforeEvent, "MainMenu"},
       {"4", nullptr, ""},
       {"5", moreGamesScreen, moreBtn.c_str()},
       {"6", nullptr, rateBtn.c_str()},
@@ -69,6 +76,11 @@ TEST_F(MenusManagerTest, EachMainMenuCodeOpensItsPanelOnTopOfTheMainMenuAndRepor
     if (c.ad != NoAd) {
       EXPECT_EQ(ad < event, c.ad == AdBeforeEvent) << "code \"" << c.tag << "\" order";
     }
+    std::vector<std::string> placements;
+    for (size_t i = from; i < trace.size(); ++i)
+      if (trace[i].value("op", "") == "request_interstitial") placements.push_back(trace[i].value("placement", ""));
+    EXPECT_EQ(placements, *c.placement ? std::vector<std::string>{c.placement} : std::vector<std::string>{})
+        << "code \"" << c.tag << "\"";
     for (eng::Object* p : panels) p->setActive(false);
   }
   EXPECT_FALSE(engine.app().quitRequested());
@@ -113,7 +125,9 @@ TEST_F(MenusManagerTest, ChosenLevelStopsTheMusicShowsTheCoverThenTheIconAndLoad
   size_t from = trace.size();
   GTLevelSelection::OnLvlClicked.raise();
   EXPECT_FALSE(musicPlaying());
-  EXPECT_GE(traceIndex(isInterstitialRequest, from), 0);
+  const int ad = traceIndex([](const nlohmann::json& j) { return j.value("op", "") == "request_interstitial"; }, from);
+  ASSERT_GE(ad, 0);
+  EXPECT_EQ(trace[size_t(ad)].value("placement", ""), "Level_Start");
   EXPECT_TRUE(cover->activeSelf());
   EXPECT_FALSE(coverIcon->activeSelf());
   engine.runFor(0.95);
@@ -164,6 +178,28 @@ TEST_F(MenusManagerTest, StoreAndPrivacyPagesAreBuiltFromTheAppSettings) {
                                                          "Privacy_Policy_Btn_Clicked", "Privacy_Policy_No_Btn_Clicked"}));
   EXPECT_EQ(openedUrls, (std::vector<std::string>{"https://store.example/store/apps/details?id=com.zk.schoolmissions",
                                                   "https://zk.example/privacy"}));
+}
+
+TEST_F(MenusManagerTest, StoreAndPrivacyPagesOverPlainHttpAreRefusedWithAnErrorLine) {
+  engine.app().info().storeHost = "http://store.example";
+  engine.app().info().privacyPage = "http://zk.example/privacy";
+  engine.app().info().developerAccount = "ZK Games";
+  openMenus();
+  manager->GoToRateUs();
+  manager->PrivacyPolicy();
+  GTMoreGames* more = nullptr;
+  engine.buildObjects([&](eng::Engine& e) { more = &e.createObject("DeveloperPage").addComponent<GTMoreGames>(); });
+  more->moreAppsButtonAction();
+  EXPECT_EQ(openedUrls, std::vector<std::string>{});
+  std::vector<std::string> refused;
+  for (const auto& j : traced("log"))
+    if (j.value("level", "") == "error") refused.push_back(j.value("text", ""));
+  EXPECT_EQ(refused, (std::vector<std::string>{
+                         "Refused to open web page \"http://store.example/store/apps/details?id=com.zk.schoolmissions\": "
+                         "only https pages are opened",
+                         "Refused to open web page \"http://zk.example/privacy\": only https pages are opened",
+                         "Refused to open web page \"http://store.example/store/apps/developer?id=ZK%20Games\": "
+                         "only https pages are opened"}));
 }
 
 TEST_F(MenusManagerTest, WatchesTheConnectionWhileTheMenusAreUp) {

@@ -1,0 +1,16 @@
+#pragma once
+// The campus between missions: a football game on the sports ground and students
+// chatting in groups around the yard, part of the environment in every level.
+namespace eng {
+class Engine;
+class Object;
+}  // namespace eng
+
+namespace game::campus {
+
+struct CampusData;
+
+/// Adds the life to `environment`; the football needs a paint strip named "SportsGround".
+void addCampusLife(eng::Engine& e, eng::Object& environment, const CampusData& data);
+
+}  // namespace game::campus
