@@ -141,6 +141,22 @@ Object& person(Engine& e, Role role, unsigned seed, bool feminine, Vec3 at, floa
   return o;
 }
 
+/// An off-screen 1280 x 720 display without vsync at quality 2, or null (said on stderr).
+std::unique_ptr<Display> openOffscreen(Engine& e) {
+  e.log().setEcho(false);
+  DisplaySettings settings;
+  settings.offscreen = true;
+  settings.vsync = false;
+  std::string error;
+  auto display = Display::create(e, settings, error);
+  if (!display) {
+    std::fprintf(stderr, "bench_skinning: %s\n", error.c_str());
+    return nullptr;
+  }
+  e.app().setQualityLevel(2);
+  return display;
+}
+
 void ground(Engine& e) {
   Object& g = e.createObject("Ground");
   auto& m = g.addComponent<MeshRenderer>();
@@ -203,14 +219,8 @@ void lookbook(const std::string& dir) {
                            Sitting{Role::Teacher, false, "teacher-man"}, Sitting{Role::Principal, false, "principal"},
                            Sitting{Role::Guard, false, "guard"}, Sitting{Role::Visitor, true, "visitor"}}) {
     Engine e;
-    e.log().setEcho(false);
-    DisplaySettings settings;
-    settings.offscreen = true;
-    settings.vsync = false;
-    std::string error;
-    auto display = Display::create(e, settings, error);
+    auto display = openOffscreen(e);
     if (!display) return;
-    e.app().setQualityLevel(2);
     ground(e);
     Object& sun = e.createObject("Sun");
     sun.setRotation(Quat::euler(45, 30, 0));
@@ -227,13 +237,8 @@ void lookbook(const std::string& dir) {
   }
   {
     Engine e;
-    e.log().setEcho(false);
-    DisplaySettings settings;
-    settings.offscreen = true;
-    std::string error;
-    auto display = Display::create(e, settings, error);
+    auto display = openOffscreen(e);
     if (!display) return;
-    e.app().setQualityLevel(2);
     ground(e);
     Object& car = e.createObject("Car");
     car.setRotation(Quat::euler(0, 150, 0));
@@ -250,13 +255,8 @@ void lookbook(const std::string& dir) {
   }
   {
     Engine e;
-    e.log().setEcho(false);
-    DisplaySettings settings;
-    settings.offscreen = true;
-    std::string error;
-    auto display = Display::create(e, settings, error);
+    auto display = openOffscreen(e);
     if (!display) return;
-    e.app().setQualityLevel(2);
     ground(e);
     crowd(e);
     camera(e, {0, 5, -6}, {0, 0.8f, 8});
@@ -280,21 +280,12 @@ int main(int argc, char** argv) {
   cpuCost();
 
   Engine engine;
-  engine.log().setEcho(false);
-  DisplaySettings settings;
-  settings.offscreen = true;
-  settings.vsync = false;
-  std::string error;
-  auto display = Display::create(engine, settings, error);
-  if (!display) {
-    std::fprintf(stderr, "bench_skinning: %s\n", error.c_str());
-    return 1;
-  }
+  auto display = openOffscreen(engine);
+  if (!display) return 1;
   const char* threads = std::getenv("LP_NUM_THREADS");
   std::printf("renderer: %s, %dx%d, quality 2, LP_NUM_THREADS=%s, %d frames per run\n",
               display->description().c_str(), display->width(), display->height(), threads ? threads : "(unset)",
               frames);
-  engine.app().setQualityLevel(2);
   ground(engine);
   camera(engine, {0, 5, -6}, {0, 0.8f, 8});
   const double empty = frameMs(engine, *display, frames);

@@ -26,22 +26,6 @@ constexpr Color kVisitorLegs[] = {Color::rgb(60, 82, 124), Color::rgb(70, 60, 56
 /// The player's accent when the level gives none that stands out.
 constexpr Color kPlayerAccent = Color::rgb(255, 112, 24);
 
-/// A deterministic stream of choices from one seed.
-struct Dice {
-  uint32_t state;
-  uint32_t next() {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return state;
-  }
-  template <class T, size_t N>
-  const T& pick(const T (&items)[N]) {
-    return items[next() % N];
-  }
-  float range(float lo, float hi) { return lo + (hi - lo) * float(next() % 1000u) / 999.0f; }
-};
-
 Color shade(Color c, float f) { return {std::min(1.0f, c.r * f), std::min(1.0f, c.g * f), std::min(1.0f, c.b * f), c.a}; }
 
 float saturation(Color c) {
@@ -88,7 +72,7 @@ std::optional<Role> roleByName(std::string_view name) {
 }
 
 void dress(eng::Humanoid& h, Role role, unsigned seed, const Authored& a) {
-  Dice d{seed ? seed : 1u};
+  Dice d(seed);
   d.next();
   h.feminine = a.feminine;
   h.skin = d.pick(kSkins);

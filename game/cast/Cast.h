@@ -12,6 +12,29 @@
 
 namespace game::cast {
 
+/// A deterministic stream of choices from one seed, so the same person looks and the same
+/// game plays the same on every run.
+class Dice {
+ public:
+  explicit Dice(uint32_t seed = 1) : state_(seed ? seed : 1u) {}
+  uint32_t next() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return state_;
+  }
+  /// Uniform in [0, 1].
+  float unit() { return float(next() % 10000u) / 9999.0f; }
+  float range(float lo, float hi) { return lo + (hi - lo) * unit(); }
+  template <class T, size_t N>
+  const T& pick(const T (&items)[N]) {
+    return items[next() % N];
+  }
+
+ private:
+  uint32_t state_;
+};
+
 enum class Role : uint8_t { Student, Teacher, Principal, Guard, Visitor, Player };
 
 /// What the level's data says of a person: kept where the role allows (a student's

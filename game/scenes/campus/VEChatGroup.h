@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "game/cast/Cast.h"
 
 class VEChatGroup : public eng::Component {
  public:
@@ -13,10 +14,11 @@ class VEChatGroup : public eng::Component {
   std::vector<eng::Ref<eng::Object>> members;
   uint32_t seed = 1;
 
+  void start() override;
   void update() override;
 
  private:
-  float random01();
+  game::cast::Dice dice_;
   float untilNext_ = 0;
   size_t speaker_ = 0;
 };

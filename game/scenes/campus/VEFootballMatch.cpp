@@ -16,14 +16,8 @@ constexpr float kTurnDegreesPerSecond = 400;
 constexpr float kBallRadius = 0.11f;
 }  // namespace
 
-float VEFootballMatch::random01() {
-  seed ^= seed << 13;
-  seed ^= seed >> 17;
-  seed ^= seed << 5;
-  return float(seed % 10000u) / 9999.0f;
-}
-
 void VEFootballMatch::start() {
+  dice_ = game::cast::Dice(seed);
   state_.resize(players.size());
   for (size_t i = 0; i < players.size(); ++i)
     if (eng::Object* p = players[i].get()) state_[i].home = p->position();
@@ -34,7 +28,7 @@ void VEFootballMatch::kick(size_t who, eng::Vec3 towards, float speed) {
   if (!b) return;
   eng::Vec3 d = towards - b->position();
   d.y = 0;
-  const float spread = (random01() - 0.5f) * 40;
+  const float spread = (dice_.unit() - 0.5f) * 40;
   ballVelocity_ = eng::Quat::euler(0, spread, 0) * d.normalized() * speed;
   state_[who].cooldown = 1.2f;
   if (eng::Object* p = players[who].get())
@@ -99,7 +93,7 @@ void VEFootballMatch::update() {
       if (eng::distance(pos, at) < kKickReach && s.cooldown <= 0) {
         const size_t mate = team == 0 ? (i + 1) % half : half + (i - half + 1) % (players.size() - half);
         eng::Object* m = players[mate].get();
-        if (m && mate != i && random01() < 0.45f) kick(i, m->position(), 5.5f);
+        if (m && mate != i && dice_.unit() < 0.45f) kick(i, m->position(), 5.5f);
         else kick(i, goal, 8);
       }
     } else {

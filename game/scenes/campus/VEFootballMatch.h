@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "game/cast/Cast.h"
 
 class VEFootballMatch : public eng::Component {
  public:
@@ -32,9 +33,9 @@ class VEFootballMatch : public eng::Component {
     eng::Vec3 home, velocity;
     float cooldown = 0;
   };
-  float random01();
   void kick(size_t who, eng::Vec3 towards, float speed);
 
+  game::cast::Dice dice_;
   std::vector<Player> state_;
   eng::Vec3 ballVelocity_;
   float restart_ = 0;
