@@ -7,6 +7,7 @@
 #include "engine/nav/Navigation.h"
 #include "game/core/GTConstants.h"
 #include "game/level/CarDriveControl.h"
+#include "game/level/LevelGoal.h"
 #include "game/level/SwitchState.h"
 #include "game/level/VELevelParameters.h"
 
@@ -38,16 +39,6 @@ constexpr float kParkDistance = 1.0f;
 float flatDistance(eng::Vec3 a, eng::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 float yawTowards(eng::Vec3 from, eng::Vec3 to) { return std::atan2(to.x - from.x, to.z - from.z) * eng::kRadToDeg; }
-
-// First active descendant of `o` tagged `tag`.
-eng::Object* findTagged(eng::Object& o, const char* tag) {
-  for (eng::Object* c : o.children()) {
-    if (!c->activeSelf()) continue;
-    if (c->compareTag(tag)) return c;
-    if (eng::Object* found = findTagged(*c, tag)) return found;
-  }
-  return nullptr;
-}
 
 // Distance from `p` to the segment a-b on the ground plane.
 float distanceToSegment(eng::Vec3 p, eng::Vec3 a, eng::Vec3 b) {
@@ -112,16 +103,11 @@ void LevelBot::physicsStep(float dt) {
   if (!level || !sw || !level->object().activeInHierarchy()) return release();
 
   eng::Object& root = level->object();
-  CarDriveControl* car = root.getComponentInChildren<CarDriveControl>();
-  eng::Object* onFoot = sw->pCharacter.get();
-  const bool riding = car && car->riding();
-  eng::Object* mover = riding ? &car->object() : (onFoot && onFoot->activeInHierarchy() ? onFoot : nullptr);
+  const LevelGoal now = currentLevelGoal(*level);
+  const bool riding = now.riding;
+  eng::Object* mover = now.mover;
   if (!mover) return release();
-
-  eng::Object* goal = nullptr;
-  if (!riding) goal = findTagged(root, GTConstants::kTagCarPoint);
-  if (riding) goal = findTagged(root, GTConstants::kTagPlayerPoint);
-  if (!goal) goal = findTagged(root, GTConstants::kTagDestination);
+  eng::Object* goal = now.goal;
   if (!goal) return release();
   if (waitedIn_.get() != &root) {
     waitedIn_ = root;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "game/level/LevelGoal.h"
 
 namespace eng {
 class Object;
@@ -16,18 +17,11 @@ class VELevelParameters;
 
 namespace game::hud {
 
-/// What the player is heading for now, in the order the autopilot plays a level: the car
-/// point while on foot (when the level has one), then, riding, the player point (when there
-/// is one), and the destination last.
-struct GoalChoice {
-  /// The character on foot or the car being driven; null when neither is in play.
-  eng::Object* mover = nullptr;
-  eng::Object* goal = nullptr;
-  bool riding = false;
-};
+/// What the player is heading for now, the goal the autopilot also steers to.
+using GoalChoice = LevelGoal;
 
 /// The current goal of the running `level`.
-GoalChoice currentGoal(VELevelParameters& level);
+inline GoalChoice currentGoal(VELevelParameters& level) { return currentLevelGoal(level); }
 
 /// A planned way to a goal: the corners from where it was planned, and how far along it the
 /// mover has got.

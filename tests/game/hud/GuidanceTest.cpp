@@ -100,8 +100,9 @@ TEST_F(GuidanceOnCampus, ArrowTurnsToTheNextCornerOfTheWayNotStraightAtTheGoal) 
   EXPECT_LT(tracker().path().offPath(g.mover->position()), game::hud::MissionTracker::kOffPathMetres);
   EXPECT_NEAR(distance(tracker().path().corners().front(), g.mover->position()), 0, 1.0f);
   const float wanted = yawTo(g.mover->position(), tracker().path().nextCorner());
-  if (std::fabs(deltaAngle(before, wanted)) > 10)
+  if (std::fabs(deltaAngle(before, wanted)) > 10) {
     EXPECT_GT(std::fabs(deltaAngle(arrow().yaw(), wanted)), 1) << "turns, does not jump";
+  }
   engine->runFor(1);
   EXPECT_LT(std::fabs(deltaAngle(arrow().yaw(), yawTo(g.mover->position(), tracker().path().nextCorner()))), 3);
 }
