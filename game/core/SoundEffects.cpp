@@ -173,7 +173,7 @@ std::vector<eng::AudioClipPtr> carEngineLoops() {
       v += 0.35f * rumble(noise.next()) * 4;
       s[i] = body(v);
     }
-    loops.push_back(clip("CarEngine." + std::to_string(level), std::move(s), 0.3f));
+    loops.push_back(clip("CarEngine." + std::to_string(level), std::move(s), 0.2f));
   }
   return loops;
 }

@@ -151,6 +151,8 @@ void GTCarEngineSound::update() {
   if (!car) return;
   const float dt = engine().time().unscaledDeltaTime;
   const bool riding = car->riding();
+  // A level that starts at the wheel opens no door.
+  if (!seen_) wasRiding_ = riding, seen_ = true;
   if (riding != wasRiding_ && !effectsMuted(engine()))
     if (eng::AudioSource* d = door_.get()) d->playOneShot(gameSounds().carDoor, 0.9f);
   wasRiding_ = riding;
@@ -166,7 +168,7 @@ void GTCarEngineSound::update() {
     if (!s) continue;
     // Equal-power crossfade between the two loops nearest the engine's speed.
     float w = std::max(0.0f, 1 - std::abs(position - float(i)));
-    float v = level_ * std::sin(w * 1.5707963f) * (0.45f + 0.4f * pace);
+    float v = level_ * std::sin(w * 1.5707963f) * (0.35f + 0.35f * pace);
     s->volume = v;
     if (v > 0.001f && !s->isPlaying()) s->play();
     if (v <= 0.001f && s->isPlaying()) s->stop();

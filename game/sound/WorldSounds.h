@@ -75,7 +75,7 @@ class GTCarEngineSound : public eng::Component {
   std::vector<eng::Ref<eng::AudioSource>> loops_;
   eng::Ref<eng::AudioSource> door_;
   float level_ = 0;
-  bool wasRiding_ = false;
+  bool wasRiding_ = false, seen_ = false;
 };
 
 /// A chasing guard blows the whistle the first time it closes in on the player.

@@ -2,8 +2,6 @@
 // fresh data folder, with a loopback connectivity probe so no alert gets in the way,
 // and reads the trace it wrote.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,23 +10,13 @@
 #include <vector>
 
 #include "tests/engine/net/TestServer.h"
-
-extern char** environ;
+#include "tests/game/ui/menus/RunProgram.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-int runProgram(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using menustest::runProgram;
 
 TEST(MenusToLevel1Scenario, SplashMenusAndGameplayLoadInOrderWithGameplayFourSecondsAfterTheChoice) {
 #ifndef SM_PROGRAM_PATH

@@ -1,8 +1,6 @@
 // The graphics quality a player chose is the one the next start runs at: chosen
 // in the settings, the program quits, and the next run starts at that level.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,23 +11,13 @@
 #include <vector>
 
 #include "tests/engine/net/TestServer.h"
-
-extern char** environ;
+#include "tests/game/ui/menus/RunProgram.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-int runProgram(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using menustest::runProgram;
 
 /// The quality levels the run set, in order, from its trace.
 std::vector<int> qualityLevels(const fs::path& trace) {
