@@ -49,6 +49,7 @@ GoalBeacon& makeGoalBeacon(eng::Engine& e, MissionTracker& tracker) {
   glow(e, light, "Ring", {0, 0.2f, 0}, {3.6f, 0.4f, 3.6f}, 0.7f);
   light.setActive(false);
   beacon.light = light;
+
   return beacon;
 }
 
@@ -61,6 +62,17 @@ void GoalBeacon::lateUpdate() {
   if (!goal) return;
   const eng::Vec3 at = goal->position();
   object().setPosition({at.x, 0, at.z});
+  if (glows_.empty())
+    for (eng::MeshRenderer* r : l->getComponentsInChildren<eng::MeshRenderer>(true)) glows_.push_back({r, r->color.a});
+  // Seen from afar it must carry across the campus; at the door it would be a yellow fog.
+  float share = 1;
+  if (eng::Object* mover = t->goal().mover) {
+    const eng::Vec3 m = mover->position();
+    constexpr float kNear = 4, kFar = 16;
+    share = kNearShare + (1 - kNearShare) * eng::clamp01((std::hypot(m.x - at.x, m.z - at.z) - kNear) / (kFar - kNear));
+  }
+  for (Glow& g : glows_)
+    if (eng::MeshRenderer* r = g.renderer.get()) r->color.a = g.alpha * share;
 }
 
 }  // namespace game::hud

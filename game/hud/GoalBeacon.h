@@ -22,7 +22,17 @@ class GoalBeacon : public eng::Component {
   /// The column and ring; shown and hidden as a whole.
   eng::Ref<eng::Object> light;
 
+  /// Close to the goal the column thins to this share of its light, so it does not fill the view.
+  static constexpr float kNearShare = 0.3f;
+
   void lateUpdate() override;
+
+ private:
+  struct Glow {
+    eng::Ref<eng::MeshRenderer> renderer;
+    float alpha = 0;
+  };
+  std::vector<Glow> glows_;
 };
 
 /// The beacon object "GoalBeacon" with its component, at the scene's root.
