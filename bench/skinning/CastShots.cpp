@@ -83,7 +83,7 @@ void car(bench::GameWorld& w, int level, const std::string& dir) {
   cam.addComponent<eng::Camera>().depth = 10;
   auto place = [&] {
     const eng::Vec3 at = carObj->position();
-    cam.setPosition(at + carObj->forward() * 4.2f + carObj->right() * 2.6f + eng::Vec3(0, 1.6f, 0));
+    cam.setPosition(at + carObj->forward() * 4.2f - carObj->right() * 2.8f + eng::Vec3(0, 1.6f, 0));
     cam.lookAt(at + eng::Vec3(0, 0.6f, 0) + carObj->forward() * 0.8f);
   };
   place();

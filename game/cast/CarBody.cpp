@@ -44,7 +44,8 @@ CarRig buildCarRig(Color paint, const CarShape& s) {
   p.bevelBox({0, 1.21f, mid + 0.71f}, {1.36f, 0.04f, 0.64f}, Quat::euler(54, 0, 0), 0.01f);
   p.bevelBox({0, 1.2f, mid - 1.13f}, {1.36f, 0.56f, 0.04f}, Quat::euler(18, 0, 0), 0.01f);
   for (float x : {-0.735f, 0.735f}) {
-    p.bevelBox({x, 1.2f, mid + 0.08f}, {0.03f, 0.56f, 0.92f}, {}, 0.01f);
+    // The driver's window is wound down: whoever drives shows at the wheel.
+    if (x > 0) p.bevelBox({x, 1.2f, mid + 0.08f}, {0.03f, 0.56f, 0.92f}, {}, 0.01f);
     p.bevelBox({x, 1.2f, mid - 0.78f}, {0.03f, 0.56f, 0.6f}, {}, 0.01f);
   }
   // Bumpers, grille, lights, door seams, handles and mirrors.

@@ -84,7 +84,7 @@ Acting actingFor(int level, const CutSceneDef& def) {
   switch (level) {
     case 2:  // breakfast snatched
     case 8:  // the hand bag
-      a.them = script({{"Talk", 0.84f}, {"Flinch", 1}});
+      a.them = script({{"Hold", 0.84f}, {"Flinch", 1}});
       a.other = level == 8 ? cast::Role::Teacher : cast::Role::Student;
       break;
     case 3:  // a warm hug for the visitor
@@ -180,14 +180,16 @@ eng::Object& caption(eng::Engine& e, eng::Object& parent, std::string name, Vec3
   return o;
 }
 
-// One-shot states: the stand-in waits `lead` seconds, then plays `action` once and holds still.
-eng::AnimatorControllerPtr actionController(const std::string& action, float lead, bool onTrigger) {
+// One-shot states: the stand-in waits `lead` seconds, then plays `action` once and goes on to
+// `after` ("Hold" keeps what was taken out in the hand where the prop is; "Done" stays as it ended).
+eng::AnimatorControllerPtr actionController(const std::string& action, float lead, bool onTrigger,
+                                            const char* after = "Done") {
   auto c = std::make_shared<eng::AnimatorController>();
-  c->states = {{"Idle", lead, onTrigger}, {action, 0.8f, false}, {"Done", 1, true}};
+  c->states = {{"Idle", lead, onTrigger}, {action, 0.8f, false}, {after, 1, true}};
   eng::AnimCondition go = onTrigger ? eng::AnimCondition{eng::AnimCondition::Kind::Trigger, "Hit", 0}
                                     : eng::AnimCondition{eng::AnimCondition::Kind::ExitTime, "", 1};
   c->transitions = {{"Idle", action, {go}},
-                    {action, "Done", {{eng::AnimCondition::Kind::ExitTime, "", 1}}}};
+                    {action, after, {{eng::AnimCondition::Kind::ExitTime, "", 1}}}};
   return c;
 }
 
@@ -276,7 +278,8 @@ eng::Object& buildCutScene(eng::Engine& e, eng::Object& level, const CutSceneDef
   } else if (def.kind == "hit") {
     eng::Object& other = person(e, root, "Other", otherAt, def.yaw + 180, toLook(def.other), acting.other);
     if (acting.them) act(other, acting.them);
-    actor.addComponent<eng::Animator>().controller = actionController("ElbowPunch", 0.6f, false);
+    actor.addComponent<eng::Animator>().controller =
+        actionController("ElbowPunch", 0.6f, false, def.knockDown ? "Done" : "Hold");
     auto& hit = actor.addComponent<HitAnimation>();
     if (def.knockDown) {
       // Down on the floor at the punch, where she stood.
@@ -297,7 +300,7 @@ eng::Object& buildCutScene(eng::Engine& e, eng::Object& level, const CutSceneDef
       hit.item2 = taken;
     }
   } else if (def.kind == "pick") {
-    actor.addComponent<eng::Animator>().controller = actionController("PickUp", 0.6f, false);
+    actor.addComponent<eng::Animator>().controller = actionController("PickUp", 0.6f, false, "Hold");
     const Vec3 lying = def.item.at == Vec3() ? focus + fwd * 0.8f + Vec3(0, 0.9f, 0) : def.item.at;
     eng::Object& down = prop(e, root, "ItemDown", lying, def.item);
     eng::Object& inHand = prop(e, actor, "ItemInHand", hand, def.item);
