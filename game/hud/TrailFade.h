@@ -13,8 +13,9 @@ class MissionTracker;
 
 class TrailFade : public eng::Component {
  public:
-  /// A marker counts as passed this close, metres, on foot and in the car.
-  static constexpr float kFootPass = 1.8f, kCarPass = 4.0f;
+  /// A marker counts as passed this close, metres, on foot and in the car: less than the 1.5 m the
+  /// first marker stands from the start, so the trail is whole when the level begins.
+  static constexpr float kFootPass = 1.2f, kCarPass = 3.0f;
   /// Seconds a passed marker takes to fade out.
   static constexpr float kFadeSeconds = 0.5f;
 

@@ -391,12 +391,12 @@ Object& buildLevelSelection(eng::Engine& e, Object& canvas, GTMenusManager& mana
     // Every level starts locked; the refresh unlocks what has been earned.
     b.interactable = false;
     // The lock overlay (the first child) is drawn over the rest of the card.
-    eng::UiImage& lock = eng::ui::image(b.object(), "Lock", Layout::fill(0, 8, 0, 0), Color::rgb(16, 20, 40, 200));
+    eng::UiImage& lock = eng::ui::image(b.object(), "Lock", Layout::fill(0, 8, 0, 0), Color::rgb(16, 20, 40, 228));
     lock.cornerRadius = 30;
     lock.object().addComponent<eng::UiOverlay>();
-    eng::ui::icon(lock.object(), "LockIcon", Layout::centered({104, 104}, {0, 30}), UiIcon::Lock, kTextLight);
-    eng::ui::text(lock.object(), "Text", Layout::centered({300, 44}, {0, -50}), "Locked", 30, kTextLight);
-    eng::ui::text(lock.object(), "Hint", Layout::centered({300, 40}, {0, -88}), "Finish level " + std::to_string(i) + " first",
+    eng::ui::icon(lock.object(), "LockIcon", Layout::centered({104, 104}, {0, 40}), UiIcon::Lock, kTextLight);
+    eng::ui::text(lock.object(), "Text", Layout::centered({300, 44}, {0, -40}), "Locked", 30, kTextLight);
+    eng::ui::text(lock.object(), "Hint", Layout::centered({300, 40}, {0, -76}), "Finish level " + std::to_string(i) + " first",
                   22, kTextSoft)
         .object()
         .setActive(i > 0);

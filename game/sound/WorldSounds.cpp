@@ -27,13 +27,21 @@ eng::AudioSource& worldSource(eng::Object& owner, const char* name, float minDis
   return s;
 }
 
-sfx::Ground groundOf(eng::Material m) {
-  switch (m) {
+sfx::Ground groundOf(const eng::MeshRenderer& m) {
+  switch (m.material) {
     case eng::Material::Grass: return sfx::Ground::Grass;
     case eng::Material::FloorTiles: return sfx::Ground::Tiles;
     case eng::Material::Wood: return sfx::Ground::Wood;
+    case eng::Material::Plain: break;
     default: return sfx::Ground::Hard;
   }
+  // A surface that names no material is told by its colour: green is lawn, warm brown is
+  // wood, and a room's floor of any other colour is tiled.
+  const eng::Color c = m.color;
+  if (c.g > c.r * 1.15f && c.g > c.b * 1.15f) return sfx::Ground::Grass;
+  if (c.r > c.g && c.g > c.b && c.r - c.b > 0.25f && c.g < c.r * 0.85f) return sfx::Ground::Wood;
+  if (m.object().name().ends_with("_Floor")) return sfx::Ground::Tiles;
+  return sfx::Ground::Hard;
 }
 
 }  // namespace
@@ -76,7 +84,7 @@ const std::vector<FloorPatch>& GTWorldSounds::floors() {
         top = std::max(top, w.y);
       }
     if (top > 1.0f) continue;  // a table top is not a floor
-    floors_.push_back({minX, maxX, minZ, maxZ, top, groundOf(m->material)});
+    floors_.push_back({minX, maxX, minZ, maxZ, top, groundOf(*m)});
   }
   return floors_;
 }

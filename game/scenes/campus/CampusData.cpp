@@ -70,8 +70,7 @@ class Reader {
       warn(where + "." + key, "not a number");
       return fallback;
     }
-    // Clamped in double: a float cast of a number past its range is undefined.
-    return float(std::clamp(v->asNumber(), -double(kFloatLimit), double(kFloatLimit)));
+    return coordinate(*v);
   }
   /// A number within lo..hi; one outside is reported and clamped.
   float num(const eng::Json& o, const char* key, float fallback, const std::string& where, float lo, float hi) {
@@ -144,6 +143,7 @@ class Reader {
     warn(where + "." + key, allowFlat ? "not [x, z] or [x, y, z]" : "not [x, y, z]");
     return fallback;
   }
+  /// A number as a float, cut in double first: a float cast of a number past its range is undefined.
   static float coordinate(const eng::Json& n) {
     return float(std::clamp(n.asNumber(), -double(kFloatLimit), double(kFloatLimit)));
   }

@@ -14,6 +14,7 @@
 #include "game/core/GTConstants.h"
 #include "game/core/LevelRecords.h"
 #include "game/ui/menus/GTLevelSelection.h"
+#include "game/ui/menus/GTSettings.h"
 #include "game/ui/menus/LevelThumbnails.h"
 
 namespace {
@@ -152,7 +153,9 @@ void GTMenuFlight::update() {
 }
 
 void GTMenuFlight::onDisable() {
-  if (loweredFrom_ >= 0 && engine().app().qualityLevel() == 0) engine().app().setQualityLevel(loweredFrom_);
+  // Unless the player chose Low meanwhile: then that is what stays.
+  const bool choseLow = engine().prefs().getInt("QualityLevel", 0) == GTSettings::kLowStoredQuality;
+  if (loweredFrom_ >= 0 && engine().app().qualityLevel() == 0 && !choseLow) engine().app().setQualityLevel(loweredFrom_);
   loweredFrom_ = -1;
 }
 

@@ -58,6 +58,9 @@ class Chase : public CampusFixture {
     double grabbedAt = -1;
     for (int frame = 0; frame < 60 * 60 && !r.won && !r.lost; ++frame) {
       engine->tick();
+      if (frame == 30) {
+        EXPECT_TRUE(active("DangerMeter")) << "the chase shows how close the guard is";
+      }
       if (grab->grabbing() && grabbedAt < 0) grabbedAt = engine->time().time;
       if (tracker->finished() && r.spareSeconds == 0 && tracker->chaserDistance())
         r.spareSeconds = *tracker->chaserDistance() / guardSpeed;

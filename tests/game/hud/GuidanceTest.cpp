@@ -11,6 +11,8 @@
 #include "game/hud/GuideArrow.h"
 #include "game/hud/MissionHud.h"
 #include "game/hud/MissionTracker.h"
+#include "game/hud/TrailFade.h"
+#include "game/level/VELevelParameters.h"
 #include "tests/game/bot/CampusFixture.h"
 
 using namespace eng;
@@ -130,6 +132,27 @@ TEST_F(GuidanceOnCampus, EdgeMarkerShowsForAGoalBehindAndTheBeaconStandsOnIt) {
   cam->object().lookAt(goal + Vec3{0, 1.2f, 0});
   hud->lateUpdate();
   EXPECT_TRUE(hud->edge().onScreen);
+}
+
+TEST_F(GuidanceOnCampus, PathMarkersFadeOutAsThePlayerPassesThemAndTheRestStay) {
+  load(0);
+  engine->runFrames(2);
+  eng::Object* trail = VELevelParameters::instance->_playerFootpoints.get();
+  ASSERT_TRUE(trail && trail->children().size() >= 3);
+  auto* fade = engine->findObjectOfType<game::hud::TrailFade>();
+  ASSERT_TRUE(fade);
+  EXPECT_EQ(fade->passedCount(), 0u) << "the whole trail shows at the start";
+  // Standing on the second marker passes the first two, not the ones ahead.
+  eng::Object* second = trail->children()[1];
+  tracker().goal().mover->setPosition({second->position().x, 0.1f, second->position().z});
+  engine->runFrames(2);
+  EXPECT_EQ(fade->passedCount(), 2u);
+  engine->runFor(game::hud::TrailFade::kFadeSeconds + 0.2);
+  auto shown = [](eng::Object* m) { return m->getComponent<eng::MeshRenderer>()->enabled(); };
+  EXPECT_FALSE(shown(trail->children()[0]));
+  EXPECT_FALSE(shown(trail->children()[1]));
+  EXPECT_TRUE(shown(trail->children()[2])) << "the way still to go keeps its markers";
+  EXPECT_TRUE(trail->children()[0]->activeSelf()) << "the markers themselves stay where the campus put them";
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <climits>
 
 #include "game/core/GTSessionManager.h"
+#include "game/core/LevelRecords.h"
+#include "game/ui/menus/MenuLook.h"
 #include "tests/game/ui/menus/MenusFixture.h"
 
 namespace {
@@ -181,6 +183,48 @@ TEST_F(LevelSelectionTest, HidesTheMainMenuOneSecondAfterTheFirstOpeningOnly) {
   openCarousel();
   engine.runFor(1.1);
   EXPECT_FALSE(mainMenu->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+class CarouselLookTest : public LevelSelectionTest {};
+
+TEST_F(CarouselLookTest, KeysAndSwipesStepAsTheArrowsAndCardsShowTheirRecords) {
+  engine.prefs().setInt("kKEYMaxUnlockedLvl", 5);
+  recordLevelFinish(engine.prefs(), 0, 42.4f, {50, 80});
+  openMenus();
+  GTCarouselLook& look = levelScreen->addComponent<GTCarouselLook>();
+  look.selection = selection;
+  eng::UiText& best = eng::ui::text(*levelScreen, "Best", eng::ui::Layout::centered({100, 40}), "");
+  std::vector<eng::Ref<eng::UiImage>> stars;
+  for (int s = 0; s < 3; ++s) stars.push_back(&eng::ui::image(*levelScreen, "Star", eng::ui::Layout::centered({10, 10}), {}));
+  look.cards = {LevelCard{nullptr, stars, &best}, LevelCard{nullptr, {}, nullptr}};
+  openCarousel();
+  ASSERT_EQ(selection->click, 4);
+  EXPECT_EQ(best.text, "Best 0:42");
+  for (auto& s : stars) EXPECT_GT(s->color.g, 0.5f) << "a three-star finish lights every star";
+
+  auto key = [&](float v) {
+    engine.input().setAxis("Horizontal", eng::InputSource::Keyboard, v);
+    engine.tick();
+  };
+  key(1);
+  EXPECT_EQ(selection->click, 5);
+  key(1);
+  key(1);
+  EXPECT_EQ(selection->click, 5) << "a held key steps once";
+  key(0);
+  key(-1);
+  EXPECT_EQ(selection->click, 4);
+  key(0);
+  look.swipe(1);
+  EXPECT_EQ(selection->click, 5);
+  EXPECT_EQ(shownPages(), std::vector<int>{5}) << "a swipe shows pages as the arrow does";
+  look.swipe(-1);
+  look.swipe(-1);
+  EXPECT_EQ(selection->click, 3);
 }
 
 }  // namespace
