@@ -39,8 +39,13 @@ void InputRouter::applyDeadZone(float& x, float& y, float deadZone) {
 
 void InputRouter::updateKeyboardAxes() {
   Input& in = engine_.input();
-  in.setAxis(kHorizontal, InputSource::Keyboard, float(right_) - float(left_));
-  in.setAxis(kVertical, InputSource::Keyboard, float(up_) - float(down_));
+  const float h = float(right_) - float(left_);
+  float v = float(up_) - float(down_);
+  // A diagonal eases off the push along the walk a little: the walk turns only when the two
+  // axes do not add up to nought, and forward-left (or back-right) at full would.
+  if (h != 0 && v != 0) v *= kKeyboardDiagonal;
+  in.setAxis(kHorizontal, InputSource::Keyboard, h);
+  in.setAxis(kVertical, InputSource::Keyboard, v);
 }
 
 void InputRouter::updateStickAxes() {

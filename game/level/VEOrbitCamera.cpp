@@ -30,6 +30,7 @@ void VEOrbitCamera::snapBehind() {
   sinceLook_ = 1e9f;
   const eng::Vec3 h = head();
   anchor_ = lastHead_ = h;
+  lastYaw_ = t->eulerAngles().y;
   place(h, 0, true);
   placed_ = true;
 }
@@ -55,10 +56,15 @@ void VEOrbitCamera::lateUpdate() {
   if (!t) return;
   const float dt = engine().time().deltaTime;
   const eng::Vec3 h = head();
-  if (!placed_ || dt <= 0 || eng::distance(h, lastHead_) > kTeleport) {
+  // With time stopped nothing walks: any change is a placement (the level runner's start).
+  const bool placedNow = dt <= 0 ? h != lastHead_ || t->eulerAngles().y != lastYaw_
+                                 : eng::distance(h, lastHead_) > kTeleport;
+  lastYaw_ = t->eulerAngles().y;
+  if (!placed_ || placedNow) {
     snapBehind();
     return;
   }
+  if (dt <= 0) return;  // paused: the view stays as the player left it
   const float walked = std::hypot(h.x - lastHead_.x, h.z - lastHead_.z) / dt;
   lastHead_ = h;
 

@@ -56,4 +56,5 @@ class VEOrbitCamera : public eng::Component {
   float sinceLook_ = 1e9f;
   eng::Vec3 anchor_;
   eng::Vec3 lastHead_;
+  float lastYaw_ = 0;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,20 @@ TEST_F(InputRouterTest, WasdAndArrowsDriveTheMovementAxes) {
   EXPECT_EQ(axis("Horizontal"), 0);
   router.handle(key(SDL_SCANCODE_A, false));
   EXPECT_EQ(axis("Horizontal"), 1);
+  router.handle(key(SDL_SCANCODE_D, false));
+  // Forward with a turn: the two axes never add up to nought, whichever way the turn goes.
+  for (SDL_Scancode turn : {SDL_SCANCODE_A, SDL_SCANCODE_D}) {
+    for (SDL_Scancode push : {SDL_SCANCODE_W, SDL_SCANCODE_S}) {
+      router.handle(key(push, true));
+      router.handle(key(turn, true));
+      EXPECT_EQ(std::fabs(axis("Horizontal")), 1);
+      EXPECT_GT(std::fabs(axis("Horizontal") + axis("Vertical")), 0.05f);
+      EXPECT_GT(std::fabs(axis("Vertical")), 0.8f) << "still walking or driving on";
+      router.handle(key(turn, false));
+      EXPECT_EQ(std::fabs(axis("Vertical")), 1) << "full again without the turn";
+      router.handle(key(push, false));
+    }
+  }
 }
 
 TEST_F(InputRouterTest, EscapePressesCancelOnceAndF11AsksForFullscreen) {

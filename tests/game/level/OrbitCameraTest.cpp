@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Visual.h"
@@ -101,6 +102,10 @@ TEST_F(OrbitCameraTest, LookAxesOrbitWithinThePitchRangeAndTheCameraDriftsBackAf
   engine.runFor(3);
   EXPECT_FLOAT_EQ(orbit->pitch(), orbit->minPitch);
   look(0, 0);
+  engine.setTimeScale(0);  // a pause dialog: the view stays as the player left it
+  engine.runFor(1);
+  EXPECT_NEAR(orbit->yaw(), turned, 1e-3f);
+  engine.setTimeScale(1);
   engine.runFor(1.5f);
   EXPECT_NEAR(orbit->yaw(), turned, 1) << "left alone for a moment, it stays where the player put it";
   engine.runFor(5);
@@ -160,6 +165,31 @@ TEST_F(OrbitCameraTest, TheRightStickTheMouseAndATouchDragTurnTheCamera) {
             }),
             15)
       << "finger dragged right on the right half";
+}
+
+// W held with a light tap of A or D steers the walk either way: the tap turns the character, and the
+// camera following it keeps the new way as forward.
+TEST_F(OrbitCameraTest, KeyboardTapsSteerTheWalkEitherWay) {
+  build(0);
+  InputRouter router(engine);
+  auto keyEvent = [&](SDL_Scancode code, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = code;
+    router.handle(e);
+  };
+  keyEvent(SDL_SCANCODE_W, true);
+  engine.runFor(0.5f);
+  for (auto [turn, sign] : {std::pair{SDL_SCANCODE_A, -1.0f}, std::pair{SDL_SCANCODE_D, 1.0f}}) {
+    const float before = player->eulerAngles().y;
+    keyEvent(turn, true);
+    engine.runFor(0.15f);
+    keyEvent(turn, false);
+    engine.runFor(1);
+    const float turned = deltaAngle(before, player->eulerAngles().y) * sign;
+    EXPECT_GT(turned, 8) << SDL_GetScancodeName(turn);
+    EXPECT_LT(turned, 45) << "a tap steers, it does not spin the character round";
+  }
 }
 
 // A wall 2 m behind the character: the camera comes in front of it at once, the line from the
