@@ -3,7 +3,6 @@
 #include <iterator>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Ref.h"
 
 namespace eng {
 
@@ -28,25 +27,9 @@ std::string_view materialName(Material material) {
 Camera* Camera::main() {
   Engine* e = Engine::active();
   if (!e) return nullptr;
-  // Several components ask every frame, and the search looks at every component of a furnished
-  // scene: the last answer stands while it still qualifies and no other camera has come or gone.
-  static Ref<Camera> last;
-  static const Engine* lastEngine = nullptr;
-  static size_t lastObjectCount = 0;
-  auto qualifies = [](const Camera* c) {
-    return c->enabled() && c->object().activeInHierarchy() && c->object().compareTag("MainCamera");
-  };
-  if (Camera* c = last.get(); c && lastEngine == e && lastObjectCount == e->objectCount() && qualifies(c)) return c;
-  Camera* found = nullptr;
-  for (Camera* c : e->findObjectsOfType<Camera>())
-    if (c->enabled() && c->object().compareTag("MainCamera")) {
-      found = c;
-      break;
-    }
-  last = found;
-  lastEngine = e;
-  lastObjectCount = e->objectCount();
-  return found;
+  for (Camera* c : e->enabledOf<Camera>())
+    if (c->object().compareTag("MainCamera")) return c;
+  return nullptr;
 }
 
 }  // namespace eng

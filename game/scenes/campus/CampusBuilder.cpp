@@ -91,6 +91,30 @@ void room(Kit& kit, eng::Object& parent, const RoomDef& r, const CampusData& dat
 
 }  // namespace
 
+namespace {
+
+// Until every surface of the campus data names its material, each surface that names none
+// gets the one its role suggests, so the campus is not drawn in bare colour.
+void giveSurfacesDefaultMaterials(eng::Object& node) {
+  if (auto* r = node.getComponent<eng::MeshRenderer>(); r && r->material == eng::Material::Plain) {
+    const std::string& n = node.name();
+    auto has = [&](const char* part) { return n.find(part) != std::string::npos; };
+    using M = eng::Material;
+    r->material = has("_Floor")                          ? M::FloorTiles
+                  : has("_Wall")                         ? M::Plaster
+                  : has("Fence") || has("GatePost")      ? M::Brick
+                  : n == "Ground" || has("SportsGround") ? M::Grass
+                  : has("Road") || has("CarPark")        ? M::Asphalt
+                  : has("Plaza") || has("Path")          ? M::Concrete
+                  : has("Booth")                         ? M::Plaster
+                  : has("Tree")                          ? M::Plain
+                                                         : M::Wood;
+  }
+  for (eng::Object* child : node.children()) giveSurfacesDefaultMaterials(*child);
+}
+
+}  // namespace
+
 std::vector<RoomSign> roomSigns(const RoomDef& r) {
   std::vector<RoomSign> signs;
   const float y = std::min(kDoorSignHeight, r.wallHeight - 0.3f);
@@ -125,6 +149,7 @@ eng::Object& buildCampusEnvironment(eng::Engine& e, const CampusData& data) {
   eng::Object& yard = e.createObject("Yard", &env);
   for (const PieceDef& p : data.dressing.outdoors) buildPiece(kit, yard, p);
   for (const SignDef& s : data.signs) sign(e, env, s.name, s.text, s.at, s.yaw, s.height);
+  giveSurfacesDefaultMaterials(env);
   return env;
 }
 
