@@ -82,7 +82,12 @@ bool runGallery(const GalleryOptions& options, std::vector<GalleryShot>& shots, 
     const std::string path = options.outDir + "/" + fileName(name) + ".png";
     if (!world.display->screenshot(path, error)) return false;
     shots.push_back({name, path});
-    if (log) log->push_back(name + ": " + path);
+    if (log) {
+      const eng::RenderStats st = world.display->renderer()->stats();
+      log->push_back(name + ": " + path + " (" + std::to_string(st.staticVertices) + " static vertices, occlusion " +
+                     std::to_string(int(st.occlusionMilliseconds)) + " ms, submit " +
+                     std::to_string(st.submitMilliseconds) + " ms)");
+    }
     return true;
   };
 

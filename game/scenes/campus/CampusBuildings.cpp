@@ -139,13 +139,11 @@ class Shell {
     k_.solid(o, {}, {T, h, length + T});
     k_.box(o, {}, {T, h, length + T}, r_.wall, r_.wallMaterial);
     const float in = s.inX, y0 = -h / 2;
-    const Color lower = shade(r_.wall, -0.14f);
-    // Inside: the skirting, a painted lower band under a rail, and a band along the top.
+    // Inside: the skirting and a painted band along the top.
     k_.box(o, {in * (T / 2 + 0.015f), y0 + 0.07f, 0}, {0.03f, 0.14f, length - T}, shade(r_.wall, -0.45f), Material::Wood, false);
-    k_.box(o, {in * (T / 2 + 0.005f), y0 + 0.57f, 0}, {0.01f, 0.86f, length - T}, lower, Material::PaintedWall, false);
     k_.box(o, {in * (T / 2 + 0.005f), h / 2 - 0.14f, 0}, {0.01f, 0.22f, length - T}, kTeal, Material::PaintedWall, false);
     // On top, a coping that overhangs both faces: the block's roof edge.
-    k_.chamferedBox(o, {0, h / 2 + 0.06f, 0}, {T + 0.16f, 0.12f, length + T + 0.1f}, kTeal, Material::PaintedWall, 0.03f);
+    k_.box(o, {0, h / 2 + 0.06f, 0}, {T + 0.16f, 0.12f, length + T + 0.1f}, kTeal, Material::PaintedWall);
 
     // Outside, in runs that face the yard: brick at the foot and windows.
     const float step = 0.5f;

@@ -234,7 +234,7 @@ void bookRow(Kit& k, Object& o, float x0, float x1, float y, float h, float z, f
   float x = x0;
   unsigned n = 0;
   while (x < x1 - 0.08f) {
-    const float w = std::min(x1 - x, 0.4f + 0.45f * rnd(seed, n * 3 + 1));
+    const float w = std::min(x1 - x, 0.8f + 0.7f * rnd(seed, n * 3 + 1));
     const float bh = h * (0.72f + 0.24f * rnd(seed, n * 3 + 2));
     k.box(o, {x + w / 2, y + bh / 2, z}, {w - 0.01f, bh, depth}, pick(kBookColours, 9, seed * 31 + n), Material::Plain);
     x += w;
@@ -699,8 +699,8 @@ void lawn(Kit& k, Object& o, const PieceDef& p) {
   k.part(o, MeshShape::Plane, {0, 0.014f, 0}, {s.x, 1, s.z}, shade(p.color, -0.12f), p.material, false);
   k.part(o, MeshShape::Plane, {0, 0.016f, 0}, {s.x - 0.3f, 1, s.z - 0.3f}, p.color, p.material, false);
   // Mowing stripes.
-  for (int i = 0; i < int(s.x / 2.4f); i += 2)
-    k.part(o, MeshShape::Plane, {-s.x / 2 + 1.2f + 2.4f * float(i) + 0.15f, 0.017f, 0}, {2.4f, 1, s.z - 0.3f}, shade(p.color, 0.06f), p.material, false);
+  for (int i = 0; i < int(s.x / 4.8f); i += 2)
+    k.part(o, MeshShape::Plane, {-s.x / 2 + 2.4f + 4.8f * float(i) + 0.15f, 0.017f, 0}, {4.8f, 1, s.z - 0.3f}, shade(p.color, 0.06f), p.material, false);
 }
 
 void flowerBed(Kit& k, Object& o, const PieceDef& p) {
@@ -914,8 +914,8 @@ void busStop(Kit& k, Object& o, const PieceDef& p) {
 // A railing above a low wall: rails, bars and a brick pier every few metres.
 void railing(Kit& k, Object& o, const PieceDef& p) {
   const Vec3 s = p.size;
-  for (float y : {0.08f, s.y * 0.55f, s.y - 0.05f}) k.box(o, {0, y, 0}, {s.x, 0.05f, 0.05f}, p.color, p.material);
-  for (float x = -s.x / 2 + 0.2f; x < s.x / 2 - 0.1f; x += 1.0f) k.box(o, {x, s.y / 2, 0}, {0.05f, s.y, 0.05f}, p.color, p.material);
+  for (float y : {0.08f, s.y - 0.05f}) k.box(o, {0, y, 0}, {s.x, 0.05f, 0.05f}, p.color, p.material);
+  for (float x = -s.x / 2 + 0.2f; x < s.x / 2 - 0.1f; x += 1.5f) k.box(o, {x, s.y / 2, 0}, {0.06f, s.y, 0.06f}, p.color, p.material);
   const int piers = std::max(1, int(s.x / 8));
   for (int i = 0; i <= piers; ++i) {
     const float x = -s.x / 2 + s.x * float(i) / float(piers);
