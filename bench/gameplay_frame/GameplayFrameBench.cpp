@@ -194,6 +194,18 @@ BENCHMARK(BM_GameplayFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
+// The engine's frame alone, warmed the same way: what to profile (perf record) without the bare
+// world's frames mixed in.
+void BM_EngineFrameOnly(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const SceneSpec spec = bench::withAgents(scene(), n);
+  EngineWorld world(spec, n);
+  if (const char* t = std::getenv("CROWD_THREADS")) world.nav->crowdDetail.threads = std::max(1, std::atoi(t));
+  world.engine.runFrames(kWarmFrames);
+  for (auto _ : state) world.engine.tick();
+}
+BENCHMARK(BM_EngineFrameOnly)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 // How long the 200 m x 200 m mesh takes to build from scratch (scene loads reuse it).
 void BM_NavMeshBuild(benchmark::State& state) {
   eng::NavGeometry g = bench::navGeometry(scene());
