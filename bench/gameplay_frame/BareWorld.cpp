@@ -98,16 +98,8 @@ BareWorld::BareWorld(const SceneSpec& s, int n, eng::NavMeshPtr mesh) : impl_(st
   w.mesh = std::move(mesh);
   w.query = dtAllocNavMeshQuery();
   w.query->init(w.mesh.get(), eng::kPlannerNodes);
-  w.crowd = dtAllocCrowd();
   const int capacity = eng::crowdCapacityFor(n);
-  w.crowd->init(capacity, 2.0f, w.mesh.get());
-  dtObstacleAvoidanceParams p;
-  std::memcpy(&p, w.crowd->getObstacleAvoidanceParams(0), sizeof p);
-  p.velBias = 0.5f;
-  p.adaptiveDivs = 5;
-  p.adaptiveRings = 2;
-  p.adaptiveDepth = 1;
-  w.crowd->setObstacleAvoidanceParams(0, &p);
+  w.crowd = eng::makeEngineCrowd(capacity, w.mesh.get());
   w.stepper.bind(w.crowd, w.mesh.get(), capacity);
   w.agentFeet = s.agentCylinder * 0.5f + s.agentRadius;
   for (int i = 0; i < n && i < int(s.agents.size()); ++i) {

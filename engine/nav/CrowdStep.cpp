@@ -544,6 +544,23 @@ int crowdCapacityFor(int agents, int from) {
   return std::min(cap, kMaxCrowdCapacity);
 }
 
+dtCrowd* makeEngineCrowd(int capacity, dtNavMesh* mesh) {
+  dtCrowd* crowd = dtAllocCrowd();
+  if (!crowd || !crowd->init(capacity, 2.0f, mesh)) {
+    dtFreeCrowd(crowd);
+    return nullptr;
+  }
+  // The cheapest avoidance preset: a thousand walkers must fit in a few milliseconds.
+  dtObstacleAvoidanceParams p;
+  std::memcpy(&p, crowd->getObstacleAvoidanceParams(0), sizeof p);
+  p.velBias = 0.5f;
+  p.adaptiveDivs = 5;
+  p.adaptiveRings = 2;
+  p.adaptiveDepth = 1;
+  crowd->setObstacleAvoidanceParams(0, &p);
+  return crowd;
+}
+
 dtCrowdAgentParams crowdAgentParams(float radius, float height, float acceleration, float speed) {
   dtCrowdAgentParams p{};
   p.radius = std::max(radius, 0.05f);

@@ -91,6 +91,10 @@ class CrowdStepper {
 bool steerCrowdAgent(dtCrowdAgent& ag, dtNavMeshQuery& planner, const dtQueryFilter& filter, dtPolyRef tref,
                      const float* tpos, bool slide, std::vector<dtPolyRef>& scratch);
 
+/// A crowd of `capacity` agents on `mesh` with the engine's avoidance settings; nullptr when
+/// Detour refuses it.
+dtCrowd* makeEngineCrowd(int capacity, dtNavMesh* mesh);
+
 /// The parameters every engine agent walks with.
 dtCrowdAgentParams crowdAgentParams(float radius, float height, float acceleration, float speed);
 

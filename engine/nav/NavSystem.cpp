@@ -188,16 +188,13 @@ void NavSystem::Impl::makeCrowd(int wanted) {
   for (NavMeshAgent* a : agents) a->crowdIndex_ = -1;
   dtFreeCrowd(crowd);
   capacity = cap;
-  crowd = dtAllocCrowd();
-  crowd->init(cap, 2.0f, mesh.get());
-  // The cheapest avoidance preset: a thousand walkers must fit in a few milliseconds.
-  dtObstacleAvoidanceParams p;
-  std::memcpy(&p, crowd->getObstacleAvoidanceParams(0), sizeof p);
-  p.velBias = 0.5f;
-  p.adaptiveDivs = 5;
-  p.adaptiveRings = 2;
-  p.adaptiveDepth = 1;
-  crowd->setObstacleAvoidanceParams(0, &p);
+  crowd = makeEngineCrowd(cap, mesh.get());
+  if (!crowd) {
+    engine.log().error("navigation: no memory for a crowd of " + std::to_string(cap) + " agents");
+    capacity = 0;
+    stepper.bind(nullptr, nullptr, 0);
+    return;
+  }
   stepper.bind(crowd, mesh.get(), cap);
   for (NavMeshAgent* a : agents)
     if (enterCrowd(*a) && a->hasDestination_) plan(*a, a->destination_);
@@ -254,6 +251,7 @@ bool NavSystem::Impl::enterCrowd(NavMeshAgent& a) {
   if (a.crowdIndex_ < 0 && capacity < kMaxCrowdCapacity) {
     // Full (the only way in to fail): a bigger crowd takes everyone, this one too.
     makeCrowd(capacity * 2);
+    if (!crowd) return false;
     if (a.crowdIndex_ < 0) applyParams(a, true, 1e9f);
   }
   if (a.crowdIndex_ < 0) {
