@@ -192,12 +192,14 @@ void BareWorld::frame(float dt) {
   w.stepper.step(dt, view, w.detail);
   for (size_t i = 0; i < w.idx.size(); ++i) {
     if (w.idx[i] < 0) continue;
+    const float moved = w.stepper.movedBy(w.idx[i]);
+    if (moved <= 0) continue;  // a far agent waiting for its turn
     const dtCrowdAgent* ag = w.crowd->getAgent(w.idx[i]);
     Impl::Walker& wk = w.walkers[i];
     // Turn towards the walk at the engine agent's angular speed.
     const float vx = ag->vel[0], vz = ag->vel[2];
     if (vx * vx + vz * vz > 0.01f) {
-      const float want = std::atan2(vx, vz), step = kAngularSpeed * dt;
+      const float want = std::atan2(vx, vz), step = kAngularSpeed * moved;
       float delta = std::remainder(want - wk.yaw, 2 * float(M_PI));
       wk.yaw += std::clamp(delta, -step, step);
     }

@@ -175,6 +175,8 @@ void CrowdStepper::bind(dtCrowd* crowd, const dtNavMesh* mesh, int capacity) {
   capacity_ = crowd ? capacity : 0;
   far_.assign(size_t(capacity_), 0);
   owed_.assign(size_t(capacity_), 0);
+  moved_.assign(size_t(capacity_), 0);
+  movedStep_.assign(size_t(capacity_), 0);
   dtFreeProximityGrid(grid_);
   grid_ = nullptr;
   if (!crowd) return;
@@ -420,6 +422,8 @@ void CrowdStepper::step(float dt, const CrowdView& view, const CrowdLevelOfDetai
     moving_.push_back(i);
     dt_.push_back(owed_[slot]);
     full_.push_back(!far);
+    moved_[slot] = owed_[slot];
+    movedStep_[slot] = steps_;
     owed_[slot] = 0;
     ++(far ? lastFar_ : lastNear_);
   }
