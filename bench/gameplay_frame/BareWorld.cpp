@@ -21,6 +21,32 @@ constexpr float kAcceleration = 8;
 constexpr float kAngularSpeed = 2 * float(M_PI);  // 360 degrees a second
 constexpr float kSameGoal = 0.03f;                 // metres a goal may move and keep its lookup
 constexpr float kFieldOfView = 60;                 // the camera's default, degrees
+// The character controller's margins.
+constexpr float kSkin = 0.01f, kGroundProbe = 0.05f;
+constexpr int kRecoverPasses = 3;
+
+// Overlaps of the player's probe with solid bodies, and the push out of them.
+struct Overlap : btCollisionWorld::ContactResultCallback {
+  Overlap(const btCollisionObject* self, const btCollisionObject* probe) : self(self), probe(probe) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return co != self && !(co->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    const float depth = -cp.getDistance();
+    if (depth <= 0) return 0;
+    btVector3 n = cp.m_normalWorldOnB;
+    if (w0->getCollisionObject() != probe) n = -n;
+    push += n * (depth + kSkin * 0.5f);
+    ++count;
+    return 0;
+  }
+  const btCollisionObject* self;
+  const btCollisionObject* probe;
+  btVector3 push{0, 0, 0};
+  int count = 0;
+};
 }  // namespace
 
 eng::NavGeometry navGeometry(const SceneSpec& s) {
@@ -42,6 +68,7 @@ struct BareWorld::Impl {
   std::vector<std::unique_ptr<btRigidBody>> bodies;
   btRigidBody* player = nullptr;
   std::unique_ptr<btCapsuleShape> playerShape;
+  btCollisionObject playerProbe;
   std::vector<btRigidBody*> agentBodies;
   eng::NavMeshPtr mesh;
   dtNavMeshQuery* query = nullptr;
@@ -92,6 +119,7 @@ BareWorld::BareWorld(const SceneSpec& s, int n, eng::NavMeshPtr mesh) : impl_(st
   for (const Box& b : s.triggers) w.add(w.box(b), at(b.center), eng::group::kStaticTrigger, true, false);
   w.playerShape = std::make_unique<btCapsuleShape>(s.playerRadius, s.playerCylinder);
   w.player = w.add(w.playerShape.get(), at(s.playerStart), eng::group::kKinematic, false, true);
+  w.playerProbe.setCollisionShape(w.playerShape.get());
   w.shapes.push_back(std::make_unique<btCapsuleShape>(s.agentRadius, s.agentCylinder));
   btCollisionShape* agentShape = w.shapes.back().get();
 
@@ -217,15 +245,36 @@ void BareWorld::frame(float dt) {
     }
   }
 
-  // Player: one sweep towards its aim on the circle.
+  // Player: what the engine's character controller does for a walk on flat ground: out of
+  // anything that overlaps it, one sweep along the walk, one probe for the ground below.
+  btVector3 pos = pp;
+  for (int pass = 0; pass < kRecoverPasses; ++pass) {
+    w.playerProbe.setWorldTransform(btTransform(btQuaternion::getIdentity(), pos));
+    Overlap o(w.player, &w.playerProbe);
+    w.world.contactTest(&w.playerProbe, o);
+    if (o.count == 0) break;
+    pos += o.push;
+  }
+  auto sweep = [&](btVector3 delta) {
+    const float len = delta.length();
+    if (len < 1e-6f) return false;
+    const btVector3 dir = delta / len, to = pos + delta + dir * kSkin;
+    btCollisionWorld::ClosestConvexResultCallback cb(pos, to);
+    cb.m_collisionFilterGroup = eng::group::kDynamic;  // sees the static solids
+    cb.m_collisionFilterMask = eng::group::kStatic;
+    w.world.convexSweepTest(w.playerShape.get(), btTransform(btQuaternion::getIdentity(), pos),
+                            btTransform(btQuaternion::getIdentity(), to), cb);
+    const float reach = len + kSkin;
+    pos += dir * (cb.hasHit() ? std::max(0.0f, cb.m_closestHitFraction * reach - kSkin) : len);
+    return cb.hasHit();
+  };
   btVector3 dir(ax - pp.x(), 0, az - pp.z());
   if (dir.length2() > 1e-8f) dir.normalize();
-  btVector3 to = pp + dir * (s.playerSpeed * dt);
-  btCollisionWorld::ClosestConvexResultCallback cb(pp, to);
-  cb.m_collisionFilterGroup = eng::group::kDynamic;  // sees the static solids
-  cb.m_collisionFilterMask = eng::group::kStatic;
-  w.world.convexSweepTest(w.playerShape.get(), pt, btTransform(pt.getRotation(), to), cb);
-  pt.setOrigin(pp.lerp(to, cb.hasHit() ? cb.m_closestHitFraction : 1));
+  sweep(dir * (s.playerSpeed * dt));
+  const btVector3 beforeFall = pos;
+  const float fall = s.gravity * dt * dt;
+  if (!sweep(btVector3(0, -(fall + kGroundProbe), 0))) pos = beforeFall - btVector3(0, fall, 0);
+  pt.setOrigin(pos);
   w.player->setWorldTransform(pt);
 
   w.world.stepSimulation(dt, 0, dt);
