@@ -21,7 +21,8 @@ foreach(size ${SM_ICON_SIZES})
 endforeach()
 
 # The Debian package: its contents are the install tree, its dependencies computed from the
-# binaries (dpkg-shlibdeps) plus what the game opens by path at run time.
+# binaries (dpkg-shlibdeps) plus what the game opens by path at run time: its fonts, and the
+# soundfont the music is played with (without it the game runs silent, so only recommended).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME school-missions)
 set(CPACK_PACKAGE_VENDOR "ZK Games")
@@ -31,7 +32,7 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY school-missions)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-lato, fonts-comfortaa")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "timgm6mb-soundfont, xdg-utils")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
