@@ -1,6 +1,7 @@
 # What `cmake --install` and `cpack -G DEB` ship: the game in bin/, its data in
 # share/school-missions/ (the executable finds it there, relative to itself), the publisher
-# server with its sample tree, and the desktop entry, AppStream metainfo and icons.
+# server with its sample tree, the analytics collector, and the desktop entry, AppStream
+# metainfo and icons.
 include(GNUInstallDirs)
 
 set(SM_APP_ID com.zk.schoolmissions)
@@ -9,6 +10,10 @@ set(SM_INSTALL_DATA ${CMAKE_INSTALL_DATADIR}/school-missions)
 install(TARGETS school-missions RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS $<TARGET_FILE:publisher-server> DESTINATION ${CMAKE_INSTALL_BINDIR}
         RENAME school-missions-publisher-server)
+if(TARGET analytics-collector)
+  install(PROGRAMS $<TARGET_FILE:analytics-collector> DESTINATION ${CMAKE_INSTALL_BINDIR}
+          RENAME school-missions-analytics-collector)
+endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${SM_INSTALL_DATA})
 install(DIRECTORY ${CMAKE_BINARY_DIR}/publisher/ DESTINATION ${SM_INSTALL_DATA}/publisher-pictures)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/linux/${SM_APP_ID}.desktop
