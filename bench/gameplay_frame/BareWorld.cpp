@@ -5,15 +5,22 @@
 #include <DetourNavMeshQuery.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "engine/nav/CrowdStep.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace bench {
 
 namespace {
 volatile int benchmark_sink = 0;  // keeps the trigger scan from being optimised away
+// The engine agent's defaults that the scene does not set.
+constexpr float kAcceleration = 8;
+constexpr float kAngularSpeed = 2 * float(M_PI);  // 360 degrees a second
+constexpr float kSameGoal = 0.03f;                 // metres a goal may move and keep its lookup
+constexpr float kFieldOfView = 60;                 // the camera's default, degrees
 }  // namespace
 
 eng::NavGeometry navGeometry(const SceneSpec& s) {
@@ -41,9 +48,20 @@ struct BareWorld::Impl {
   dtCrowd* crowd = nullptr;
   dtQueryFilter filter;
   std::vector<int> idx;
-  std::vector<int> patrolLeg;
-  std::vector<std::array<float, 3>> goals;
-  float playerFeetToCentre = 0;
+  // Per agent, what the engine's agent keeps: the leg of its patrol, its goal on the mesh and the
+  // last goal it looked up, whether it arrived, the speed handed to the crowd, its heading.
+  struct Walker {
+    bool toB = true, hasGoal = false, arrived = false;
+    float asked[3] = {1e9f, 0, 0}, askedOnMesh[3] = {0, 0, 0}, goal[3] = {0, 0, 0};
+    float appliedSpeed = -1, yaw = 0;
+  };
+  std::vector<Walker> walkers;
+  std::vector<dtPolyRef> scratch = std::vector<dtPolyRef>(256);
+  eng::CrowdStepper stepper;
+  eng::CrowdLevelOfDetail detail;
+  float playerFeetToCentre = 0, agentFeet = 0;
+
+  void retarget(size_t i, const float* target);
 
   Impl(const SceneSpec& s) : spec(s) {}
 
@@ -79,9 +97,10 @@ BareWorld::BareWorld(const SceneSpec& s, int n, eng::NavMeshPtr mesh) : impl_(st
 
   w.mesh = std::move(mesh);
   w.query = dtAllocNavMeshQuery();
-  w.query->init(w.mesh.get(), 2048);
+  w.query->init(w.mesh.get(), eng::kPlannerNodes);
   w.crowd = dtAllocCrowd();
-  w.crowd->init(1024, 2.0f, w.mesh.get());
+  const int capacity = eng::crowdCapacityFor(n);
+  w.crowd->init(capacity, 2.0f, w.mesh.get());
   dtObstacleAvoidanceParams p;
   std::memcpy(&p, w.crowd->getObstacleAvoidanceParams(0), sizeof p);
   p.velBias = 0.5f;
@@ -89,26 +108,45 @@ BareWorld::BareWorld(const SceneSpec& s, int n, eng::NavMeshPtr mesh) : impl_(st
   p.adaptiveRings = 2;
   p.adaptiveDepth = 1;
   w.crowd->setObstacleAvoidanceParams(0, &p);
-  const float feet = s.agentCylinder * 0.5f + s.agentRadius;
+  w.stepper.bind(w.crowd, w.mesh.get(), capacity);
+  w.agentFeet = s.agentCylinder * 0.5f + s.agentRadius;
   for (int i = 0; i < n && i < int(s.agents.size()); ++i) {
     const AgentSpec& a = s.agents[size_t(i)];
-    dtCrowdAgentParams ap{};
-    ap.radius = s.agentRadius;
-    ap.height = feet * 2;
-    ap.maxAcceleration = 8;
-    ap.maxSpeed = s.agentSpeed;
-    ap.collisionQueryRange = ap.radius * 12;
-    ap.pathOptimizationRange = ap.radius * 30;
-    ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                     DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    ap.separationWeight = 2;
-    float pos[3] = {a.start[0], a.start[1] - feet, a.start[2]};
+    const dtCrowdAgentParams ap = eng::crowdAgentParams(s.agentRadius, w.agentFeet * 2, kAcceleration, s.agentSpeed);
+    float pos[3] = {a.start[0], a.start[1] - w.agentFeet, a.start[2]};
     w.idx.push_back(w.crowd->addAgent(pos, &ap));
     w.agentBodies.push_back(w.add(agentShape, at(a.start), eng::group::kKinematic, false, true));
-    w.patrolLeg.push_back(1);
-    w.goals.push_back({1e9f, 0, 0});
+    w.walkers.emplace_back();
+    w.walkers.back().appliedSpeed = s.agentSpeed;
   }
   w.playerFeetToCentre = s.playerCylinder * 0.5f + s.playerRadius;
+}
+
+int BareWorld::agents() const { return int(std::count_if(impl_->idx.begin(), impl_->idx.end(), [](int i) { return i >= 0; })); }
+void BareWorld::setDetail(const eng::CrowdLevelOfDetail& d) { impl_->detail = d; }
+
+// The engine agent's setDestination: an unchanged goal costs nothing, a goal that moved a little
+// slides the corridor's end, anything else plans the whole way.
+void BareWorld::Impl::retarget(size_t i, const float* target) {
+  Walker& wk = walkers[i];
+  dtCrowdAgent* ag = crowd->getEditableAgent(idx[i]);
+  const bool following = ag->targetState == DT_CROWDAGENT_TARGET_VALID && wk.hasGoal;
+  if ((following || wk.arrived) && dtVdistSqr(wk.asked, target) < kSameGoal * kSameGoal &&
+      dtVdistSqr(wk.askedOnMesh, wk.goal) < 1e-6f)
+    return;
+  const float half[3] = {2, 4, 2};
+  dtPolyRef ref = 0;
+  float onMesh[3];
+  query->findNearestPoly(target, half, &filter, &ref, onMesh);
+  if (!ref) return;
+  dtVcopy(wk.asked, target);
+  dtVcopy(wk.askedOnMesh, onMesh);
+  if ((following || wk.arrived) && dtVdistSqr(onMesh, wk.goal) < 1e-6f) return;
+  const bool slide = following && dtVdistSqr(onMesh, wk.goal) < 4.0f;
+  dtVcopy(wk.goal, onMesh);
+  wk.hasGoal = true;
+  wk.arrived = false;
+  eng::steerCrowdAgent(*ag, *query, filter, ref, onMesh, slide, scratch);
 }
 
 BareWorld::~BareWorld() {
@@ -120,11 +158,72 @@ BareWorld::~BareWorld() {
 void BareWorld::frame(float dt) {
   Impl& w = *impl_;
   const SceneSpec& s = w.spec;
-  // Player: one sweep towards its aim on the circle.
   btTransform pt = w.player->getWorldTransform();
-  btVector3 pp = pt.getOrigin();
+  const btVector3 pp = pt.getOrigin();
   float ax, az;
   circleAim(s, pp.x(), pp.z(), ax, az);
+
+  // Agents: re-targeted every step (chasers at the player's feet, patrols at their next end).
+  for (size_t i = 0; i < w.idx.size(); ++i) {
+    if (w.idx[i] < 0) continue;
+    const AgentSpec& a = s.agents[i];
+    Impl::Walker& wk = w.walkers[i];
+    const dtCrowdAgent* ag = w.crowd->getAgent(w.idx[i]);
+    float goal[3];
+    if (a.chase) {
+      goal[0] = pp.x();
+      goal[1] = pp.y() - w.playerFeetToCentre;
+      goal[2] = pp.z();
+    } else {
+      const V3& g = wk.toB ? a.patrolB : a.patrolA;
+      if (std::hypot(ag->npos[0] - g[0], ag->npos[2] - g[2]) < s.patrolArrive) wk.toB = !wk.toB;
+      dtVcopy(goal, (wk.toB ? a.patrolB : a.patrolA).data());
+    }
+    w.retarget(i, goal);
+    // The braking cap as the engine hands it to the crowd.
+    const float cap = wk.hasGoal && !wk.arrived ? eng::crowdBrakingSpeed(*ag, kAcceleration, wk.goal) : 1e9f;
+    const float speed = std::min(s.agentSpeed, cap);
+    if (speed != wk.appliedSpeed) {
+      const dtCrowdAgentParams ap = eng::crowdAgentParams(s.agentRadius, w.agentFeet * 2, kAcceleration, speed);
+      w.crowd->updateAgentParameters(w.idx[i], &ap);
+      wk.appliedSpeed = speed;
+    }
+  }
+  const CameraPose cam = followCamera(pp.x(), pp.y(), pp.z(), ax, az);
+  eng::CrowdView view;
+  view.valid = true;
+  dtVcopy(view.eye, cam.eye.data());
+  const float flat = std::hypot(cam.forward[0], cam.forward[2]);
+  view.forward[0] = cam.forward[0] / flat;
+  view.forward[2] = cam.forward[2] / flat;
+  view.cosHalfAngle = eng::crowdViewCos(kFieldOfView);
+  w.stepper.step(dt, view, w.detail);
+  for (size_t i = 0; i < w.idx.size(); ++i) {
+    if (w.idx[i] < 0) continue;
+    const dtCrowdAgent* ag = w.crowd->getAgent(w.idx[i]);
+    Impl::Walker& wk = w.walkers[i];
+    // Turn towards the walk at the engine agent's angular speed.
+    const float vx = ag->vel[0], vz = ag->vel[2];
+    if (vx * vx + vz * vz > 0.01f) {
+      const float want = std::atan2(vx, vz), step = kAngularSpeed * dt;
+      float delta = std::remainder(want - wk.yaw, 2 * float(M_PI));
+      wk.yaw += std::clamp(delta, -step, step);
+    }
+    btTransform t(btQuaternion(btVector3(0, 1, 0), wk.yaw), btVector3(ag->npos[0], ag->npos[1] + w.agentFeet, ag->npos[2]));
+    w.agentBodies[i]->setWorldTransform(t);
+    // Chasers halt short of the player, everyone else on the goal.
+    if (wk.hasGoal && !wk.arrived && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
+      const float left = eng::crowdRemainingDistance(*ag, wk.goal);
+      if (s.agents[i].chase && left <= s.chaseStop) {
+        w.crowd->resetMoveTarget(w.idx[i]);
+        wk.arrived = true;
+      } else if (left < 0.05f) {
+        wk.arrived = true;
+      }
+    }
+  }
+
+  // Player: one sweep towards its aim on the circle.
   btVector3 dir(ax - pp.x(), 0, az - pp.z());
   if (dir.length2() > 1e-8f) dir.normalize();
   btVector3 to = pp + dir * (s.playerSpeed * dt);
@@ -135,48 +234,6 @@ void BareWorld::frame(float dt) {
   pt.setOrigin(pp.lerp(to, cb.hasHit() ? cb.m_closestHitFraction : 1));
   w.player->setWorldTransform(pt);
 
-  // Agents: re-targeted every step, the same way the engine does it.
-  const float half[3] = {2, 4, 2};
-  for (size_t i = 0; i < w.idx.size(); ++i) {
-    if (w.idx[i] < 0) continue;
-    const AgentSpec& a = s.agents[i];
-    dtCrowdAgent* ag = w.crowd->getEditableAgent(w.idx[i]);
-    float goal[3];
-    if (a.chase) {
-      goal[0] = pt.getOrigin().x();
-      goal[1] = pt.getOrigin().y() - w.playerFeetToCentre;
-      goal[2] = pt.getOrigin().z();
-    } else {
-      const V3& g = w.patrolLeg[i] ? a.patrolB : a.patrolA;
-      if (dtVdist2D(ag->npos, g.data()) < s.patrolArrive) w.patrolLeg[i] ^= 1;
-      const V3& h = w.patrolLeg[i] ? a.patrolB : a.patrolA;
-      dtVcopy(goal, h.data());
-    }
-    if (dtVdistSqr(goal, w.goals[i].data()) < 1e-6f) continue;
-    dtPolyRef ref = 0;
-    float nearest[3];
-    w.query->findNearestPoly(goal, half, &w.filter, &ref, nearest);
-    if (!ref) continue;
-    bool moved = false;
-    if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && dtVdistSqr(nearest, w.goals[i].data()) < 4.0f) {
-      ag->corridor.moveTargetPosition(nearest, w.query, &w.filter);
-      if (dtVdist2DSqr(ag->corridor.getTarget(), nearest) < 0.01f) {
-        ag->targetRef = ag->corridor.getLastPoly();
-        dtVcopy(ag->targetPos, ag->corridor.getTarget());
-        moved = true;
-      }
-    }
-    if (!moved) w.crowd->requestMoveTarget(w.idx[i], ref, nearest);
-    dtVcopy(w.goals[i].data(), goal);
-  }
-  w.crowd->update(dt, nullptr);
-  const float feet = s.agentCylinder * 0.5f + s.agentRadius;
-  for (size_t i = 0; i < w.idx.size(); ++i) {
-    if (w.idx[i] < 0) continue;
-    const dtCrowdAgent* ag = w.crowd->getAgent(w.idx[i]);
-    btTransform t(btQuaternion::getIdentity(), btVector3(ag->npos[0], ag->npos[1] + feet, ag->npos[2]));
-    w.agentBodies[i]->setWorldTransform(t);
-  }
   w.world.stepSimulation(dt, 0, dt);
   // Trigger contacts, as a game would read them.
   int touching = 0;

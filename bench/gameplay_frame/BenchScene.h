@@ -32,6 +32,17 @@ struct SceneSpec {
 /// Reads the scene file; throws std::runtime_error naming the file when it cannot.
 SceneSpec loadScene(const std::string& path);
 
+/// The scene with exactly `n` agents: the file's first n, and beyond its list more placed by the
+/// same rule (random spots off the boxes, half of them chasers) from a fixed seed.
+SceneSpec withAgents(const SceneSpec& s, int n);
+
+/// The follow camera of the player at `x, z` walking towards `aimX, aimZ`: eye behind and above
+/// the player, looking along the walk.
+struct CameraPose {
+  V3 eye, forward;
+};
+CameraPose followCamera(float x, float y, float z, float aimX, float aimZ);
+
 /// Where the player aims on its circle from `x, z`: a point `aimAhead` radians further round.
 void circleAim(const SceneSpec& s, float x, float z, float& aimX, float& aimZ);
 

@@ -1,15 +1,21 @@
 // Microseconds per gameplay frame of the reference scene (bench/scene-500-boxes.json) with N
-// walkers, on the engine and, in the same run, on the bare libraries: the counter "overhead" is
-// engine time / bare time - 1.
+// walkers, on the engine and, in the same run, on the bare libraries doing the same work: the
+// counter "overhead" is engine time / bare time - 1. Both worlds start from the same scene, are
+// warmed to the same simulated time and are then timed in alternating blocks of frames, so both
+// are measured over the same stretch of the simulation and the same moments of the machine.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "BareWorld.h"
 #include "BenchScene.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Visual.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
 
@@ -17,19 +23,26 @@ namespace {
 
 using bench::SceneSpec;
 
+eng::Vec3 vec(const bench::V3& v) { return {v[0], v[1], v[2]}; }
+
 const SceneSpec& scene() {
   static const SceneSpec s = bench::loadScene(std::string(SM_SOURCE_DIR) + "/bench/scene-500-boxes.json");
   return s;
 }
 
+// Walks the player round its circle and keeps the follow camera behind it.
 struct PlayerWalk : eng::Component {
   eng::CharacterController* cc = nullptr;
+  eng::Object* camera = nullptr;
   void start() override { cc = object().getComponent<eng::CharacterController>(); }
   void fixedUpdate() override {
     const SceneSpec& s = scene();
     eng::Vec3 p = object().position();
     float ax, az;
     bench::circleAim(s, p.x, p.z, ax, az);
+    const bench::CameraPose pose = bench::followCamera(p.x, p.y + cc->center.y, p.z, ax, az);
+    camera->setPosition(vec(pose.eye));
+    camera->setRotation(eng::Quat::lookRotation(vec(pose.forward).normalized()));
     cc->simpleMove(eng::Vec3{ax - p.x, 0, az - p.z}.normalized() * s.playerSpeed);
   }
 };
@@ -53,11 +66,8 @@ struct Walker : eng::Component {
   }
 };
 
-eng::Vec3 vec(const bench::V3& v) { return {v[0], v[1], v[2]}; }
-
 struct EngineWorld {
-  explicit EngineWorld(int n) {
-    const SceneSpec& s = scene();
+  EngineWorld(const SceneSpec& s, int n) {
     engine.log().setEcho(false);
     engine.time().fixedDeltaTime = 1.0f / float(s.physicsFps);
     nav = &engine.addSystem(std::make_unique<eng::NavSystem>(engine));
@@ -75,6 +85,10 @@ struct EngineWorld {
       for (auto& b : s.obstacles) solid("Box", b, false);
       for (auto& t : s.triggers) solid("Trigger", t, true);
 
+      eng::Object& camera = e.createObject("Camera");
+      camera.setTag("MainCamera");
+      camera.addComponent<eng::Camera>();
+
       eng::Object& player = e.createObject("Player");
       float feet = s.playerCylinder * 0.5f + s.playerRadius;
       player.setPosition(vec(s.playerStart) - eng::Vec3{0, feet, 0});
@@ -82,7 +96,7 @@ struct EngineWorld {
       cc.radius = s.playerRadius;
       cc.height = feet * 2;
       cc.center = {0, feet, 0};
-      player.addComponent<PlayerWalk>();
+      player.addComponent<PlayerWalk>().camera = &camera;
 
       float agentFeet = s.agentCylinder * 0.5f + s.agentRadius;
       for (int i = 0; i < n && i < int(s.agents.size()); ++i) {
@@ -105,7 +119,6 @@ struct EngineWorld {
       }
     });
     nav->rebuild();
-    engine.runFrames(60);  // first runs, first plans, settled contacts
   }
   eng::Engine engine;
   eng::NavSystem* nav = nullptr;
@@ -123,27 +136,63 @@ double secondsFor(int frames, F&& frame) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+constexpr int kWarmFrames = 60;    // first runs, first plans, settled contacts
+constexpr int kBlockFrames = 20;   // frames of one world between switches
+constexpr int kBlocks = 15;        // block pairs: 600 frames, 5 simulated seconds after the warm-up
+
 void BM_GameplayFrame(benchmark::State& state) {
   const int n = int(state.range(0));
-  const float dt = 1.0f / float(scene().physicsFps);
-  auto engineWorld = std::make_unique<EngineWorld>(n);
-  for (auto _ : state) engineWorld->engine.tick();
-
-  // The baseline in the same run, interleaved in short blocks so drift hits both alike.
-  bench::BareWorld bare(scene(), n, bareMesh());
-  for (int i = 0; i < 60; ++i) bare.frame(dt);
-  constexpr int kBlocks = 8, kFrames = 40;
-  double engineSeconds = 0, bareSeconds = 0;
-  for (int b = 0; b < kBlocks; ++b) {
-    engineSeconds += secondsFor(kFrames, [&] { engineWorld->engine.tick(); });
-    bareSeconds += secondsFor(kFrames, [&] { bare.frame(dt); });
+  const SceneSpec spec = bench::withAgents(scene(), n);
+  const float dt = 1.0f / float(spec.physicsFps);
+  auto engineWorld = std::make_unique<EngineWorld>(spec, n);
+  // CROWD_THREADS=1 measures both worlds on one thread (the machine's other load hits
+  // threaded phases unevenly).
+  if (const char* t = std::getenv("CROWD_THREADS")) engineWorld->nav->crowdDetail.threads = std::max(1, std::atoi(t));
+  bench::BareWorld bare(spec, n, bareMesh());
+  bare.setDetail(engineWorld->nav->crowdDetail);
+  engineWorld->engine.runFrames(kWarmFrames);
+  for (int i = 0; i < kWarmFrames; ++i) bare.frame(dt);
+  if (engineWorld->nav->crowdSize() != n || bare.agents() != n) {
+    state.SkipWithError(("asked for " + std::to_string(n) + " agents; the engine's crowd holds " +
+                         std::to_string(engineWorld->nav->crowdSize()) + ", the bare one " +
+                         std::to_string(bare.agents()))
+                            .c_str());
+    return;
   }
-  const double frames = kBlocks * kFrames;
+
+  double engineSeconds = 0, bareSeconds = 0;
+  int far = 0, blocks = 0;
+  for (auto _ : state) {
+    // Alternate which world goes first, so neither always runs on the other's warm caches.
+    const bool engineFirst = blocks % 2 == 0;
+    double e = 0, b = 0;
+    if (!engineFirst) b = secondsFor(kBlockFrames, [&] { bare.frame(dt); });
+    e = secondsFor(kBlockFrames, [&] { engineWorld->engine.tick(); });
+    if (engineFirst) b = secondsFor(kBlockFrames, [&] { bare.frame(dt); });
+    engineSeconds += e;
+    bareSeconds += b;
+    far += engineWorld->nav->lastFarAgents() + engineWorld->nav->lastWaitingAgents();
+    ++blocks;
+    state.SetIterationTime(e / kBlockFrames);
+  }
+  const double frames = double(blocks) * kBlockFrames;
+  const double simulated = engineWorld->engine.time().fixedTime;
+  if (std::fabs(simulated - (kWarmFrames + frames) * dt) > dt * 0.5)
+    state.SkipWithError("the engine did not run one physics step per frame");
   state.counters["engine_us"] = engineSeconds / frames * 1e6;
   state.counters["bare_us"] = bareSeconds / frames * 1e6;
   state.counters["overhead"] = engineSeconds / bareSeconds - 1;
+  state.counters["us_per_agent"] = engineSeconds / frames * 1e6 / n;
+  state.counters["far_share"] = double(far) / blocks / n;
 }
-BENCHMARK(BM_GameplayFrame)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameplayFrame)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Iterations(kBlocks)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // How long the 200 m x 200 m mesh takes to build from scratch (scene loads reuse it).
 void BM_NavMeshBuild(benchmark::State& state) {

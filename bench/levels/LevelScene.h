@@ -1,13 +1,17 @@
 #pragma once
 // The gameplay scene of one campus level, built as the game builds it (interface, navigation,
-// physics), for the benchmark programs that play the levels headless. Class-wide state of the
-// level scripts is reset first, so levels can be loaded one after another in one process.
+// physics), for the benchmark programs and the tests that play the levels headless. Class-wide
+// state of the level scripts is reset first, so levels can be loaded one after another in one
+// process.
 #include <memory>
+#include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
+#include "engine/ui/Widgets.h"
 #include "engine/ui/UiSystem.h"
+#include "game/bot/Autopilot.h"
 #include "game/core/GTSessionManager.h"
 #include "game/level/LevelAuthoring.h"
 #include "game/level/SwitchState.h"
@@ -32,6 +36,20 @@ inline void loadLevelScene(eng::Engine& engine, int level, const game::campus::C
 inline bool isActive(eng::Engine& e, const char* name) {
   eng::Object* o = e.findObjectByPath(name, true);
   return o && o->activeInHierarchy();
+}
+
+/// Taps the objective's OK once it has typed out and hands the character to the autopilot;
+/// false when either fails.
+inline bool startAutopilot(eng::Engine& engine) {
+  engine.runFor(8);
+  eng::Object* ok = engine.findObjectByPath("ObjectiveOkBtn");
+  std::string error;
+  return ok && ok->getComponent<eng::UiButton>()->click() && game::bot::setAutopilot(engine, true, error);
+}
+
+/// The level has ended, won or lost.
+inline bool levelOver(eng::Engine& engine) {
+  return isActive(engine, "LevelCompleteScreen") || isActive(engine, "LevelFailScreen");
 }
 
 }  // namespace bench

@@ -13,8 +13,6 @@
 #include <string>
 
 #include "bench/levels/LevelScene.h"
-#include "engine/ui/Widgets.h"
-#include "game/bot/Autopilot.h"
 
 namespace {
 
@@ -39,16 +37,11 @@ Play playLevel(int level, const game::campus::CampusData& campus) {
   auto t0 = Clock::now();
   for (int i = 0; i < kBaselineFrames; ++i) engine.tick();
   p.baselineFps = kBaselineFrames / std::chrono::duration<double>(Clock::now() - t0).count();
-  engine.runFor(8);  // the rest of the objective's typing
-  eng::Object* ok = engine.findObjectByPath("ObjectiveOkBtn");
-  if (!ok || !ok->getComponent<eng::UiButton>()->click()) return p;
-  std::string error;
-  if (!game::bot::setAutopilot(engine, true, error)) return p;
+  if (!bench::startAutopilot(engine)) return p;
 
   const double start = engine.time().time;
   t0 = Clock::now();
-  while (!bench::isActive(engine, "LevelCompleteScreen") && !bench::isActive(engine, "LevelFailScreen") &&
-         engine.time().time - start < kGiveUpSeconds) {
+  while (!bench::levelOver(engine) && engine.time().time - start < kGiveUpSeconds) {
     engine.tick();
     ++p.frames;
   }

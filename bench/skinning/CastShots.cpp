@@ -127,6 +127,26 @@ void chase(bench::GameWorld& w, const std::string& path) {
   save(w, path);
 }
 
+/// Level 1's player walking up to the admission desk, where the clerk holds out the form.
+void admission(bench::GameWorld& w, const std::string& path) {
+  std::string error;
+  if (!w.startLevel(0, error)) {
+    std::fprintf(stderr, "bench_cast_shots: %s\n", error.c_str());
+    return;
+  }
+  eng::Object* player = nullptr;
+  for (eng::Humanoid* h : w.engine.findObjectsOfType<eng::Humanoid>())
+    if (h->object().compareTag("Player")) player = &h->object();
+  if (!player) return;
+  player->setPosition({-2.2f, 0, -34.6f});
+  eng::Object& cam = w.engine.createObject("ShotCamera");
+  cam.setPosition({2.8f, 1.9f, -33.4f});
+  cam.lookAt({-2, 1.1f, -33.2f});
+  cam.addComponent<eng::Camera>().depth = 10;
+  frames(w, 45);
+  save(w, path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,5 +171,6 @@ int main(int argc, char** argv) {
   overview(world, 7, {-2, 6, -16}, {10, 0, 2}, 6, dir + "/life-football.png");
   overview(world, 0, {-3, 2.2f, -49}, {-7.5f, 0.9f, -45.5f}, 4, dir + "/life-chat.png");
   chase(world, dir + "/chase-guard.png");
+  admission(world, dir + "/admission-desk.png");
   return 0;
 }

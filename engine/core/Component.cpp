@@ -20,12 +20,8 @@ void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   if (!object_ || !object_->activeInHierarchy() || object_->destroyRequested() || engine().building()) return;
-  if (enabled) {
-    engine().componentBecameActive(*this);
-  } else if (enableCalled_) {
-    enableCalled_ = false;
-    onDisable();
-  }
+  if (enabled) engine().componentBecameActive(*this);
+  else engine().componentBecameInactive(*this, /*stopSequences=*/false);
 }
 
 std::string Component::typeName() const {

@@ -9,6 +9,12 @@
 
 namespace eng {
 
+/// One address per registered component type, for Component::registryTag.
+template <class T>
+struct RegistryTag {
+  static inline const char tag = 0;
+};
+
 class Object;
 class Engine;
 class Collider;
@@ -36,6 +42,9 @@ class Component {
   /// Created: once, when the object is first active in the hierarchy.
   virtual void awake() {}
   virtual void onEnable() {}
+  /// Types looked up on hot paths return a tag of their own (`&RegistryTag<T>::tag`): the engine
+  /// then keeps the list of their enabled components on active objects (Engine::enabledOf<T>).
+  virtual const void* registryTag() const { return nullptr; }
   /// First run: once, before the first per-frame call.
   virtual void start() {}
   /// Per physics step, before the simulation.

@@ -50,6 +50,7 @@ void Engine::setTimeScale(float scale) {
 Object& Engine::createObject(std::string name, Object* parent) {
   objects_.push_back(std::make_unique<Object>(*this, std::move(name)));
   Object& o = *objects_.back();
+  o.serial_ = nextObjectSerial_++;
   o.sceneIndex_ = pendingScene_ >= 0 && building_ ? pendingScene_ : activeScene_;
   if (parent) {
     o.parent_ = parent;
@@ -126,16 +127,40 @@ void Engine::componentBecameActive(Component& c) {
   }
   if (!c.enabled_ || c.enableCalled_ || !o.activeInHierarchy_ || o.destroyRequested_) return;
   c.enableCalled_ = true;
+  if (const void* tag = c.registryTag()) addToRegistry(tag, c);
   c.onEnable();
   requestStart(c);
 }
 
-void Engine::componentBecameInactive(Component& c) {
+void Engine::componentBecameInactive(Component& c, bool stopSequences) {
   if (c.enableCalled_) {
     c.enableCalled_ = false;
+    if (const void* tag = c.registryTag()) std::erase(registries_[tag], &c);
     c.onDisable();
   }
-  stopSequencesOf(c);
+  if (stopSequences) stopSequencesOf(c);
+}
+
+std::vector<Object*> Engine::takeMovedObjects() {
+  std::vector<Object*> out;
+  out.swap(moved_);
+  for (Object* o : out) o->movedListed_ = false;
+  return out;
+}
+
+void Engine::addToRegistry(const void* tag, Component& c) {
+  // Kept in the order a lookup by type walks: objects by creation, components by position.
+  auto place = [](const Component* x) {
+    const Object& o = *x->object_;
+    size_t index = 0;
+    while (index < o.components_.size() && o.components_[index].get() != x) ++index;
+    return std::pair{o.serial_, index};
+  };
+  auto& list = registries_[tag];
+  const auto at = place(&c);
+  auto it = list.end();
+  while (it != list.begin() && place(*(it - 1)) > at) --it;
+  list.insert(it, &c);
 }
 
 void Engine::requestStart(Component& c) {
@@ -196,6 +221,7 @@ void Engine::applyDestroys() {
   std::erase_if(lateUpdaters_, dead);
   std::erase_if(pendingStarts_, dead);
   compactSequences();
+  std::erase_if(moved_, [](Object* o) { return !o->lifetime_.alive(); });
   std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o->lifetime_.alive(); });
   listsDirty_ = false;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -89,6 +90,17 @@ class Engine {
   T* findObjectOfType(bool includeInactive = false) const;
   template <class T>
   std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
+  /// The enabled components of a registered type T (see Component::registryTag) on active
+  /// objects, in the order findObjectsOfType<T>() gives them, without walking the scene: for
+  /// lookups made every frame. Objects waiting for destruction are skipped. Enabling or disabling
+  /// a T while walking the range is not allowed.
+  template <class T>
+  class Enabled;
+  template <class T>
+  Enabled<T> enabledOf() const;
+  /// Objects whose own transform or parent changed since the last call (each once; a moved
+  /// object's children moved with it). For one consumer that places things by their pose.
+  std::vector<Object*> takeMovedObjects();
   /// Active object whose name, or path ending, is `nameOrPath` ("Canvas/Pause/Resume" or "Resume").
   Object* findObjectByPath(std::string_view nameOrPath, bool includeInactive = false) const;
   const std::vector<Object*>& roots() const { return roots_; }
@@ -154,7 +166,8 @@ class Engine {
   };
 
   void componentBecameActive(Component& c);
-  void componentBecameInactive(Component& c);
+  void componentBecameInactive(Component& c, bool stopSequences = true);
+  void addToRegistry(const void* tag, Component& c);
   void registerCallbacks(Component& c);
   void requestStart(Component& c);
   void runStarts();
@@ -194,7 +207,45 @@ class Engine {
   CoroutineId nextSequenceId_ = 1;
   double startReal_ = 0, lastReal_ = 0;
   double physicsAccumulator_ = 0;
+  uint64_t nextObjectSerial_ = 1;
+  std::vector<Object*> moved_;
+  std::unordered_map<const void*, std::vector<Component*>> registries_;
 };
+
+template <class T>
+class Engine::Enabled {
+ public:
+  using Base = std::vector<Component*>::const_iterator;
+  class iterator {
+   public:
+    iterator(Base at, Base end) : at_(at), end_(end) { skip(); }
+    T* operator*() const { return static_cast<T*>(*at_); }
+    iterator& operator++() {
+      ++at_;
+      skip();
+      return *this;
+    }
+    bool operator!=(const iterator& other) const { return at_ != other.at_; }
+
+   private:
+    void skip() {
+      while (at_ != end_ && (*at_)->object().destroyRequested()) ++at_;
+    }
+    Base at_, end_;
+  };
+  explicit Enabled(const std::vector<Component*>* list) : list_(list) {}
+  iterator begin() const { return list_ ? iterator(list_->begin(), list_->end()) : iterator({}, {}); }
+  iterator end() const { return list_ ? iterator(list_->end(), list_->end()) : iterator({}, {}); }
+
+ private:
+  const std::vector<Component*>* list_;
+};
+
+template <class T>
+Engine::Enabled<T> Engine::enabledOf() const {
+  auto it = registries_.find(&RegistryTag<T>::tag);
+  return Enabled<T>(it == registries_.end() ? nullptr : &it->second);
+}
 
 template <class T>
 T* Engine::findObjectOfType(bool includeInactive) const {

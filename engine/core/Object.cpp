@@ -82,6 +82,11 @@ Object* Object::findChild(std::string_view path) const {
   return const_cast<Object*>(cur);
 }
 
+void Object::listMoved() {
+  movedListed_ = true;
+  engine_->moved_.push_back(this);
+}
+
 void Object::setParent(Object* parent, bool keepWorld) {
   if (parent == parent_ || parent == this) return;
   Vec3 wp = position();
@@ -101,7 +106,7 @@ void Object::setParent(Object* parent, bool keepWorld) {
     setPosition(wp);
     setRotation(wr);
   }
-  ++revision_;
+  poseChanged();
   if (engine_->building_) return;
   bool nowActive = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
   if (nowActive && !wasActive) becameActive();

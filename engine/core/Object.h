@@ -60,11 +60,11 @@ class Object {
 
   // ---- transform (local values relative to the parent)
   Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; ++revision_; }
+  void setLocalPosition(Vec3 p) { localPosition_ = p; poseChanged(); }
   Quat localRotation() const { return localRotation_; }
-  void setLocalRotation(Quat q) { localRotation_ = q.normalized(); ++revision_; }
+  void setLocalRotation(Quat q) { localRotation_ = q.normalized(); poseChanged(); }
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(Vec3 s) { localScale_ = s; ++revision_; }
+  void setLocalScale(Vec3 s) { localScale_ = s; poseChanged(); }
   Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void setLocalEulerAngles(Vec3 e) { setLocalRotation(Quat::euler(e)); }
   Vec3 position() const;
@@ -124,7 +124,14 @@ class Object {
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_ = Vec3::one();
+  void poseChanged() {
+    ++revision_;
+    if (!movedListed_) listMoved();
+  }
+  void listMoved();
   uint64_t revision_ = 0;
+  uint64_t serial_ = 0;  // creation order: the order lookups by type walk objects in
+  bool movedListed_ = false;  // on the engine's list of objects moved since it was last taken
   std::vector<std::unique_ptr<Component>> components_;
 };
 

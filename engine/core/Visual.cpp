@@ -27,8 +27,8 @@ std::string_view materialName(Material material) {
 Camera* Camera::main() {
   Engine* e = Engine::active();
   if (!e) return nullptr;
-  for (Camera* c : e->findObjectsOfType<Camera>())
-    if (c->enabled() && c->object().compareTag("MainCamera")) return c;
+  for (Camera* c : e->enabledOf<Camera>())
+    if (c->object().compareTag("MainCamera")) return c;
   return nullptr;
 }
 

@@ -30,6 +30,7 @@ class Camera : public Component {
 
   /// The enabled camera on an active object tagged "MainCamera", or nullptr.
   static Camera* main();
+  const void* registryTag() const override { return &RegistryTag<Camera>::tag; }
 };
 
 enum class MeshShape { Box, Capsule, Cylinder, Sphere, Plane };

@@ -40,15 +40,7 @@ float NavMeshAgent::remainingDistance() const {
   if (!w || !w->crowd || crowdIndex_ < 0 || arrived_) return distance(object().position(), destination_);
   const dtCrowdAgent* ag = w->crowd->getAgent(crowdIndex_);
   if (ag->ncorners == 0) return distance(object().position(), destination_);
-  // Along the corners the crowd steers by; beyond the last one, straight on to the goal.
-  float d = 0;
-  const float* prev = ag->npos;
-  for (int i = 0; i < ag->ncorners; ++i) {
-    d += dtVdist(prev, &ag->cornerVerts[i * 3]);
-    prev = &ag->cornerVerts[i * 3];
-  }
-  if (!(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) d += dtVdist(prev, &destination_.x);
-  return d;
+  return crowdRemainingDistance(*ag, &destination_.x);
 }
 
 void NavMeshAgent::warp(Vec3 position) {

@@ -16,6 +16,7 @@ namespace {
 
 constexpr Vec3 kPlacementHalfExtents{2, 4, 2};  // metres searched around a destination
 constexpr size_t kCachedMeshes = 4;
+constexpr float kSameGoal = 0.03f;  // metres
 
 Vec3 absVec(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
@@ -58,11 +59,33 @@ NavGeometry gatherGeometry(Engine& engine) {
   return g;
 }
 
+// Far agents are judged from the main camera; a camera looking straight down sees all round.
+CrowdView cameraView() {
+  CrowdView v;
+  Camera* cam = Camera::main();
+  if (!cam) return v;
+  const Object& o = cam->object();
+  const Vec3 eye = o.position(), f = o.forward();
+  v.valid = true;
+  v.eye[0] = eye.x;
+  v.eye[1] = eye.y;
+  v.eye[2] = eye.z;
+  const float flat = std::sqrt(f.x * f.x + f.z * f.z);
+  if (flat < 0.2f) {
+    v.cosHalfAngle = -1;
+    return v;
+  }
+  v.forward[0] = f.x / flat;
+  v.forward[2] = f.z / flat;
+  v.cosHalfAngle = crowdViewCos(cam->fieldOfView);
+  return v;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- system
 
-NavSystem::NavSystem(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
+NavSystem::NavSystem(Engine& engine) : impl_(std::make_unique<Impl>(engine)) { impl_->detail = &crowdDetail; }
 NavSystem::~NavSystem() = default;
 
 NavSystem* NavSystem::active() {
@@ -74,6 +97,13 @@ void NavSystem::sceneLoaded(int) { impl_->rebuild(); }
 void NavSystem::physicsStep(float dt) { impl_->step(dt); }
 void NavSystem::rebuild() { impl_->rebuild(); }
 bool NavSystem::hasMesh() const { return impl_->mesh != nullptr; }
+int NavSystem::crowdCapacity() const { return impl_->crowd ? impl_->capacity : 0; }
+int NavSystem::crowdSize() const {
+  return int(std::count_if(impl_->agents.begin(), impl_->agents.end(), [](auto* a) { return a->crowdIndex_ >= 0; }));
+}
+int NavSystem::lastNearAgents() const { return impl_->stepper.lastNear(); }
+int NavSystem::lastFarAgents() const { return impl_->stepper.lastFar(); }
+int NavSystem::lastWaitingAgents() const { return impl_->stepper.lastSkipped(); }
 int NavSystem::buildCount() const { return impl_->builds; }
 
 bool NavSystem::closestPoint(Vec3 p, Vec3& onMesh, float searchRadius) const {
@@ -141,13 +171,25 @@ void NavSystem::Impl::rebuild() {
   dtFreeNavMeshQuery(planner);
   crowd = nullptr;
   planner = nullptr;
+  stepper.bind(nullptr, nullptr, 0);
   mesh = next;
   ++meshGeneration;
   if (!mesh) return;
   planner = dtAllocNavMeshQuery();
   planner->init(mesh.get(), kPlannerNodes);
+  warnedNoMesh = false;
+  // Room for the agents the scene brought; more arriving later grow it.
+  capacity = 0;
+  makeCrowd(int(agents.size()));
+}
+
+void NavSystem::Impl::makeCrowd(int wanted) {
+  const int cap = crowdCapacityFor(std::max(wanted, int(agents.size())), capacity);
+  for (NavMeshAgent* a : agents) a->crowdIndex_ = -1;
+  dtFreeCrowd(crowd);
+  capacity = cap;
   crowd = dtAllocCrowd();
-  crowd->init(kMaxCrowdAgents, 2.0f, mesh.get());
+  crowd->init(cap, 2.0f, mesh.get());
   // The cheapest avoidance preset: a thousand walkers must fit in a few milliseconds.
   dtObstacleAvoidanceParams p;
   std::memcpy(&p, crowd->getObstacleAvoidanceParams(0), sizeof p);
@@ -156,7 +198,7 @@ void NavSystem::Impl::rebuild() {
   p.adaptiveRings = 2;
   p.adaptiveDepth = 1;
   crowd->setObstacleAvoidanceParams(0, &p);
-  warnedNoMesh = false;
+  stepper.bind(crowd, mesh.get(), cap);
   for (NavMeshAgent* a : agents)
     if (enterCrowd(*a) && a->hasDestination_) plan(*a, a->destination_);
 }
@@ -189,18 +231,7 @@ void NavSystem::Impl::applyParams(NavMeshAgent& a, bool force, float speedCap) {
   if (!force && speed == a.appliedSpeed_ && a.acceleration == a.appliedAcceleration_ && a.radius == a.appliedRadius_ &&
       a.height == a.appliedHeight_)
     return;
-  dtCrowdAgentParams p{};
-  p.radius = std::max(a.radius, 0.05f);
-  p.height = std::max(a.height, 0.1f);
-  p.maxAcceleration = std::max(a.acceleration, 0.0f);
-  p.maxSpeed = speed;
-  p.collisionQueryRange = p.radius * 12;
-  p.pathOptimizationRange = p.radius * 30;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-  p.separationWeight = 2;
-  p.obstacleAvoidanceType = 0;
-  p.queryFilterType = 0;
+  const dtCrowdAgentParams p = crowdAgentParams(a.radius, a.height, a.acceleration, speed);
   if (force) {
     Vec3 pos = a.object().position();
     a.crowdIndex_ = crowd->addAgent(&pos.x, &p);
@@ -220,9 +251,14 @@ bool NavSystem::Impl::enterCrowd(NavMeshAgent& a) {
     return false;
   }
   applyParams(a, true, 1e9f);
+  if (a.crowdIndex_ < 0 && capacity < kMaxCrowdCapacity) {
+    // Full (the only way in to fail): a bigger crowd takes everyone, this one too.
+    makeCrowd(capacity * 2);
+    if (a.crowdIndex_ < 0) applyParams(a, true, 1e9f);
+  }
   if (a.crowdIndex_ < 0) {
     engine.log().warning("NavMeshAgent on '" + a.object().path() + "': the crowd is full (" +
-                         std::to_string(kMaxCrowdAgents) + " agents); it stays where it is");
+                         std::to_string(capacity) + " agents); it stays where it is");
     return false;
   }
   a.placed_ = a.object().position();
@@ -243,7 +279,9 @@ bool NavSystem::Impl::plan(NavMeshAgent& a, Vec3 target) {
   // Walkers send their goal again every step: the same goal costs nothing, a goal that moved a
   // little (a chased player) slides the corridor's end instead of planning again. The same mesh
   // gives the same point for the same goal, so a repeat skips the lookup too.
-  const bool sameAsked = a.askedMesh_ == meshGeneration && a.askedTarget_ == target;
+  // A chased target that has moved by less than a few centimetres keeps the goal it gave last.
+  const bool sameAsked =
+      a.askedMesh_ == meshGeneration && (a.askedTarget_ - target).lengthSquared() < kSameGoal * kSameGoal;
   if ((following || a.arrived_) && sameAsked && (a.askedOnMesh_ - a.destination_).lengthSquared() < 1e-6f)
     return true;
   dtPolyRef tref = 0;
@@ -258,32 +296,8 @@ bool NavSystem::Impl::plan(NavMeshAgent& a, Vec3 target) {
   a.hasDestination_ = true;
   a.arrived_ = false;
   if (a.isStopped) return true;  // planned when it walks on
-  if (following && (tpos - previous).lengthSquared() < 4.0f) {
-    ag->corridor.moveTargetPosition(&tpos.x, planner, &filter);
-    const float* end = ag->corridor.getTarget();
-    if (dtVdist2DSqr(end, &tpos.x) < 0.01f) {
-      ag->targetRef = ag->corridor.getLastPoly();
-      dtVcopy(ag->targetPos, end);
-      return true;
-    }
-  }
-  const dtPolyRef start = ag->corridor.getFirstPoly();
-  if (!start) return false;
-  int n = 0;
-  planner->findPath(start, tref, ag->npos, &tpos.x, &filter, pathScratch.data(), &n, kMaxPathPolys);
-  if (n == 0) return false;
-  Vec3 end = tpos;
-  if (pathScratch[size_t(n - 1)] != tref) planner->closestPointOnPoly(pathScratch[size_t(n - 1)], &tpos.x, &end.x, nullptr);
-  ag->corridor.setCorridor(&end.x, pathScratch.data(), n);
-  ag->boundary.reset();
-  ag->partial = pathScratch[size_t(n - 1)] != tref;
-  ag->targetRef = tref;
-  dtVcopy(ag->targetPos, &tpos.x);
-  ag->targetPathqRef = DT_PATHQ_INVALID;
-  ag->targetReplan = false;
-  ag->targetReplanTime = 0;
-  ag->targetState = DT_CROWDAGENT_TARGET_VALID;
-  return true;
+  return steerCrowdAgent(*ag, *planner, filter, tref, &tpos.x, following && (tpos - previous).lengthSquared() < 4.0f,
+                         pathScratch);
 }
 
 void NavSystem::Impl::step(float dt) {
@@ -304,14 +318,9 @@ void NavSystem::Impl::step(float dt) {
         plan(a, goal);
       }
     }
-    // Brake in time to stop on the goal: the crowd's own slow-down starts too late for agents
-    // faster than about 2 m/s and they would overshoot and turn back.
     float cap = 1e9f;
-    if (a.hasDestination_ && !a.arrived_) {
-      const dtCrowdAgent* ag = crowd->getAgent(a.crowdIndex_);
-      if (ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
-        cap = std::max(std::sqrt(2 * std::max(a.acceleration, 0.1f) * a.remainingDistance()), 0.2f);
-    }
+    if (a.hasDestination_ && !a.arrived_)
+      cap = crowdBrakingSpeed(*crowd->getAgent(a.crowdIndex_), a.acceleration, &a.destination_.x);
     applyParams(a, false, cap);
     if (a.isStopped != a.stoppedApplied_) {
       a.stoppedApplied_ = a.isStopped;
@@ -324,7 +333,7 @@ void NavSystem::Impl::step(float dt) {
       }
     }
   }
-  crowd->update(dt, nullptr);
+  stepper.step(dt, cameraView(), *detail);
   for (NavMeshAgent* ap : agents) {
     NavMeshAgent& a = *ap;
     if (a.crowdIndex_ < 0) continue;
@@ -343,7 +352,7 @@ void NavSystem::Impl::step(float dt) {
     // The crowd slows agents down onto their goal by itself; a stopping distance ends the walk
     // early, like a guard halting in front of its post.
     if (a.hasDestination_ && !a.arrived_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
-      float left = a.remainingDistance();
+      const float left = crowdRemainingDistance(*ag, &a.destination_.x);
       if (a.stoppingDistance > 0 && left <= a.stoppingDistance) {
         crowd->resetMoveTarget(a.crowdIndex_);
         a.arrived_ = true;

@@ -10,17 +10,12 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/nav/CrowdStep.h"
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/Navigation.h"
 
 namespace eng {
 
-/// dtCrowd capacity: the biggest scenes run about a thousand walkers.
-inline constexpr int kMaxCrowdAgents = 1024;
-/// Nodes of the planner's own query. The crowd's path queue has a few thousand and serves a few
-/// requests per update, so long paths for many agents arrive seconds late; this one plans a whole
-/// 200 m route at once.
-inline constexpr int kPlannerNodes = 32768;
 /// Longest corridor, polygons (the crowd's corridors hold 256).
 inline constexpr int kMaxPathPolys = 256;
 
@@ -36,12 +31,17 @@ struct NavSystem::Impl {
   int builds = 0;
   dtNavMeshQuery* planner = nullptr;
   dtCrowd* crowd = nullptr;
+  int capacity = 0;
+  CrowdStepper stepper;
+  const CrowdLevelOfDetail* detail = nullptr;  // the system's setting
   dtQueryFilter filter;
   std::vector<NavMeshAgent*> agents;
   bool warnedNoMesh = false;
   std::vector<dtPolyRef> pathScratch = std::vector<dtPolyRef>(kMaxPathPolys);
 
   void rebuild();
+  /// A new crowd of `capacity` on the current mesh, every registered agent put back in it.
+  void makeCrowd(int capacity);
   void attach(NavMeshAgent& a);
   void detach(NavMeshAgent& a);
   /// Puts `a` into the crowd at its object's position; false without a mesh.

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/System.h"
+#include "engine/nav/CrowdSettings.h"
 
 namespace eng {
 
@@ -77,6 +78,17 @@ class NavSystem : public System {
   bool findPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const;
   /// Nearest point on the mesh within `searchRadius`, false when none.
   bool closestPoint(Vec3 p, Vec3& onMesh, float searchRadius = 2) const;
+
+  /// How agents away from the main camera are moved, and when the crowd uses worker threads.
+  CrowdLevelOfDetail crowdDetail;
+  /// Agents the crowd holds now; it grows with the scene's agents.
+  int crowdCapacity() const;
+  /// Agents walking in the crowd (enabled, on the mesh).
+  int crowdSize() const;
+  /// Agents moved with the full update, the cheap one, and not at all in the last step.
+  int lastNearAgents() const;
+  int lastFarAgents() const;
+  int lastWaitingAgents() const;
 
   struct Impl;
   Impl& impl() { return *impl_; }

@@ -169,7 +169,31 @@ bool decodePngSteps(PngState& s) {
   return true;
 }
 
+// libpng buffers a chunk as long as its header claims before it reads the data, whatever the
+// chunk size limit says for text chunks: a 125-byte file claiming a 1.8 GB tEXt chunk made it ask
+// for 1.8 GB. The whole file is in memory, so every chunk is checked first: it must fit in the
+// file and, unless it holds pixel data, under the chunk limit.
+std::string pngChunkRefusal(std::string_view b, const PictureLimits& limits) {
+  size_t at = 8;  // past the signature
+  while (at + 8 <= b.size()) {
+    const uint32_t length = readBigEndian(b, at, 4);
+    const std::string_view type = b.substr(at + 4, 4);
+    if (length > b.size() - at - 8 || b.size() - at - 8 - length < 4)
+      return "Cannot decode picture: a " + std::string(type) + " chunk is longer than the file";
+    if (type != "IDAT" && length > limits.maxChunkBytes)
+      return "Cannot decode picture: a " + std::string(type) + " chunk of " + std::to_string(length) +
+             " bytes is over the limit of " + std::to_string(limits.maxChunkBytes);
+    if (type == "IEND") break;
+    at += size_t(length) + 12;
+  }
+  return {};
+}
+
 bool decodePng(Decoding& d) {
+  if (std::string refusal = pngChunkRefusal(d.bytes, *d.limits); !refusal.empty()) {
+    d.error = std::move(refusal);
+    return false;
+  }
   PngState s;
   s.d = &d;
   s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, pngError, pngWarning);

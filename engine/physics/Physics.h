@@ -23,6 +23,9 @@ inline constexpr int kDefaultLayer = 0;
 inline constexpr int kIgnoreRaycastLayer = 2;
 inline constexpr LayerMask kAllLayers = 0xFFFFFFFFu;
 
+/// A collider without a rigidbody is placed scenery: its shape is read when it is enabled (and
+/// in the step after, so content may size it right after adding it) and again whenever its
+/// object or an ancestor moves; to reshape placed scenery later, disable and enable it.
 class Collider : public Component {
  public:
   /// A trigger reports entries and blocks nothing; ray casts skip triggers.

@@ -197,9 +197,24 @@ void PhysicsSystem::Impl::syncFromObjects() {
   syncedFrame = engine.time().frameCount;
   syncedFixedTime = engine.time().fixedTime;
   std::vector<Collider*> rebuild;
-  // Most bodies are placed scenery that never moves: a hash of revisions and a field compare
-  // settle each one, and only a changed one takes the full path.
-  for (Collider::Body* b : statics) {
+  // Most bodies are placed scenery that never moves: only those the engine saw move (with
+  // their children) and those just built are looked at, and only a changed one takes the full path.
+  std::vector<Collider::Body*> check;
+  check.swap(freshStatics);
+  std::vector<const Object*> stack;
+  for (const Object* moved : engine.takeMovedObjects()) {
+    stack.push_back(moved);
+    while (!stack.empty()) {
+      const Object* o = stack.back();
+      stack.pop_back();
+      if (auto it = staticsByObject.find(o); it != staticsByObject.end())
+        check.insert(check.end(), it->second.begin(), it->second.end());
+      stack.insert(stack.end(), o->children().begin(), o->children().end());
+    }
+  }
+  std::sort(check.begin(), check.end());
+  check.erase(std::unique(check.begin(), check.end()), check.end());
+  for (Collider::Body* b : check) {
     if (b->poseKey == poseKeyOf(b->owner->object()) && builtAsNow(*b->owner, *b)) continue;
     syncBody(*b, rebuild);
   }
@@ -366,6 +381,10 @@ void PhysicsSystem::Impl::add(Collider& c) {
   b->built = buildKeyOf(c, *b, c.object().lossyScale());
   bodies.push_back(b.get());
   (b->kind == BodyKind::Static ? statics : moving).push_back(b.get());
+  if (b->kind == BodyKind::Static) {
+    staticsByObject[&c.object()].push_back(b.get());
+    freshStatics.push_back(b.get());
+  }
   c.body_ = std::move(b);
 }
 
@@ -376,6 +395,13 @@ void PhysicsSystem::Impl::remove(Collider& c) {
   world.removeRigidBody(b->body.get());
   std::erase(bodies, b);
   std::erase(b->kind == BodyKind::Static ? statics : moving, b);
+  if (b->kind == BodyKind::Static) {
+    if (auto it = staticsByObject.find(&c.object()); it != staticsByObject.end()) {
+      std::erase(it->second, b);
+      if (it->second.empty()) staticsByObject.erase(it);
+    }
+    std::erase(freshStatics, b);
+  }
   std::erase_if(overlapping, [&](const Pair& p) { return p.first == &c || p.second == &c; });
   std::erase_if(passedThrough, [&](const Pair& p) { return p.first == &c || p.second == &c; });
   c.body_.reset();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <utility>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -129,6 +130,10 @@ struct PhysicsSystem::Impl {
   // few moving ones the full treatment.
   std::vector<Collider::Body*> statics;
   std::vector<Collider::Body*> moving;
+  // Statics are re-read only when the engine says their object (or an ancestor) moved, and in
+  // the first sync after they were built, when content sets their size right after adding them.
+  std::unordered_map<const Object*, std::vector<Collider::Body*>> staticsByObject;
+  std::vector<Collider::Body*> freshStatics;
   std::vector<FixedJoint*> joints;
   int64_t syncedFrame = -1;
   double syncedFixedTime = -1;

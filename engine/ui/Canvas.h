@@ -14,6 +14,7 @@ class Canvas : public Component {
   float matchWidthOrHeight = 0.5f;
   /// Higher draws later, on top.
   int sortOrder = 0;
+  const void* registryTag() const override { return &RegistryTag<Canvas>::tag; }
 
   /// Screen pixels per canvas unit for a screen of this size.
   float scaleFactor(int screenWidth, int screenHeight) const;

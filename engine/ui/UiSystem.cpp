@@ -28,8 +28,9 @@ namespace {
 // each hierarchy depth-first with later siblings on top. `leave(o)` runs after an
 // object's whole subtree; `canvasDone(c)` after each canvas.
 std::vector<Canvas*> sortedCanvases(const Engine& engine) {
-  std::vector<Canvas*> canvases = engine.findObjectsOfType<Canvas>();
-  std::erase_if(canvases, [](Canvas* c) { return !c->enabled() || c->object().parent(); });
+  std::vector<Canvas*> canvases;
+  for (Canvas* c : engine.enabledOf<Canvas>())
+    if (!c->object().parent()) canvases.push_back(c);
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
   return canvases;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 
 namespace game::hud {
 
@@ -75,6 +76,11 @@ std::array<P, 10> star(float outer, float inner) {
 }  // namespace
 
 eng::TexturePtr makeStarTexture(bool earned, int size) {
+  // Painted once a run: every level's dialog shows the same two pictures, and a headless
+  // level frame should not pay for painting them again.
+  static std::map<std::pair<bool, int>, eng::TexturePtr> painted;
+  eng::TexturePtr& cached = painted[{earned, size}];
+  if (cached) return cached;
   eng::TexturePtr t = blank(size, earned ? "hud star" : "hud star slot");
   const auto rim = star(0.98f, 0.45f), body = star(0.8f, 0.37f), shine = star(0.5f, 0.23f);
   const eng::Color rimColor = earned ? eng::Color::rgb(150, 82, 0) : eng::Color::rgb(20, 26, 44, 170);
@@ -87,6 +93,7 @@ eng::TexturePtr makeStarTexture(bool earned, int size) {
     if (inPolygon(rim.data(), rim.size(), p)) return rimColor;
     return eng::Color{0, 0, 0, 0};
   });
+  cached = t;
   return t;
 }
 

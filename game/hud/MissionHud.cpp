@@ -54,8 +54,7 @@ eng::UiImage& card(eng::Object& parent, const char* name, const ui::Layout& l) {
 
 eng::Camera* shownCamera(eng::Engine& e) {
   eng::Camera* best = nullptr;
-  for (eng::Camera* c : e.findObjectsOfType<eng::Camera>()) {
-    if (!c->enabled()) continue;
+  for (eng::Camera* c : e.enabledOf<eng::Camera>()) {
     if (!best || c->depth > best->depth ||
         (c->depth == best->depth && c->object().compareTag("MainCamera") && !best->object().compareTag("MainCamera")))
       best = c;

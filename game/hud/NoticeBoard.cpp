@@ -12,6 +12,8 @@ namespace {
 constexpr int kSortOrder = 40;
 constexpr eng::Color kCard = eng::Color::rgb(24, 30, 50, 235);
 constexpr eng::Color kAccent = eng::Color::rgb(236, 120, 52);
+// Canvas units above the bottom edge: under the menus' lowest buttons, clear of the joystick.
+constexpr float kRest = 36;
 }  // namespace
 
 void installNoticeBoard(eng::Engine& engine) {
@@ -27,7 +29,7 @@ void NoticeBoard::build() {
   namespace ui = eng::ui;
   // Made in the scene that is up; a scene change takes it away and the next notice makes another.
   eng::Object& canvas = ui::canvas(engine_, "Notice", kSortOrder);
-  eng::UiImage& card = ui::image(canvas, "NoticeCard", ui::Layout::at({0.5f, 0}, {620, 70}, {0, 150}, {0.5f, 0}), kCard);
+  eng::UiImage& card = ui::image(canvas, "NoticeCard", ui::Layout::at({0.5f, 0}, {620, 70}, {0, kRest}, {0.5f, 0}), kCard);
   card.cornerRadius = 35;
   card.raycastTarget = false;
   eng::UiImage& dot = ui::image(card.object(), "NoticeMark", ui::Layout::at({0, 0.5f}, {34, 34}, {20, 0}, {0, 0.5f}), kAccent);
@@ -65,7 +67,7 @@ void NoticeBoard::afterUpdate() {
   if (eng::UiImage* card = card_.get()) {
     card->color.a = kCard.a * a;
     // Rises into place as it appears.
-    card->object().getComponent<eng::RectTransform>()->anchoredPosition.y = 150 - 16 * (1 - in);
+    card->object().getComponent<eng::RectTransform>()->anchoredPosition.y = kRest - 16 * (1 - in);
   }
   if (eng::UiText* t = text_.get()) t->color.a = a;
   if (age_ >= kShowSeconds) c->setActive(false);

@@ -51,7 +51,7 @@ class GTWorldSounds : public eng::Component {
 class GTFootsteps : public eng::Component {
  public:
   /// Loudness at a brisk walk; a run is a little louder, a stroll softer.
-  float volume = 0.8f;
+  float volume = 0.65f;
   void awake() override;
   void update() override;
 

@@ -10,6 +10,7 @@
 #include "game/cast/Cast.h"
 #include "game/scenes/campus/CampusData.h"
 #include "game/scenes/campus/VEChatGroup.h"
+#include "game/scenes/campus/VEDeskClerk.h"
 #include "game/scenes/campus/VEFootballMatch.h"
 
 namespace game::campus {
@@ -98,12 +99,37 @@ void chatGroups(eng::Engine& e, eng::Object& environment) {
   }
 }
 
+/// The admission desk's clerk, behind it, with a form for whoever comes to enrol.
+void clerk(eng::Engine& e, eng::Object& environment, const BlockDef& desk) {
+  const Vec3 at{desk.at.x, 0, desk.at.z + desk.size.z / 2 + 0.55f};
+  eng::Object& o = e.createObject("AdmissionClerk", &environment);
+  o.setPosition(at);
+  o.setRotation(eng::Quat::euler(0, 180, 0));  // facing the door, on the south side
+  cast::dress(o.addComponent<eng::Humanoid>(), cast::Role::Teacher, cast::seedOf(o.name()),
+              {std::nullopt, std::nullopt, true});
+  auto c = std::make_shared<eng::AnimatorController>();
+  c->states = {{"Idle", 1, true}, {"HandOver", 1.4f, false}};
+  o.addComponent<eng::Animator>().controller = c;
+  eng::Object& form = e.createObject("AdmissionForm", &o);
+  form.setLocalPosition({0.25f, 1.08f, 0.55f});
+  form.setLocalRotation(eng::Quat::euler(-10, 0, 0));
+  auto& paper = form.addComponent<eng::MeshRenderer>();
+  paper.size = {0.21f, 0.012f, 0.3f};
+  paper.color = eng::Color::rgb(250, 250, 244);
+  paper.material = eng::Material::Fabric;
+  form.setActive(false);
+  o.addComponent<VEDeskClerk>().form = form;
+}
+
 }  // namespace
 
 void addCampusLife(eng::Engine& e, eng::Object& environment, const CampusData& data) {
   for (const PaintDef& p : data.paint)
     if (p.name == "SportsGround") football(e, environment, p);
   chatGroups(e, environment);
+  for (const RoomDef& r : data.rooms)
+    for (const BlockDef& b : r.furniture)
+      if (b.name == "AdmissionDesk") clerk(e, environment, b);
 }
 
 }  // namespace game::campus

@@ -1,6 +1,7 @@
 #pragma once
-// The campus between missions: a football game on the sports ground and students
-// chatting in groups around the yard, part of the environment in every level.
+// The campus between missions: a football game on the sports ground, students
+// chatting in groups around the yard and the clerk at the admission desk (a form for
+// the player coming to enrol), part of the environment in every level.
 namespace eng {
 class Engine;
 class Object;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SingleInstance.h"
+#include "engine/core/Visual.h"
 
 using namespace eng;
 
@@ -135,3 +136,49 @@ TEST(ObjectLookup, APathEndingMatchesWholeNamesOnly) {
 }
 
 }  // namespace
+
+// A lookup made every frame reads the engine's list of enabled components of its type: the list
+// must agree with a walk of the scene whatever is enabled, disabled, deactivated or destroyed.
+TEST(RegistryTest, EnabledCamerasAgreeWithAWalkOfTheSceneThroughEveryChange) {
+  Engine engine;
+  std::vector<Camera*> cams;
+  std::vector<Object*> objs;
+  Object& parent = engine.createObject("Parent");
+  for (int i = 0; i < 4; ++i) {
+    Object& o = engine.createObject("Cam" + std::to_string(i), i == 2 ? &parent : nullptr);
+    objs.push_back(&o);
+    cams.push_back(&o.addComponent<Camera>());
+  }
+  auto walked = [&] {
+    std::vector<Camera*> out;
+    for (Camera* c : engine.findObjectsOfType<Camera>())
+      if (c->enabled()) out.push_back(c);
+    return out;
+  };
+  auto registered = [&] {
+    std::vector<Camera*> out;
+    for (Camera* c : engine.enabledOf<Camera>()) out.push_back(c);
+    return out;
+  };
+  engine.tick();
+  EXPECT_EQ(registered(), walked());
+  EXPECT_EQ(registered().size(), 4u);
+  // Re-enabled in another order, the list keeps the scene's order.
+  cams[0]->setEnabled(false);
+  cams[1]->setEnabled(false);
+  cams[1]->setEnabled(true);
+  cams[0]->setEnabled(true);
+  EXPECT_EQ(registered(), walked());
+  parent.setActive(false);
+  EXPECT_EQ(registered(), walked());
+  EXPECT_EQ(registered().size(), 3u);
+  parent.setActive(true);
+  objs[3]->setTag("MainCamera");
+  EXPECT_EQ(Camera::main(), cams[3]);
+  engine.destroy(*objs[3]);
+  EXPECT_EQ(registered(), walked()) << "an object waiting for destruction is already gone from lookups";
+  EXPECT_EQ(Camera::main(), nullptr);
+  engine.tick();
+  EXPECT_EQ(registered(), walked());
+  EXPECT_EQ(registered().size(), 3u);
+}

@@ -62,6 +62,7 @@ const char* const kHostilePictures[] = {
     "picture-png-endless-loop-tIME-289b.png",
     "picture-svg-bomb-through-jpeg-header-132b.jpg",
     "picture-svg-reached-through-jpeg-sniffing-14b.bin",
+    "picture-png-text-chunk-claims-1.8gb-125b.png",
 };
 
 /// A PNG written by libpng itself, for the layouts stb cannot write (palettes, interlacing, 16 bits).
@@ -249,6 +250,9 @@ TEST(HostilePictures, EachFixtureStopsOnAnErrorOfItsOwnBeforeTheTimeBudget) {
     EXPECT_FALSE(p.timedOut) << "the decoder has to find the fault itself, not run into its budget";
     EXPECT_TRUE(p.error.starts_with("Cannot decode picture: ")) << p.error;
   }
+  // Refused from its chunk header, before the library would buffer what it claims.
+  EXPECT_EQ(decodePicture(hostileFixture("picture-png-text-chunk-claims-1.8gb-125b.png"), NetLimits::kMaxPictureSide, "t").error,
+            "Cannot decode picture: a tEXt chunk is longer than the file");
 }
 
 TEST(PictureLimitsTest, PixelMemoryAndTimeAreRefusedBeforeOrWhileDecoding) {

@@ -85,6 +85,13 @@ TEST_F(RaycastTest, FollowsAStaticColliderMovedByGameCode) {
   holder.setPosition({0, 0, 2});
   ASSERT_TRUE(cast(1u << kWallsLayer, hit));
   EXPECT_NEAR(hit.distance, 11.5f, 0.01f);
+  // And through a grandparent, after steps in which nothing moved.
+  Object& building = scene.engine.createObject("Building");
+  holder.setParent(&building);
+  scene.engine.runFrames(3);
+  building.setPosition({0, 0, -4});
+  ASSERT_TRUE(cast(1u << kWallsLayer, hit));
+  EXPECT_NEAR(hit.distance, 7.5f, 0.01f);
 }
 
 // A ball touches sooner than a ray, and things beside the line that a ray misses.

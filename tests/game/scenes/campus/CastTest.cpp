@@ -16,6 +16,7 @@
 #include "game/scenes/campus/CampusLife.h"
 #include "game/scenes/campus/VECarSeat.h"
 #include "game/scenes/campus/VECarWheels.h"
+#include "game/scenes/campus/VEDeskClerk.h"
 #include "game/scenes/campus/VEFootballMatch.h"
 #include "game/level/CarDriveControl.h"
 #include "game/level/SwitchState.h"
@@ -202,6 +203,31 @@ TEST(CampusLifeTest, TheFootballRollsAndStaysOnThePitch) {
   int moved = 0;
   for (size_t i = 0; i < starts.size(); ++i) moved += distance(starts[i], match->players[i]->position()) > 1;
   EXPECT_GE(moved, 4);
+}
+
+TEST(CampusLifeTest, TheAdmissionClerkHoldsOutTheFormToWhoeverComesUp) {
+  const campus::CampusData data = gameCampus();
+  Engine e;
+  e.log().setEcho(false);
+  Object& player = e.createObject("Player");
+  player.setPosition({-2, 0, -50});
+  e.createObject("SwitchState").addComponent<SwitchState>().pCharacter = player;
+  Object& env = e.createObject("Environment");
+  campus::addCampusLife(e, env, data);
+  Object* clerk = child(env, "AdmissionClerk");
+  ASSERT_NE(clerk, nullptr);
+  Object* form = child(*clerk, "AdmissionForm");
+  ASSERT_NE(form, nullptr);
+  e.runFrames(10);
+  EXPECT_FALSE(form->activeSelf());
+  EXPECT_EQ(clerk->getComponent<Animator>()->currentStateName(), "Idle");
+  player.setPosition({-2, 0, -35.8f});  // the level's destination, in front of the desk
+  e.runFrames(10);
+  EXPECT_TRUE(form->activeSelf());
+  EXPECT_EQ(clerk->getComponent<Animator>()->currentStateName(), "HandOver");
+  player.setPosition({-2, 0, -45});
+  e.runFrames(10);
+  EXPECT_FALSE(form->activeSelf());
 }
 
 TEST(CastTest, RolesWearWhatTheyShould) {
