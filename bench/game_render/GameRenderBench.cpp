@@ -10,7 +10,11 @@
 // collection plus GL calls; under Mesa's software rasteriser this includes the vertex stage;
 // collect: walking the scene), draw calls, and the ratios to the baseline of the same quality.
 //
-//   bench_game_render [frames] [--level N] [--screenshot PREFIX]
+//   bench_game_render [frames] [--level N] [--screenshot PREFIX] [--views PREFIX]
+//
+// --views renders three fixed places (the plaza, a corridor, the car park) at quality 0
+// and 2 into PREFIX-PLACE-qN.png and measures nothing.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +24,7 @@
 #include "bench/game_render/GameWorld.h"
 #include "bench/game_render/LoopbackProbe.h"
 #include "bench/game_render/ViewCount.h"
+#include "engine/core/Visual.h"
 #include "engine/render/Renderer.h"
 
 namespace {
@@ -69,23 +74,70 @@ int busiestLevel(const std::string& probeUrl, int framesInPlay) {
   return best;
 }
 
+/// Fixed places on the campus to look at, for before/after pictures of the renderer.
+struct View {
+  const char* name;
+  eng::Vec3 at;
+  float pitch, yaw;
+};
+constexpr View kViews[] = {
+    {"plaza", {4, 2.6f, -54}, 10, -20},
+    {"corridor", {-33.5f, 1.7f, -28.5f}, 6, 2},
+    {"carpark", {12, 5, -53}, 20, 75},
+};
+
+/// Shows each view through a camera above the game's own and writes PREFIX-VIEW-qN.png.
+int shootViews(bench::GameWorld& world, const std::string& prefix) {
+  std::string error;
+  eng::Object& o = world.engine.createObject("BenchViewCamera");
+  eng::Camera& cam = o.addComponent<eng::Camera>();
+  cam.depth = 100;
+  for (const View& v : kViews) {
+    o.setPosition(v.at);
+    o.setRotation(eng::Quat::euler(v.pitch, v.yaw, 0));
+    for (int quality : {0, 2}) {
+      world.engine.app().setQualityLevel(quality);
+      for (int i = 0; i < kWarmupFrames; ++i) world.frame();
+      const std::string path = prefix + "-" + v.name + "-q" + std::to_string(quality) + ".png";
+      if (!world.display->screenshot(path, error)) {
+        std::fprintf(stderr, "bench_game_render: %s\n", error.c_str());
+        return 1;
+      }
+      const eng::RenderStats& st = world.display->renderer()->stats();
+      std::printf("%s  (%zu static vertices, occlusion %.1f ms from %s)\n", path.c_str(), st.staticVertices,
+                  st.occlusionMilliseconds, st.occlusionSource == 0 ? "a bake" : st.occlusionSource == 1 ? "memory" : "the cache file");
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int frames = 600, level = -1;
-  std::string screenshot;
+  std::string screenshot, views;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--level") && i + 1 < argc) level = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) screenshot = argv[++i];
+    else if (!std::strcmp(argv[i], "--views") && i + 1 < argc) views = argv[++i];
     else if (std::atoi(argv[i]) > 0) frames = std::atoi(argv[i]);
     else {
-      std::fprintf(stderr, "usage: bench_game_render [frames] [--level N] [--screenshot PREFIX]\n");
+      std::fprintf(stderr, "usage: bench_game_render [frames] [--level N] [--screenshot PREFIX] [--views PREFIX]\n");
       return 2;
     }
   }
   bench::LoopbackProbe probe;
   // Both qualities run on the level, each after its warm-up.
   const int framesInPlay = 2 * (frames + kWarmupFrames);
+  if (!views.empty()) {
+    bench::GameWorld world(probe.url());
+    std::string error;
+    if (!world.openDisplay(error) || !world.startLevel(std::max(level, 0), error)) {
+      std::fprintf(stderr, "bench_game_render: %s\n", error.c_str());
+      return 1;
+    }
+    return shootViews(world, views);
+  }
   if (level < 0) {
     std::printf("level starts, headless (the busiest view that stays in play is measured):\n");
     level = busiestLevel(probe.url(), framesInPlay);

@@ -62,7 +62,12 @@ bool GameWorld::openDisplay(std::string& error) {
 void GameWorld::frame() {
   if (display) display->pumpEvents();
   engine.tick();
-  if (display) display->present();
+  if (display) {
+    display->present();
+    // Off-screen, the swap does not wait for the frame, and a software rasteriser may drop a
+    // queued frame that the next one clears: waiting here counts every frame's whole work.
+    if (eng::Renderer* r = display->renderer()) r->finish();
+  }
 }
 
 bool GameWorld::startLevel(int level, std::string& error) {

@@ -61,7 +61,7 @@ anim::Bounds CharacterDrawer::append(const anim::SkinnedMesh& mesh, const anim::
   // goes along as soon as the batch's vertex has a place for it.
   return anim::skinMesh(mesh, skin_, {obj.rotation(), obj.position()},
                         [&](const anim::SkinnedVertex& v, Vec3 p, Vec3 n) {
-                          vertices.push_back({p, n, {v.color[0], v.color[1], v.color[2], v.color[3]}});
+                          vertices.push_back({p, n, {v.color[0], v.color[1], v.color[2], v.color[3]}, {uint8_t(v.material), 255, 0, 0}});
                         });
 }
 

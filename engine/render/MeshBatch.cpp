@@ -1,5 +1,6 @@
 #include "engine/render/MeshBatch.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/render/Shaders.h"
@@ -26,7 +27,7 @@ void MeshBatch::release() {
 }
 
 void MeshBatch::append(std::vector<BatchVertex>& out, std::vector<uint32_t>& indices, const IndexedMesh& mesh,
-                         const glm::mat4& model, Color color) {
+                         const glm::mat4& model, Color color, Material material) {
   const uint32_t base = uint32_t(out.size());
   for (uint32_t i : mesh.indices) indices.push_back(base + i);
   // Cofactor of the 3x3 part: the inverse-transpose up to scale, and defined for flat
@@ -40,7 +41,7 @@ void MeshBatch::append(std::vector<BatchVertex>& out, std::vector<uint32_t>& ind
     glm::vec3 p = rotScale * glm::vec3(v.position.x, v.position.y, v.position.z) + translation;
     // The shader normalises per fragment, so a scaled normal is fine here.
     glm::vec3 n = normalMatrix * glm::vec3(v.normal.x, v.normal.y, v.normal.z);
-    out.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c[0], c[1], c[2], c[3]}});
+    out.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c[0], c[1], c[2], c[3]}, {uint8_t(material), 255, 0, 0}});
   }
 }
 
@@ -58,6 +59,8 @@ void MeshBatch::upload(const std::vector<BatchVertex>& vertices, const std::vect
     glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), byteOffset(offsetof(BatchVertex, normal)));
     glEnableVertexAttribArray(kColor);
     glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex), byteOffset(offsetof(BatchVertex, color)));
+    glEnableVertexAttribArray(kSurface);
+    glVertexAttribPointer(kSurface, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex), byteOffset(offsetof(BatchVertex, surface)));
   }
   // Re-specifying the whole store gives the driver fresh memory instead of waiting for the
   // previous frame's draw to finish reading the old one.
@@ -76,10 +79,13 @@ void MeshBatch::upload(const std::vector<BatchVertex>& vertices, const std::vect
   vertices_ = vertices.size();
 }
 
-void MeshBatch::draw() const {
-  if (!count_) return;
+void MeshBatch::draw() const { drawFirst(size_t(count_)); }
+
+void MeshBatch::drawFirst(size_t indexCount) const {
+  const GLsizei n = std::min(count_, GLsizei(indexCount));
+  if (n <= 0) return;
   glBindVertexArray(vao_);
-  glDrawElements(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr);
+  glDrawElements(GL_TRIANGLES, n, GL_UNSIGNED_INT, nullptr);
 }
 
 }  // namespace eng::render

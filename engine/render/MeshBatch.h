@@ -22,6 +22,8 @@ struct BatchVertex {
   Vec3 position;
   Vec3 normal;
   uint8_t color[4];
+  /// Material id, ambient occlusion (255 open, 0 fully covered), two spare bytes.
+  uint8_t surface[4];
 };
 
 class MeshBatch {
@@ -31,13 +33,16 @@ class MeshBatch {
   MeshBatch(const MeshBatch&) = delete;
   MeshBatch& operator=(const MeshBatch&) = delete;
 
-  /// Appends `mesh` moved by `model` in `color` (CPU side).
+  /// Appends `mesh` moved by `model` in `color` and `material`, unoccluded (CPU side).
   static void append(std::vector<BatchVertex>& vertices, std::vector<uint32_t>& indices, const IndexedMesh& mesh,
-                     const glm::mat4& model, Color color);
+                     const glm::mat4& model, Color color, Material material = Material::Plain);
   /// Replaces the buffer's contents; `streaming` for data rewritten every frame.
   void upload(const std::vector<BatchVertex>& vertices, const std::vector<uint32_t>& indices, bool streaming);
-  /// Draws everything with the lit program bound.
+  /// Draws everything with the lit (or the shadow) program bound.
   void draw() const;
+  /// Draws the first `indexCount` indices only (the shadow casters, which come first).
+  void drawFirst(size_t indexCount) const;
+  size_t indexCount() const { return size_t(count_); }
   size_t vertexCount() const { return vertices_; }
   void release();
 

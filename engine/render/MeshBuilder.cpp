@@ -59,6 +59,52 @@ MeshData buildBox() {
   return out;
 }
 
+namespace {
+
+// One face of a grid mesh: centre c, half-axes u and v, cells nu x nv.
+void addGridFace(IndexedMesh& out, Vec3 c, Vec3 n, Vec3 u, Vec3 v, int nu, int nv) {
+  const uint32_t base = uint32_t(out.vertices.size());
+  for (int j = 0; j <= nv; ++j)
+    for (int i = 0; i <= nu; ++i) {
+      float a = float(i) / float(nu) * 2 - 1, b = float(j) / float(nv) * 2 - 1;
+      out.vertices.push_back({c + u * a + v * b, n});
+    }
+  const bool flip = dot(cross(u, v), n) < 0;
+  auto at = [&](int i, int j) { return base + uint32_t(j * (nu + 1) + i); };
+  for (int j = 0; j < nv; ++j)
+    for (int i = 0; i < nu; ++i) {
+      uint32_t q[4] = {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)};
+      if (flip) std::swap(q[1], q[3]);
+      for (int k : {0, 1, 2, 0, 2, 3}) out.indices.push_back(q[k]);
+    }
+}
+
+int cells(int n) { return std::max(1, n); }
+
+}  // namespace
+
+IndexedMesh buildGridBox(int nx, int ny, int nz) {
+  IndexedMesh out;
+  const Vec3 axes[3] = {Vec3::right(), Vec3::up(), Vec3::forward()};
+  const int counts[3] = {cells(nx), cells(ny), cells(nz)};
+  for (int axis = 0; axis < 3; ++axis) {
+    for (float side : {-1.0f, 1.0f}) {
+      Vec3 n = axes[axis] * side;
+      int ua = (axis + 1) % 3, va = (axis + 2) % 3;
+      // Undersides are hardly ever seen: one cell keeps their vertices for the faces that are.
+      const bool under = axis == 1 && side < 0;
+      addGridFace(out, n * 0.5f, n, axes[ua] * 0.5f, axes[va] * 0.5f, under ? 1 : counts[ua], under ? 1 : counts[va]);
+    }
+  }
+  return out;
+}
+
+IndexedMesh buildGridPlane(int nx, int nz) {
+  IndexedMesh out;
+  addGridFace(out, {}, Vec3::up(), Vec3::right() * 0.5f, Vec3::forward() * 0.5f, cells(nx), cells(nz));
+  return out;
+}
+
 MeshData buildPlane() {
   MeshData out;
   Vec3 n = Vec3::up();

@@ -32,6 +32,11 @@ IndexedMesh indexMesh(const MeshData& triangles);
 
 MeshData buildBox();
 MeshData buildPlane();
+/// The unit box with each face cut into a grid (`nx` cells along X, and so on), so that
+/// values baked per vertex, such as ambient occlusion, can vary across a wall.
+IndexedMesh buildGridBox(int nx, int ny, int nz);
+/// The unit plane cut into `nx` x `nz` cells.
+IndexedMesh buildGridPlane(int nx, int nz);
 /// `segments` around the Y axis (a multiple of 4 reaches the full width), `rings` from pole
 /// to pole (even, for the same reason).
 MeshData buildSphere(int segments = 16, int rings = 10);

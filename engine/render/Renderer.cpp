@@ -28,12 +28,15 @@ struct Renderer::Impl {
   Font uiFont, displayFont;
   GlyphAtlas uiAtlas, displayAtlas;
   UiPass ui;
-  FrameTarget frame;        // the finished frame at window size
-  // The 3D view when it renders below window size; two, used in turn, so a frame never
-  // draws into the texture the previous frame's upscale may still be reading.
+  // A copy of the finished frame for screenshots taken after it went to the window; made
+  // only when one is asked for.
+  FrameTarget frame;
+  // The 3D view when a pass reads it after (an upscale below window size, edge smoothing);
+  // two, used in turn, so a frame never draws into the texture the previous frame's pass
+  // may still be reading.
   FrameTarget scaledScene[2] = {FrameTarget(true), FrameTarget(true)};
   int scaledIndex = 0;
-  GlProgram upscale;
+  GlProgram upscale, fxaa;
   GLuint emptyVao = 0;
 };
 
@@ -63,11 +66,13 @@ Renderer::Renderer(Engine& engine, const RendererSettings& settings, std::string
   const GlyphAtlas& body = interfaceFace(impl->uiFont, impl->uiAtlas, settings.uiFontPath, 6);
   const GlyphAtlas& display = interfaceFace(impl->displayFont, impl->displayAtlas, settings.displayFontPath, 9);
   if (!impl->scene.init(error) || !impl->ui.init(body, display, error) ||
-      !impl->upscale.build("upscale", shaders::kUpscaleVertex, shaders::kUpscaleFragment, error)) {
+      !impl->upscale.build("upscale", shaders::kUpscaleVertex, shaders::kUpscaleFragment, error) ||
+      !impl->fxaa.build("fxaa", shaders::kUpscaleVertex, shaders::kFxaaFragment, error)) {
     error = "renderer: " + error;
     impl->scene.release();
     impl->ui.release();
     impl->upscale.release();
+    impl->fxaa.release();
     return;
   }
   glGenVertexArrays(1, &impl->emptyVao);
@@ -85,6 +90,7 @@ void Renderer::releaseGpu() {
   impl_->frame.release();
   for (FrameTarget& t : impl_->scaledScene) t.release();
   impl_->upscale.release();
+  impl_->fxaa.release();
   if (impl_->emptyVao) glDeleteVertexArrays(1, &impl_->emptyVao);
   impl_.reset();
 }
@@ -98,39 +104,76 @@ void Renderer::render() {
   if (!impl_) return;
   auto start = std::chrono::steady_clock::now();
   Impl& m = *impl_;
-  if (!m.frame.ensureSize(width_, height_)) {
-    engine_.log().error("Renderer: cannot create a " + std::to_string(width_) + "x" + std::to_string(height_) +
-                        " frame buffer");
-    return;
-  }
-  const QualitySettings quality = QualitySettings::forLevel(engine_.app().qualityLevel());
-  int sceneW = width_, sceneH = height_;
-  bool scaled = quality.resolutionScale < 0.999f;
-  if (scaled) {
-    sceneW = std::max(1, int(std::lround(float(width_) * quality.resolutionScale)));
-    sceneH = std::max(1, int(std::lround(float(height_) * quality.resolutionScale)));
-    m.scaledIndex ^= 1;
-    scaled = m.scaledScene[m.scaledIndex].ensureSize(sceneW, sceneH);
-    if (!scaled) sceneW = width_, sceneH = height_;
-  }
-
   auto collectStart = std::chrono::steady_clock::now();
   m.scene.collect(engine_);
   stats_.collectMilliseconds =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - collectStart).count();
+  const int draws = drawFrame(false);
+  if (draws < 0) return;
+  if (engine_.time().frameCount % 120 == 0) m.ui.textures().sweep();
+
+  rendered_ = true;
+  presented_ = false;
+  stats_.drawCalls = draws;
+  stats_.instances = m.scene.instanceCount();
+  stats_.staticVertices = m.scene.staticVertexCount();
+  stats_.staticRebuilds = m.scene.staticRebuilds();
+  stats_.occlusionMilliseconds = m.scene.aoMilliseconds();
+  stats_.occlusionSource = int(m.scene.aoSource());
+  stats_.campusShadowDraws = m.scene.shadowCampusDraws();
+  stats_.submitMilliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+int Renderer::drawFrame(bool intoCopy) {
+  Impl& m = *impl_;
+  // Straight into the window's back buffer: a full-screen copy would cost a large share of
+  // a software-rendered frame. The copy target serves screenshots after the swap.
+  if (intoCopy && !m.frame.ensureSize(width_, height_)) {
+    engine_.log().error("Renderer: cannot create a " + std::to_string(width_) + "x" + std::to_string(height_) +
+                        " frame buffer");
+    return -1;
+  }
+  auto bindFinal = [&] {
+    if (intoCopy) {
+      m.frame.bind();
+    } else {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(0, 0, width_, height_);
+    }
+  };
+  const QualitySettings quality = QualitySettings::forLevel(engine_.app().qualityLevel());
+  int sceneW = width_, sceneH = height_;
+  const bool scaled = quality.resolutionScale < 0.999f;
+  if (scaled) {
+    sceneW = std::max(1, int(std::lround(float(width_) * quality.resolutionScale)));
+    sceneH = std::max(1, int(std::lround(float(height_) * quality.resolutionScale)));
+  }
+  bool post = scaled || quality.antialias;
+  if (post) {
+    m.scaledIndex ^= 1;
+    post = m.scaledScene[m.scaledIndex].ensureSize(sceneW, sceneH);
+    if (!post) sceneW = width_, sceneH = height_;
+  }
+
   int draws = 0;
-  FrameTarget& sceneTarget = scaled ? m.scaledScene[m.scaledIndex] : m.frame;
-  sceneTarget.bind();
+  FrameTarget& sceneTarget = m.scaledScene[m.scaledIndex];
+  if (post)
+    sceneTarget.bind();
+  else
+    bindFinal();
   if (Camera* camera = m.scene.visibleCamera())
     draws += m.scene.draw(*camera, sceneW, sceneH, quality);
   else
     ScenePass::clearEmpty();
-  m.frame.bind();
-  if (scaled) {
+  if (post) {
+    bindFinal();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    m.upscale.use();
+    const GlProgram& program = scaled ? m.upscale : m.fxaa;
+    program.use();
+    if (!scaled) glUniform2f(program.uniform("u_texel"), 1.0f / float(sceneW), 1.0f / float(sceneH));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, sceneTarget.colorTexture());
     glBindVertexArray(m.emptyVao);
@@ -138,35 +181,34 @@ void Renderer::render() {
     ++draws;
   }
   if (uiSource_) draws += m.ui.draw(uiSource_(width_, height_), width_, height_);
-  if (engine_.time().frameCount % 120 == 0) m.ui.textures().sweep();
-
-  rendered_ = true;
-  stats_.drawCalls = draws;
-  stats_.instances = m.scene.instanceCount();
-  stats_.staticVertices = m.scene.staticVertexCount();
-  stats_.staticRebuilds = m.scene.staticRebuilds();
   stats_.sceneWidth = sceneW;
   stats_.sceneHeight = sceneH;
-  stats_.submitMilliseconds =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return draws;
 }
 
-void Renderer::presentToWindow(int width, int height) {
-  if (!impl_ || !rendered_) return;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->frame.framebuffer());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, impl_->frame.width(), impl_->frame.height(), 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                    impl_->frame.width() == width && impl_->frame.height() == height ? GL_NEAREST : GL_LINEAR);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+void Renderer::finish() const {
+  if (impl_) glFinish();
 }
 
-bool Renderer::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) const {
+void Renderer::presentToWindow(int, int) {
+  // The frame is already in the window's back buffer; after the swap it is gone from there.
+  if (rendered_) presented_ = true;
+}
+
+bool Renderer::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
   if (!impl_ || !rendered_) return false;
-  width = impl_->frame.width();
-  height = impl_->frame.height();
+  // Once swapped, the window's copy is undefined: the same frame is drawn again off-screen.
+  GLuint source = 0;
+  if (presented_) {
+    if (drawFrame(true) < 0) return false;
+    source = impl_->frame.framebuffer();
+  }
+  width = width_;
+  height = height_;
   const size_t row = size_t(width) * 4;
   rgba.resize(row * size_t(height));
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->frame.framebuffer());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+  if (!source) glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

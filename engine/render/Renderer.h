@@ -6,8 +6,9 @@
 // Each frame: the camera that shows (every camera fills the screen and clears it, so of
 // the enabled cameras on active objects only the highest `depth` is visible; the main
 // camera wins ties) renders the 3D view at the quality level's resolution scale, then the
-// interface's draw list goes on top at full resolution. The frame stays in an off-screen
-// buffer until presentToWindow(), so readFrame() sees it whenever it is called.
+// interface's draw list goes on top at full resolution. The frame is drawn straight into
+// the window's back buffer; readFrame() reads it there before the swap and draws the same
+// frame again off-screen after it.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,6 +52,12 @@ struct RenderStats {
   double collectMilliseconds = 0;
   /// Size the 3D view rendered at, pixels.
   int sceneWidth = 0, sceneHeight = 0;
+  /// The last static rebuild's ambient occlusion: milliseconds to bake or load it, and
+  /// where it came from (0 baked, 1 memory, 2 the cache file).
+  double occlusionMilliseconds = 0;
+  int occlusionSource = 0;
+  /// Times the campus shadow map was drawn since start (once per static set and sun).
+  int campusShadowDraws = 0;
 };
 
 class Renderer : public System, public ViewCapture {
@@ -70,13 +77,15 @@ class Renderer : public System, public ViewCapture {
   int height() const { return height_; }
 
   void render() override;
-  /// Copies the last frame onto the window's back buffer of `width` x `height` (before the swap).
+  /// Called just before the window's swap, with the window's drawable size.
   void presentToWindow(int width, int height);
   /// Renders `camera`'s view of the scene as it stands into `out`, off-screen (level thumbnails).
   bool captureView(const Camera& camera, int width, int height, Texture& out) override;
   /// The last frame as RGBA8, top row first; false before the first frame.
-  bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;
+  bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height);
 
+  /// Waits until the GPU has done everything asked of it so far (benchmarks time whole frames).
+  void finish() const;
   const RenderStats& stats() const { return stats_; }
   /// GL_RENDERER ("llvmpipe (LLVM 15.0.6, 256 bits)" under Mesa's software rasteriser).
   const std::string& glRenderer() const { return glRenderer_; }
@@ -91,7 +100,10 @@ class Renderer : public System, public ViewCapture {
   std::unique_ptr<Impl> impl_;
   std::function<UiDrawList(int, int)> uiSource_;
   int width_, height_;
-  bool rendered_ = false;
+  /// Draws the collected frame into the window, or with `intoCopy` into the off-screen copy;
+  /// the number of draw calls, -1 when the copy cannot be made.
+  int drawFrame(bool intoCopy);
+  bool rendered_ = false, presented_ = false;
   RenderStats stats_;
   std::string glRenderer_;
   Lifetime lifetime_;

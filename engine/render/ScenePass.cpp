@@ -11,6 +11,10 @@
 #include "engine/anim/RiggedMesh.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Visual.h"
+#include <chrono>
+#include <filesystem>
+
+#include "engine/render/NoiseTexture.h"
 #include "engine/render/RenderMath.h"
 #include "engine/render/Shaders.h"
 
@@ -30,8 +34,65 @@ constexpr float kTinySphereDiameter = 0.1f, kSmallSphereDiameter = 0.5f;
 /// Light used when the scene has none: a warm sun high in the south-east.
 const glm::vec3 kDefaultSunDirection = glm::normalize(glm::vec3(0.45f, -0.8f, 0.55f));
 const glm::vec3 kDefaultSunColor{0.78f, 0.75f, 0.70f};
-/// Fog reach on high quality, per metre (0.004: a third of the colour gone at 100 m).
-constexpr float kFogDensity = 0.004f;
+/// Fog reach, per metre in powers of two (0.0058: a third of the colour gone at 100 m).
+constexpr float kFogDensity = 0.0058f;
+/// Linear light: the sun's strength, a slightly yellow tint, and the cool sky and warm
+/// bounce that fill the shade. Chosen so that shade shows 40-55 % of the sunlit colour.
+constexpr float kSunStrength = 2.9f;
+const glm::vec3 kSunTint{1.0f, 0.94f, 0.80f};
+const glm::vec3 kSkyFill{0.45f, 0.55f, 0.72f};
+const glm::vec3 kBounceFill{0.30f, 0.26f, 0.20f};
+/// Scene light to the film curve's input.
+constexpr float kExposure = 0.55f;
+/// Each material's row of the lit shader's table (see the shader for what the columns do).
+struct MaterialRow {
+  float a[4], b[4], c[4], d[4], e[4];
+};
+constexpr int kMaterialRows = 16;
+constexpr MaterialRow kMaterialTable[] = {
+    // broad scale, amount, fine u, v | fine amount, relief, roughness, shine | cell w, h, joint, joint colour |
+    // course offset, cell shade, sky reflection, wrap | yellowing, joint roughness
+    {{0.1f, 0, 1, 1}, {0, 0, 0.8f, 0.04f}, {0, 0, 0, 1}, {0, 0, 0, 0}, {0, 0.8f}},                  // plain
+    {{0.21f, 0.16f, 2.3f, 2.3f}, {0.08f, 0.28f, 0.9f, 0.03f}, {0, 0, 0, 1}, {0, 0, 0, 0}, {0, 0.9f}},  // plaster
+    {{0.17f, 0.08f, 3.1f, 3.1f}, {0.03f, 0.12f, 0.7f, 0.05f}, {0, 0, 0, 1}, {0, 0, 0, 0}, {0, 0.7f}},  // painted wall
+    {{0.5f, 0.1f, 1.7f, 1.7f}, {0.06f, 0.3f, 0.92f, 0.03f}, {0.34f, 0.16f, 0.016f, 1.5f}, {0.5f, 0.28f, 0, 0},
+     {0, 0.95f}},  // brick
+    {{0.9f, 0.06f, 1.3f, 1.3f}, {0.03f, 0.05f, 0.3f, 0.12f}, {0.6f, 0.6f, 0.014f, 0.7f}, {0, 0.1f, 0, 0},
+     {0, 0.9f}},  // floor tiles
+    {{0.3f, 0.12f, 0.4f, 7.0f}, {0.22f, 0.08f, 0.55f, 0.06f}, {1.9f, 0.16f, 0.009f, 0.65f}, {0.37f, 0.26f, 0, 0},
+     {0, 0.8f}},  // wood
+    {{0.06f, 0.35f, 1.4f, 1.4f}, {0.18f, 0.6f, 1.0f, 0}, {0, 0, 0, 1}, {0, 0, 0, 0}, {0.5f, 1.0f}},     // grass
+    {{0.12f, 0.14f, 3.1f, 3.1f}, {0.16f, 0.25f, 0.85f, 0.03f}, {0, 0, 0, 1}, {0, 0, 0, 0}, {0, 0.85f}},  // asphalt
+    {{0.3f, 0.16f, 2.7f, 2.7f}, {0.06f, 0.25f, 0.85f, 0.03f}, {2, 2, 0.016f, 0.75f}, {0, 0.06f, 0, 0},
+     {0, 0.9f}},  // concrete
+    {{0.2f, 0.05f, 0.2f, 9.0f}, {0.15f, 0.02f, 0.32f, 0.45f}, {0, 0, 0, 1}, {0, 0, 0, 0}, {0, 0.32f}},  // metal
+    {{0.1f, 0, 1, 1}, {0, 0, 0.08f, 0.9f}, {0, 0, 0, 1}, {0, 0, 1, 0}, {0, 0.08f}},                   // glass
+    {{0.5f, 0.05f, 6, 6}, {0.12f, 0.25f, 0.95f, 0.02f}, {0, 0, 0, 1}, {0, 0, 0, 0}, {0, 0.95f}},       // fabric
+    {{0.5f, 0.03f, 3, 3}, {0.02f, 0.02f, 0.55f, 0.05f}, {0, 0, 0, 1}, {0, 0, 0, 0.25f}, {0, 0.55f}},    // skin
+    {{0.5f, 0.05f, 7, 0.6f}, {0.35f, 0.1f, 0.4f, 0.12f}, {0, 0, 0, 1}, {0, 0, 0, 0}, {0, 0.4f}},       // hair
+    {{0.5f, 0.05f, 6, 6}, {0.12f, 0.25f, 0.9f, 0.02f}, {0, 0, 0, 1}, {0, 0, 0, 0}, {0, 0.9f}},         // cloth
+};
+static_assert(sizeof kMaterialTable / sizeof kMaterialTable[0] == size_t(Material::Cloth) + 1,
+              "one row per material");
+
+void loadMaterialTable(const GlProgram& program) {
+  float rows[5][kMaterialRows * 4] = {};
+  for (size_t m = 0; m < sizeof kMaterialTable / sizeof kMaterialTable[0]; ++m) {
+    const MaterialRow& r = kMaterialTable[m];
+    // The highlight's power follows the roughness: 4096 mirror-like down to 2 matte.
+    float e[4] = {r.e[0], r.e[1], std::exp2(11.0f * (1.0f - r.b[2]) + 1.0f), 0};
+    const float* columns[5] = {r.a, r.b, r.c, r.d, e};
+    for (int k = 0; k < 5; ++k) std::memcpy(&rows[k][m * 4], columns[k], sizeof(float) * 4);
+  }
+  const char* names[5] = {"u_matA", "u_matB", "u_matC", "u_matD", "u_matE"};
+  for (int k = 0; k < 5; ++k) glUniform4fv(program.uniform(names[k]), kMaterialRows, rows[k]);
+  glUniform4fv(program.uniform("u_broadScale"), kMaterialRows, rows[0]);
+}
+
+/// Target cell of the grid that static boxes and planes are cut into for the occlusion
+/// bake, metres, and the most cells along one side (the ground: 150 m in 96 cells).
+constexpr float kOcclusionCell = 1.0f;
+constexpr int kMaxCellsPerSide = 96;
 /// Blob shadow darkness (0..1) and size relative to the character's height.
 constexpr float kBlobStrength = 0.5f, kBlobDiameterPerHeight = 0.45f;
 
@@ -71,20 +132,39 @@ glm::mat4 shapeMatrix(const glm::mat4& world, Vec3 offset, Quat rotation, Vec3 s
 }  // namespace
 
 QualitySettings QualitySettings::forLevel(int level) {
-  if (level <= 0) return {0.6f, false, false};
-  if (level == 1) return {1.0f, true, false};
-  return {1.0f, true, true};
+  if (level <= 0) return {0.6f, 0, false, false, false};
+  if (level == 1) return {1.0f, 1, true, true, false};
+  return {1.0f, 1, true, true, true};
 }
 
 bool ScenePass::init(std::string& error) {
-  if (!lit_.build("lit", shaders::kLitVertex, shaders::kLitFragment, error)) return false;
-  if (!sky_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
+  for (int i = 0; i < kLitVariants; ++i) {
+    const std::string fragment = std::string(shaders::kShaderHeader) + "#define SHADOW_TAPS " +
+                                 std::to_string(kVariantTaps[i]) + "\n" + shaders::kLitFragmentBody;
+    if (!lit_[i].build("lit", shaders::kLitVertex, fragment.c_str(), error)) return false;
+    lit_[i].use();
+    glUniform1i(lit_[i].uniform("u_noise"), 0);
+    glUniform1i(lit_[i].uniform("u_shadowStatic"), 1);
+    glUniform1i(lit_[i].uniform("u_shadowDynamic"), 2);
+    loadMaterialTable(lit_[i]);
+  }
+  if (!sky_.init(error) || !shadows_.init(error)) return false;
+  {
+    const std::vector<uint8_t> texels = makeNoiseTexels();
+    glGenTextures(1, &noiseTexture_);
+    glBindTexture(GL_TEXTURE_2D, noiseTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kNoiseSize, kNoiseSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  }
   if (!blob_.build("blob", shaders::kBlobVertex, shaders::kBlobFragment, error)) return false;
   if (!sign_.build("sign", shaders::kSignVertex, shaders::kSignFragment, error)) return false;
-  if (!glow_.build("glow", shaders::kLitVertex, shaders::kGlowFragment, error)) return false;
+  if (!glow_.build("glow", shaders::kGlowVertex, shaders::kGlowFragment, error)) return false;
   sign_.use();
   glUniform1i(sign_.uniform("u_texture"), 0);
-  glGenVertexArrays(1, &skyVao_);
   glGenVertexArrays(1, &blobVao_);
   glGenBuffers(1, &blobVbo_);
   glBindVertexArray(blobVao_);
@@ -109,17 +189,20 @@ bool ScenePass::init(std::string& error) {
 }
 
 void ScenePass::release() {
-  lit_.release();
+  for (GlProgram& p : lit_) p.release();
   sky_.release();
+  shadows_.release();
+  if (noiseTexture_) glDeleteTextures(1, &noiseTexture_);
+  noiseTexture_ = 0;
   blob_.release();
   sign_.release();
   glow_.release();
   glows_.release();
-  for (GLuint* a : {&skyVao_, &blobVao_, &signVao_})
+  for (GLuint* a : {&blobVao_, &signVao_})
     if (*a) glDeleteVertexArrays(1, a);
   for (GLuint* b : {&blobVbo_, &signVbo_})
     if (*b) glDeleteBuffers(1, b);
-  skyVao_ = blobVao_ = blobVbo_ = signVao_ = signVbo_ = 0;
+  blobVao_ = blobVbo_ = signVao_ = signVbo_ = 0;
   statics_.release();
   dynamics_.release();
   signs_.release();
@@ -156,8 +239,10 @@ const IndexedMesh& ScenePass::mesh(int id) {
   return *slot;
 }
 
-void ScenePass::addInstance(MeshShape shape, const glm::mat4& model, Color color, float ratio) {
-  MeshBatch::append(dynamicVertices_, dynamicIndices_, mesh(meshIdFor(shape, ratio)), model, color);
+void ScenePass::addInstance(MeshShape shape, const glm::mat4& model, Color color, float ratio, Material material,
+                            bool castsShadow) {
+  MeshBatch::append(castsShadow ? dynamicVertices_ : quietVertices_, castsShadow ? dynamicIndices_ : quietIndices_,
+                    mesh(meshIdFor(shape, ratio)), model, color, material);
   ++instanceTotal_;
 }
 
@@ -166,6 +251,7 @@ uint64_t ScenePass::staticHash(const MeshRenderer& r) {
   h = mix(h, uint64_t(r.shape));
   for (float f : {r.size.x, r.size.y, r.size.z, r.offset.x, r.offset.y, r.offset.z, r.color.r, r.color.g, r.color.b})
     h = mix(h, bitsOf(f));
+  h = mix(mix(h, uint64_t(r.material)), uint64_t(r.castShadows));
   // A static object "never moves", but a scene builder may still place it after adding the
   // component; the transform revisions up the parent chain catch that cheaply.
   for (const Object* o = &r.object(); o; o = o->parent()) h = mix(mix(h, uint64_t(uintptr_t(o))), o->transformRevision());
@@ -197,7 +283,8 @@ void ScenePass::collectObject(Object& obj, Engine& engine) {
         continue;
       }
       float ratio = shapeParameter(mr->shape, mr->size, obj.lossyScale());
-      addInstance(mr->shape, shapeMatrix(worldOf(), mr->offset, {}, mr->size), mr->color, ratio);
+      addInstance(mr->shape, shapeMatrix(worldOf(), mr->offset, {}, mr->size), mr->color, ratio, mr->material,
+                  mr->castShadows);
     } else if (auto* humanoid = dynamic_cast<Humanoid*>(c)) {
       // Skinned people go into the moving geometry like any other mesh.
       Vec3 feet = obj.position();
@@ -213,7 +300,8 @@ void ScenePass::collectObject(Object& obj, Engine& engine) {
     } else if (auto* sign = dynamic_cast<TextSign*>(c)) {
       const SignTexture& tex = signs_.get(*sign, frame_);
       float h = tex.heightInLetters * sign->height, w = tex.widthInLetters * sign->height;
-      addInstance(MeshShape::Box, shapeMatrix(worldOf(), {}, {}, {w, h, 0.06f}), sign->background, 1);
+      addInstance(MeshShape::Box, shapeMatrix(worldOf(), {}, {}, {w, h, 0.06f}), sign->background, 1,
+                  Material::PaintedWall, true);
       if (tex.lettered) {
         // Read from the +Z side, the text runs along the sign's -X.
         const glm::mat4 m = shapeMatrix(worldOf(), {0, 0, 0.031f}, {}, {w, h, 1});
@@ -242,6 +330,10 @@ void ScenePass::collectObject(Object& obj, Engine& engine) {
 void ScenePass::collect(Engine& engine) {
   dynamicVertices_.clear();
   dynamicIndices_.clear();
+  quietVertices_.clear();
+  quietIndices_.clear();
+  const std::string& dataDir = engine.app().dataDir();
+  aoCache_.setFolder(dataDir.empty() ? std::string() : (std::filesystem::path(dataDir) / "cache").string());
   instanceTotal_ = 0;
   blobs_.clear();
   glowVertices_.clear();
@@ -254,6 +346,11 @@ void ScenePass::collect(Engine& engine) {
   time_ = engine.time().time;
   frame_ = engine.time().frameCount;
   for (Object* root : engine.roots()) collectObject(*root, engine);
+  // Shadow casters first, so the shadow pass draws a prefix of the same buffer.
+  dynamicCasterIndices_ = dynamicIndices_.size();
+  const uint32_t base = uint32_t(dynamicVertices_.size());
+  dynamicVertices_.insert(dynamicVertices_.end(), quietVertices_.begin(), quietVertices_.end());
+  for (uint32_t i : quietIndices_) dynamicIndices_.push_back(base + i);
   if (!haveLight_) {
     lightDir_ = kDefaultSunDirection;
     lightColor_ = kDefaultSunColor;
@@ -275,15 +372,71 @@ void ScenePass::collect(Engine& engine) {
 void ScenePass::rebuildStatics() {
   staticVertices_.clear();
   staticIndices_.clear();
-  for (const MeshRenderer* r : staticRenderers_) {
-    const Object& obj = r->object();
-    float ratio = shapeParameter(r->shape, r->size, obj.lossyScale());
-    MeshBatch::append(staticVertices_, staticIndices_, mesh(meshIdFor(r->shape, ratio)),
-                      shapeMatrix(worldMatrix(obj), r->offset, {}, r->size), r->color);
+  std::vector<Occluder> occluders;
+  occluders.reserve(staticRenderers_.size());
+  glm::vec3 lo(1e30f), hi(-1e30f);
+  auto cellsFor = [](float extent) { return std::clamp(int(std::ceil(extent / kOcclusionCell)), 1, kMaxCellsPerSide); };
+  // Shadow casters first, so the shadow pass draws a prefix of the same buffer.
+  // Later objects first: scenes build the ground before what stands on it, and drawing it
+  // last lets the depth test skip the ground's pixels that walls and furniture cover.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (auto it = staticRenderers_.rbegin(); it != staticRenderers_.rend(); ++it) {
+      const MeshRenderer* r = *it;
+      if (r->castShadows != (pass == 0)) continue;
+      const Object& obj = r->object();
+      const glm::mat4 model = shapeMatrix(worldMatrix(obj), r->offset, {}, r->size);
+      const glm::vec3 extent(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                             glm::length(glm::vec3(model[2])));
+      const size_t first = staticVertices_.size();
+      // Boxes and planes are cut into a grid so the baked occlusion can shade across them.
+      if (r->shape == MeshShape::Box)
+        MeshBatch::append(staticVertices_, staticIndices_,
+                          buildGridBox(cellsFor(extent.x), cellsFor(extent.y), cellsFor(extent.z)), model, r->color,
+                          r->material);
+      else if (r->shape == MeshShape::Plane)
+        MeshBatch::append(staticVertices_, staticIndices_, buildGridPlane(cellsFor(extent.x), cellsFor(extent.z)),
+                          model, r->color, r->material);
+      else
+        MeshBatch::append(staticVertices_, staticIndices_,
+                          mesh(meshIdFor(r->shape, shapeParameter(r->shape, r->size, obj.lossyScale()))), model,
+                          r->color, r->material);
+      Occluder o;
+      o.center = fromGlm(glm::vec3(model[3]));
+      for (int k = 0; k < 3; ++k)
+        o.axis[k] = extent[k] > 1e-6f ? fromGlm(glm::vec3(model[k]) / extent[k]) : o.axis[k];
+      o.half = fromGlm(extent * 0.5f);
+      if (r->shape == MeshShape::Plane) o.half.y = 0.005f;
+      occluders.push_back(o);
+      if (pass == 0) {
+        glm::vec3 a(1e30f), b(-1e30f);
+        for (size_t i = first; i < staticVertices_.size(); ++i) {
+          const Vec3 p = staticVertices_[i].position;
+          a = glm::min(a, toGlm(p)), b = glm::max(b, toGlm(p));
+        }
+        // Ground and floors shade nothing worth a shadow map's texels.
+        if (b.y > 0.1f) lo = glm::min(lo, a), hi = glm::max(hi, b);
+      }
+    }
+    if (pass == 0) staticCasterIndices_ = staticIndices_.size();
   }
+  if (lo.x > hi.x) lo = hi = glm::vec3(0.0f);
+  // Room round the casters for their shadows on the ground.
+  const float reach = std::max(0.0f, hi.y) * 1.3f + 1.0f;
+  casterMin_ = glm::vec3(lo.x - reach, std::min(lo.y, 0.0f), lo.z - reach);
+  casterMax_ = glm::vec3(hi.x + reach, hi.y, hi.z + reach);
+  bakeOcclusion(occluders);
   statics_.upload(staticVertices_, staticIndices_, false);
   builtSignature_ = staticSignature_;
   ++staticRebuilds_;
+}
+
+void ScenePass::bakeOcclusion(const std::vector<Occluder>& occluders) {
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<AoPoint> points(staticVertices_.size());
+  for (size_t i = 0; i < points.size(); ++i) points[i] = {staticVertices_[i].position, staticVertices_[i].normal};
+  const std::vector<uint8_t>& ao = aoCache_.get(points, occluders, aoSource_);
+  for (size_t i = 0; i < points.size(); ++i) staticVertices_[i].surface[1] = ao[i];
+  aoMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 void ScenePass::clearEmpty() {
@@ -292,6 +445,8 @@ void ScenePass::clearEmpty() {
 }
 
 int ScenePass::draw(const Camera& camera, int width, int height, const QualitySettings& quality) {
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
   const Object& camObj = camera.object();
   const Vec3 camPos = camObj.position();
   const Quat camRot = camObj.rotation();
@@ -300,37 +455,30 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
   const float nearClip = std::max(camera.nearClip, 0.001f);
   const float farClip = std::max(camera.farClip, nearClip * 2);
   const glm::mat4 viewProj = projectionMatrix(fov, aspect, nearClip, farClip) * viewMatrix(camPos, camRot);
-  int draws = 0;
-
-  // Sky from the camera's clear colour: deeper overhead, paler at the horizon.
-  const glm::vec3 clear = rgb(camera.clearColor);
-  const glm::vec3 zenith = clear * 0.78f;
-  const glm::vec3 horizon = glm::mix(clear, glm::vec3(1.0f), 0.5f);
-  const glm::vec3 ground = glm::mix(clear, glm::vec3(0.62f, 0.62f, 0.6f), 0.6f) * 0.85f;
-  glClearColor(clear.r, clear.g, clear.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_BLEND);
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
-  glDisable(GL_CULL_FACE);
-  sky_.use();
   const float tanY = std::tan(fov * kDegToRad * 0.5f);
   const glm::vec3 fwd = toGlm(camRot * Vec3::forward()), right = toGlm(camRot * Vec3::right()),
                   up = toGlm(camRot * Vec3::up());
-  glUniform3fv(sky_.uniform("u_forward"), 1, glm::value_ptr(fwd));
-  glUniform3fv(sky_.uniform("u_right"), 1, glm::value_ptr(right * (tanY * aspect)));
-  glUniform3fv(sky_.uniform("u_up"), 1, glm::value_ptr(up * tanY));
-  glUniform3fv(sky_.uniform("u_zenith"), 1, glm::value_ptr(zenith));
-  glUniform3fv(sky_.uniform("u_horizon"), 1, glm::value_ptr(horizon));
-  glUniform3fv(sky_.uniform("u_ground"), 1, glm::value_ptr(ground));
-  glUniform3fv(sky_.uniform("u_sunDir"), 1, glm::value_ptr(-lightDir_));
-  glUniform3fv(sky_.uniform("u_sunColor"), 1, glm::value_ptr(lightColor_));
-  glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++draws;
+  int draws = 0;
+  const bool haveDynamics = !dynamicIndices_.empty();
+  if (haveDynamics) dynamics_.upload(dynamicVertices_, dynamicIndices_, true);
 
-  // Opaque geometry. Meshes wind counter-clockwise in our left-handed space, which the
-  // Z-flipped view turns clockwise on screen.
+  // 1. Sun shadows: the campus map when the statics or the sun changed, the near map always.
+  glDisable(GL_BLEND);
+  if (quality.shadowTaps > 0) {
+    const uint64_t key = mix(mix(mix(builtSignature_, bitsOf(lightDir_.x)), bitsOf(lightDir_.y)), bitsOf(lightDir_.z));
+    draws += shadows_.updateCampus(statics_, staticCasterIndices_, casterMin_, casterMax_, lightDir_, key);
+    ViewVolume view{toGlm(camPos), fwd, right, up, tanY, aspect, nearClip};
+    draws += shadows_.updateNear(dynamics_, haveDynamics ? dynamicCasterIndices_ : 0, view, lightDir_);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+  glViewport(0, 0, width, height);
+
+  const SkyColors sky = SkyColors::fromClearColor(rgb(camera.clearColor));
+  glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  // 2. Opaque geometry with its materials. Meshes wind counter-clockwise in our left-handed
+  // space, which the Z-flipped view turns clockwise on screen.
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
@@ -338,22 +486,35 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
   const float fogDensity = quality.fog ? kFogDensity : 0.0f;
-  lit_.use();
-  glUniformMatrix4fv(lit_.uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniform3fv(lit_.uniform("u_lightDir"), 1, glm::value_ptr(lightDir_));
-  glUniform3fv(lit_.uniform("u_lightColor"), 1, glm::value_ptr(lightColor_));
-  glUniform3f(lit_.uniform("u_skyAmbient"), 0.50f, 0.54f, 0.62f);
-  glUniform3f(lit_.uniform("u_groundAmbient"), 0.34f, 0.31f, 0.28f);
-  glUniform3f(lit_.uniform("u_cameraPos"), camPos.x, camPos.y, camPos.z);
-  glUniform3fv(lit_.uniform("u_fogColor"), 1, glm::value_ptr(horizon));
-  glUniform1f(lit_.uniform("u_fogDensity"), fogDensity);
+  const glm::vec3 sunLinear = glm::pow(glm::max(lightColor_ / kDefaultSunColor.r, glm::vec3(0.0f)), glm::vec3(2.2f)) *
+                              kSunTint * kSunStrength;
+  const glm::vec3 skyReflection = glm::pow(glm::mix(sky.horizon, sky.zenith, 0.4f), glm::vec3(2.2f)) * 1.6f;
+  const int variant = quality.shadowTaps >= 2 ? 2 : quality.shadowTaps > 0 ? 1 : 0;
+  const GlProgram& lit = lit_[variant];
+  lit.use();
+  glUniformMatrix4fv(lit.uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniformMatrix4fv(lit.uniform("u_shadowStaticMatrix"), 1, GL_FALSE, glm::value_ptr(shadows_.campusMatrix()));
+  glUniformMatrix4fv(lit.uniform("u_shadowDynamicMatrix"), 1, GL_FALSE, glm::value_ptr(shadows_.nearMatrix()));
+  glUniform2f(lit.uniform("u_normalOffset"), shadows_.campusTexel() * 1.5f, shadows_.nearTexel() * 1.5f);
+  glUniform4f(lit.uniform("u_shadowTexel"), 1.0f / ShadowPass::kCampusSize, 1.0f / ShadowPass::kCampusSize,
+              1.0f / ShadowPass::kNearSize, 1.0f / ShadowPass::kNearSize);
+  glUniform3fv(lit.uniform("u_lightDir"), 1, glm::value_ptr(lightDir_));
+  glUniform3fv(lit.uniform("u_sunColor"), 1, glm::value_ptr(sunLinear));
+  glUniform3fv(lit.uniform("u_skyAmbient"), 1, glm::value_ptr(kSkyFill));
+  glUniform3fv(lit.uniform("u_groundAmbient"), 1, glm::value_ptr(kBounceFill));
+  glUniform3fv(lit.uniform("u_skyReflection"), 1, glm::value_ptr(skyReflection));
+  glUniform3f(lit.uniform("u_cameraPos"), camPos.x, camPos.y, camPos.z);
+  glUniform3fv(lit.uniform("u_fogColor"), 1, glm::value_ptr(sky.horizon));
+  glUniform1f(lit.uniform("u_fogDensity"), fogDensity);
+  glUniform1f(lit.uniform("u_exposure"), kExposure);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, noiseTexture_);
+  shadows_.bind(1, 2);
   if (statics_.vertexCount()) {
     statics_.draw();
     ++draws;
   }
-
-  if (!dynamicIndices_.empty()) {
-    dynamics_.upload(dynamicVertices_, dynamicIndices_, true);
+  if (haveDynamics) {
     dynamics_.draw();
     ++draws;
   }
@@ -364,7 +525,7 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
     glUniform3fv(sign_.uniform("u_lightDir"), 1, glm::value_ptr(lightDir_));
     glUniform3fv(sign_.uniform("u_lightColor"), 1, glm::value_ptr(lightColor_));
     glUniform3f(sign_.uniform("u_cameraPos"), camPos.x, camPos.y, camPos.z);
-    glUniform3fv(sign_.uniform("u_fogColor"), 1, glm::value_ptr(horizon));
+    glUniform3fv(sign_.uniform("u_fogColor"), 1, glm::value_ptr(sky.horizon));
     glUniform1f(sign_.uniform("u_fogDensity"), fogDensity);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, signs_.atlas());
@@ -376,7 +537,14 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
     ++draws;
   }
 
-  if (quality.shadows && !blobs_.empty()) {
+  // 3. The sky, only where nothing was drawn.
+  sky_.draw({fwd, right * (tanY * aspect), up * tanY}, sky, -lightDir_, lightColor_, noiseTexture_, time_,
+            quality.clouds);
+  ++draws;
+
+  // 4. Transparent: soft blobs under people where there are no shadow maps.
+  if (quality.shadowTaps == 0 && !blobs_.empty()) {
+    glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

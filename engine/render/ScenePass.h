@@ -1,7 +1,9 @@
 #pragma once
 // The 3D view: collects what the scene shows this frame (meshes, characters, signs,
-// the light, the cameras) and draws it from one camera: sky, merged static geometry,
-// moving shapes merged per frame, sign lettering, blob shadows. Internal to engine/render.
+// the light, the cameras) and draws it from one camera, pass by pass: sun shadow maps,
+// opaque geometry with its materials (merged statics with baked ambient occlusion, moving
+// shapes merged per frame, sign lettering), the sky where nothing covers it, then the
+// transparent blob shadows of low quality. Internal to engine/render.
 #include <epoxy/gl.h>
 
 #include <cstdint>
@@ -11,10 +13,13 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/render/AmbientOcclusion.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/CharacterDrawer.h"
-#include "engine/render/SignCache.h"
 #include "engine/render/MeshBatch.h"
+#include "engine/render/ShadowPass.h"
+#include "engine/render/SignCache.h"
+#include "engine/render/SkyPass.h"
 
 namespace eng {
 class Engine;
@@ -31,8 +36,12 @@ class Font;
 struct QualitySettings {
   /// Fraction of the screen resolution the 3D view renders at (upscaled after).
   float resolutionScale = 1;
-  bool shadows = true;
+  /// Sun shadow maps, soft-edged with this many filtered taps (0: blob shadows under people).
+  int shadowTaps = 2;
   bool fog = true;
+  bool clouds = true;
+  /// Edge smoothing of the finished 3D view.
+  bool antialias = true;
   static QualitySettings forLevel(int level);
 };
 
@@ -59,22 +68,33 @@ class ScenePass {
   /// Moving meshes, body parts and sign plates drawn in the last frame.
   size_t instanceCount() const { return instanceTotal_; }
   size_t cachedSignCount() const { return signs_.size(); }
+  /// Where the ambient occlusion of the last static rebuild came from, and what it cost.
+  AoSource aoSource() const { return aoSource_; }
+  double aoMilliseconds() const { return aoMilliseconds_; }
+  int shadowCampusDraws() const { return shadows_.campusDraws(); }
 
  private:
   int meshIdFor(MeshShape shape, float shapeParameter);
   const IndexedMesh& mesh(int id);
-  void addInstance(MeshShape shape, const glm::mat4& model, Color color, float shapeParameter);
+  void addInstance(MeshShape shape, const glm::mat4& model, Color color, float shapeParameter, Material material,
+                   bool castsShadow);
   void collectObject(Object& obj, Engine& engine);
   void rebuildStatics();
+  void bakeOcclusion(const std::vector<Occluder>& occluders);
   static uint64_t staticHash(const MeshRenderer& renderer);
 
-  GlProgram lit_, sky_, blob_, sign_, glow_;
-  GLuint skyVao_ = 0, blobVao_ = 0, blobVbo_ = 0, signVao_ = 0, signVbo_ = 0;
+  /// The lit program without shadow maps, with one tap and with two (a program each, so no
+  /// pixel runs shadow code it does not use).
+  static constexpr int kLitVariants = 3;
+  static constexpr int kVariantTaps[kLitVariants] = {0, 1, 2};
+  GlProgram lit_[kLitVariants], blob_, sign_, glow_;
+  GLuint blobVao_ = 0, blobVbo_ = 0, signVao_ = 0, signVbo_ = 0, noiseTexture_ = 0;
   std::vector<std::unique_ptr<IndexedMesh>> meshes_;  // by mesh id, built on first use
 
   // Collected each frame; kept as members so their storage is reused.
-  std::vector<BatchVertex> dynamicVertices_;
-  std::vector<uint32_t> dynamicIndices_;
+  std::vector<BatchVertex> dynamicVertices_, quietVertices_;  // quiet: cast no shadow, appended last
+  std::vector<uint32_t> dynamicIndices_, quietIndices_;
+  size_t dynamicCasterIndices_ = 0, staticCasterIndices_ = 0;
   struct BlobVertex {
     float x, y, z, u, v;
   };
@@ -90,7 +110,11 @@ class ScenePass {
   std::vector<const MeshRenderer*> staticRenderers_;
   std::vector<BatchVertex> staticVertices_;
   std::vector<uint32_t> staticIndices_;
+  glm::vec3 casterMin_{0.0f}, casterMax_{0.0f};
   uint64_t staticSignature_ = 0, builtSignature_ = ~0ull;
+  AoCache aoCache_;
+  AoSource aoSource_ = AoSource::Baked;
+  double aoMilliseconds_ = 0;
   int staticRebuilds_ = 0;
   size_t instanceTotal_ = 0;
   Camera* visibleCamera_ = nullptr;
@@ -102,6 +126,8 @@ class ScenePass {
 
   MeshBatch statics_, dynamics_, glows_;
   SignCache signs_;
+  ShadowPass shadows_;
+  SkyPass sky_;
   CharacterDrawer characters_;
 };
 

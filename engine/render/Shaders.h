@@ -4,18 +4,26 @@
 namespace eng::render::shaders {
 
 /// Attribute locations of the lit program and the merged mesh buffers.
-enum Attribute { kPosition = 0, kNormal = 1, kColor = 2 };
+/// a_surface carries the material id and the baked ambient occlusion.
+enum Attribute { kPosition = 0, kNormal = 1, kColor = 2, kSurface = 3 };
 
 extern const char* const kLitVertex;
-extern const char* const kLitFragment;
+/// The version line every shader starts with.
+extern const char* const kShaderHeader;
+/// Without the version line: kShaderHeader and "#define SHADOW_TAPS n" go first.
+extern const char* const kLitFragmentBody;
+extern const char* const kShadowVertex;
+extern const char* const kShadowFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kBlobVertex;
 extern const char* const kBlobFragment;
 extern const char* const kSignVertex;
 extern const char* const kSignFragment;
+extern const char* const kGlowVertex;
 extern const char* const kGlowFragment;
 extern const char* const kUpscaleVertex;
 extern const char* const kUpscaleFragment;
+extern const char* const kFxaaFragment;
 
 }  // namespace eng::render::shaders

@@ -214,7 +214,7 @@ eng::Object& makeCutScene(eng::Engine& e, eng::Object* parent, std::string name,
   eng::Ref<eng::Object>* shots[] = {&scene.cutScene_1, &scene.cutScene_2, &scene.cutScene_3, &scene.cutScene_4};
   eng::Ref<eng::Object>* cams[] = {&scene.camera_1, &scene.camera_2, &scene.camera_3, &scene.camera_4};
   // Four views around the focus, closing in, while the caption spells itself out.
-  const eng::Vec3 camOffsets[] = {{0, 6, -14}, {10, 3, -6}, {-8, 2.5f, -5}, {0, 2, -4}};
+  const eng::Vec3 camOffsets[] = {{0, 5, -11}, {7, 2.6f, -5}, {-6, 2.2f, -4}, {0, 1.9f, -3.2f}};
   for (int i = 0; i < 4; ++i) {
     eng::Object& shot = e.createObject("Shot_" + std::to_string(i + 1), &root);
     shot.setPosition(focus + eng::Vec3(0, 3.5f, 2));

@@ -105,6 +105,30 @@ void room(eng::Engine& e, eng::Object& parent, const RoomDef& r) {
 
 }  // namespace
 
+namespace {
+
+// Until every surface of the campus data names its material, each surface that names none
+// gets the one its role suggests, so the campus is not drawn in bare colour.
+void giveSurfacesDefaultMaterials(eng::Object& node) {
+  if (auto* r = node.getComponent<eng::MeshRenderer>(); r && r->material == eng::Material::Plain) {
+    const std::string& n = node.name();
+    auto has = [&](const char* part) { return n.find(part) != std::string::npos; };
+    using M = eng::Material;
+    r->material = has("_Floor")                          ? M::FloorTiles
+                  : has("_Wall")                         ? M::Plaster
+                  : has("Fence") || has("GatePost")      ? M::Brick
+                  : n == "Ground" || has("SportsGround") ? M::Grass
+                  : has("Road") || has("CarPark")        ? M::Asphalt
+                  : has("Plaza") || has("Path")          ? M::Concrete
+                  : has("Booth")                         ? M::Plaster
+                  : has("Tree")                          ? M::Plain
+                                                         : M::Wood;
+  }
+  for (eng::Object* child : node.children()) giveSurfacesDefaultMaterials(*child);
+}
+
+}  // namespace
+
 std::vector<RoomSign> roomSigns(const RoomDef& r) {
   std::vector<RoomSign> signs;
   const float y = r.wallHeight + kSignAboveWall;
@@ -135,6 +159,7 @@ eng::Object& buildCampusEnvironment(eng::Engine& e, const CampusData& data) {
   for (const RoomDef& r : data.rooms) room(e, env, r);
   for (const BlockDef& b : data.blocks) block(e, env, b);
   for (const SignDef& s : data.signs) sign(e, env, s.name, s.text, s.at, s.yaw, s.height);
+  giveSurfacesDefaultMaterials(env);
   return env;
 }
 

@@ -1,0 +1,160 @@
+#include "engine/render/ShadowPass.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/MeshBatch.h"
+#include "engine/render/Shaders.h"
+
+namespace eng::render {
+
+namespace {
+
+/// How far from the camera moving things cast shadows, metres: beyond it people are a few
+/// pixels tall and their shadows would cost more than they show.
+constexpr float kNearReach = 16;
+/// Room between the near volume and the sun for casters outside the view (a person just
+/// behind the camera still shades the ground in front of it), metres.
+constexpr float kCasterReach = 40;
+
+glm::mat4 lightView(glm::vec3 lightDir, glm::vec3 center) {
+  const glm::vec3 up = std::fabs(lightDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  return glm::lookAt(center - lightDir, center, up);
+}
+
+/// Maps clip space [-1, 1] to texture space [0, 1].
+glm::mat4 toTexture() {
+  return glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+}
+
+}  // namespace
+
+bool ShadowPass::init(std::string& error) {
+  if (!depth_.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error)) return false;
+  if (!makeMap(campus_, kCampusSize) || !makeMap(near_, kNearSize)) {
+    error = "shadow: the driver refused a depth map";
+    return false;
+  }
+  return true;
+}
+
+void ShadowPass::release() {
+  depth_.release();
+  for (Map* m : {&campus_, &near_}) {
+    if (m->fbo) glDeleteFramebuffers(1, &m->fbo);
+    if (m->depth) glDeleteTextures(1, &m->depth);
+    *m = {};
+  }
+  campusKey_ = ~0ull;
+}
+
+bool ShadowPass::makeMap(Map& map, int size) {
+  glGenTextures(1, &map.depth);
+  glBindTexture(GL_TEXTURE_2D, map.depth);
+  // 16 bits are plenty over the depth range of a fitted map, and half the memory of 24.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // Compared in the sampler, with linear filtering blending four comparisons: soft edges for free.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &map.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map.depth, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return ok;
+}
+
+void ShadowPass::begin(const Map& map, int size) const {
+  glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
+  glViewport(0, 0, size, size);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+int ShadowPass::drawInto(const MeshBatch& batch, size_t casterIndices, const glm::mat4& lightViewProj) const {
+  if (!casterIndices) return 0;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  // Both faces: thin walls and planes cast from either side. The slope-scaled offset keeps
+  // lit faces from shadowing themselves where the sun grazes them.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.6f, 2.0f);
+  depth_.use();
+  glUniformMatrix4fv(depth_.uniform("u_lightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+  batch.drawFirst(casterIndices);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  return 1;
+}
+
+int ShadowPass::updateCampus(const MeshBatch& statics, size_t casterIndices, glm::vec3 boundsMin, glm::vec3 boundsMax,
+                             glm::vec3 lightDir, uint64_t key) {
+  if (key == campusKey_) return 0;
+  campusKey_ = key;
+  ++campusDraws_;
+  const glm::vec3 center = (boundsMin + boundsMax) * 0.5f;
+  const glm::mat4 view = lightView(lightDir, center);
+  glm::vec3 lo(1e30f), hi(-1e30f);
+  for (int i = 0; i < 8; ++i) {
+    glm::vec3 corner(i & 1 ? boundsMax.x : boundsMin.x, i & 2 ? boundsMax.y : boundsMin.y,
+                     i & 4 ? boundsMax.z : boundsMin.z);
+    glm::vec3 v(view * glm::vec4(corner, 1.0f));
+    lo = glm::min(lo, v), hi = glm::max(hi, v);
+  }
+  // Fitted on each axis on its own: the campus seen from a low sun is wider than it is tall.
+  const glm::vec2 half((hi.x - lo.x) * 0.5f + 0.5f, (hi.y - lo.y) * 0.5f + 0.5f);
+  const glm::vec2 mid((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
+  const glm::mat4 proj =
+      glm::ortho(mid.x - half.x, mid.x + half.x, mid.y - half.y, mid.y + half.y, -hi.z - 1.0f, -lo.z + 1.0f);
+  campusTexel_ = 2 * std::max(half.x, half.y) / float(kCampusSize);
+  campusMatrix_ = toTexture() * proj * view;
+  begin(campus_, kCampusSize);
+  return drawInto(statics, casterIndices, proj * view);
+}
+
+int ShadowPass::updateNear(const MeshBatch& moving, size_t casterIndices, const ViewVolume& v, glm::vec3 lightDir) {
+  if (!casterIndices) {
+    // Nothing moving: a zero matrix puts every point outside the map, so it is not read.
+    nearMatrix_ = glm::mat4(0.0f);
+    return 0;
+  }
+  // A sphere round the first metres of the view: its size does not change as the camera
+  // turns, and its centre moves in whole texels, so shadow edges do not crawl.
+  const float far = kNearReach;
+  const float halfH = v.tanHalfFovY * far, halfW = halfH * v.aspect;
+  const glm::vec3 farCenter = v.position + v.forward * far;
+  const glm::vec3 corner = farCenter + v.right * halfW + v.up * halfH;
+  const glm::vec3 center = v.position + v.forward * (far * 0.5f);
+  const float radius = std::max(glm::length(corner - center), glm::length(v.position - center)) + 1.0f;
+  const glm::mat4 view = lightView(lightDir, glm::vec3(0.0f));
+  glm::vec3 c(view * glm::vec4(center, 1.0f));
+  const float texel = 2 * radius / float(kNearSize);
+  c.x = std::floor(c.x / texel) * texel;
+  c.y = std::floor(c.y / texel) * texel;
+  const glm::mat4 proj = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - radius - kCasterReach,
+                                    -c.z + radius);
+  nearTexel_ = texel;
+  nearMatrix_ = toTexture() * proj * view;
+  begin(near_, kNearSize);
+  return drawInto(moving, casterIndices, proj * view);
+}
+
+void ShadowPass::bind(int campusUnit, int nearUnit) const {
+  glActiveTexture(GLenum(GL_TEXTURE0 + campusUnit));
+  glBindTexture(GL_TEXTURE_2D, campus_.depth);
+  glActiveTexture(GLenum(GL_TEXTURE0 + nearUnit));
+  glBindTexture(GL_TEXTURE_2D, near_.depth);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+}  // namespace eng::render

@@ -1,0 +1,72 @@
+#pragma once
+// Sun shadows: two depth maps seen from the sun. The campus map holds the static geometry
+// over the whole campus and is drawn again only when that geometry or the sun changes; the
+// near map holds the moving things (people, the car, props) in the part of the view close
+// to the camera, drawn every frame and fitted to the view. The lit shader takes the darker
+// of the two. Internal to engine/render.
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/GlProgram.h"
+
+namespace eng::render {
+
+class MeshBatch;
+
+/// The camera's view, as much as the near map needs to cover it.
+struct ViewVolume {
+  glm::vec3 position, forward, right, up;
+  float tanHalfFovY = 0.6f, aspect = 1.7f, nearClip = 0.1f;
+};
+
+class ShadowPass {
+ public:
+  ShadowPass() = default;
+  ~ShadowPass() { release(); }
+  ShadowPass(const ShadowPass&) = delete;
+  ShadowPass& operator=(const ShadowPass&) = delete;
+
+  [[nodiscard]] bool init(std::string& error);
+  void release();
+
+  /// Draws `statics` into the campus map, fitted to the box [boundsMin, boundsMax], when
+  /// `key` (the static set and the sun) differs from the last drawn one. Draw calls made.
+  /// Only the first `casterIndices` indices of a batch cast shadows.
+  int updateCampus(const MeshBatch& statics, size_t casterIndices, glm::vec3 boundsMin, glm::vec3 boundsMax,
+                   glm::vec3 lightDir, uint64_t key);
+  /// Draws `moving` into the near map fitted to the first metres of `view`. Draw calls made.
+  int updateNear(const MeshBatch& moving, size_t casterIndices, const ViewVolume& view, glm::vec3 lightDir);
+  /// Binds the maps to texture units `campusUnit` and `nearUnit`.
+  void bind(int campusUnit, int nearUnit) const;
+
+  /// World to map coordinates ([0, 1] on all axes inside the map).
+  const glm::mat4& campusMatrix() const { return campusMatrix_; }
+  const glm::mat4& nearMatrix() const { return nearMatrix_; }
+  /// Size of one texel of each map, metres.
+  float campusTexel() const { return campusTexel_; }
+  float nearTexel() const { return nearTexel_; }
+  static constexpr int kCampusSize = 2048, kNearSize = 512;
+  /// Times the campus map was drawn since start.
+  int campusDraws() const { return campusDraws_; }
+
+ private:
+  struct Map {
+    GLuint fbo = 0, depth = 0;
+  };
+  bool makeMap(Map& map, int size);
+  void begin(const Map& map, int size) const;
+  int drawInto(const MeshBatch& batch, size_t casterIndices, const glm::mat4& lightViewProj) const;
+
+  GlProgram depth_;
+  Map campus_, near_;
+  glm::mat4 campusMatrix_{0.0f}, nearMatrix_{0.0f};
+  float campusTexel_ = 1, nearTexel_ = 1;
+  uint64_t campusKey_ = ~0ull;
+  int campusDraws_ = 0;
+};
+
+}  // namespace eng::render

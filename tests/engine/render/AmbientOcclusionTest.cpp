@@ -1,0 +1,144 @@
+#include "engine/render/AmbientOcclusion.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace eng;
+using namespace eng::render;
+
+namespace {
+
+Occluder box(Vec3 center, Vec3 size) {
+  Occluder o;
+  o.center = center;
+  o.half = size * 0.5f;
+  return o;
+}
+
+/// A floor with two walls meeting at the corner (-3, 3), a table in the middle.
+std::vector<Occluder> room() {
+  return {box({0, -0.25f, 0}, {10, 0.5f, 10}), box({-3.15f, 1.5f, 0}, {0.3f, 3, 6.6f}),
+          box({0, 1.5f, 3.15f}, {6.6f, 3, 0.3f}), box({1, 0.75f, -1}, {1.2f, 0.1f, 0.8f})};
+}
+
+class AoCacheTest : public ::testing::Test {
+ protected:
+  // One folder per test: the tests may run side by side.
+  std::string folder =
+      ::testing::TempDir() + "ao-cache-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::vector<AoPoint> points{{{0, 0, 0}, {0, 1, 0}}, {{-2.95f, 0, 2.95f}, {0, 1, 0}}, {{1, 0, -1}, {0, 1, 0}}};
+  void SetUp() override { std::filesystem::remove_all(folder); }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+};
+
+}  // namespace
+
+// Open floor stays open; the inner corner, the floor under a table and a buried point darken,
+// never to black; a wall's foot darkens more than its top.
+TEST(AmbientOcclusionTest, CornersAndCoveredFloorDarkenOpenFloorDoesNot) {
+  const std::vector<AoPoint> points = {
+      {{4.5f, 0, -4.5f}, {0, 1, 0}},     // open floor, far from the walls
+      {{-2.95f, 0, 2.95f}, {0, 1, 0}},   // the inner corner
+      {{1, 0, -1}, {0, 1, 0}},           // under the table
+      {{-2.9f, 0, -1}, {0, 1, 0}},       // along one wall
+      {{-3, 0.05f, -1}, {1, 0, 0}},      // the wall's foot, facing the room
+      {{-3, 2.8f, -1}, {1, 0, 0}},       // the wall's top
+      {{-3.15f, 1, 0}, {1, 0, 0}},       // inside the wall
+  };
+  const std::vector<uint8_t> ao = bakeAmbientOcclusion(points, room());
+  ASSERT_EQ(ao.size(), points.size());
+  EXPECT_GE(ao[0], 250);
+  EXPECT_LT(ao[1], 150) << "inner corner";
+  EXPECT_LT(ao[2], 170) << "under the table";
+  EXPECT_LT(ao[1], ao[3]) << "a corner is darker than along one wall";
+  EXPECT_LT(ao[3], 230);
+  EXPECT_LT(ao[4], ao[5]) << "a wall's foot is darker than its top";
+  for (uint8_t v : ao) EXPECT_GT(v, 60) << "occlusion never goes black";
+  EXPECT_GT(ao[6], 100) << "a buried point must not run the shading beside it dark";
+  EXPECT_EQ(bakeAmbientOcclusion(points, {}), std::vector<uint8_t>(points.size(), 255));
+}
+
+// The first get bakes and writes the file; the same inputs come from memory, and from the
+// file in a new cache (a new run). Other inputs are another file.
+TEST_F(AoCacheTest, BakeIsReusedFromMemoryAndFromItsFile) {
+  AoCache cache;
+  cache.setFolder(folder);
+  AoSource source;
+  const std::vector<uint8_t> baked = cache.get(points, room(), source);
+  EXPECT_EQ(source, AoSource::Baked);
+  const std::string path = cache.pathFor(AoCache::hashInputs(points, room()));
+  EXPECT_TRUE(std::filesystem::exists(path)) << path;
+  EXPECT_EQ(cache.get(points, room(), source), baked);
+  EXPECT_EQ(source, AoSource::Memory);
+
+  AoCache nextRun;
+  nextRun.setFolder(folder);
+  EXPECT_EQ(nextRun.get(points, room(), source), baked);
+  EXPECT_EQ(source, AoSource::Disk);
+
+  std::vector<Occluder> moved = room();
+  moved[3].center.x += 0.5f;
+  EXPECT_NE(AoCache::hashInputs(points, moved), AoCache::hashInputs(points, room()));
+  nextRun.get(points, moved, source);
+  EXPECT_EQ(source, AoSource::Baked) << "a moved table is a new bake";
+}
+
+// A cache file that was damaged, cut short, grown, or made for other inputs is baked again
+// and rewritten, never used.
+TEST_F(AoCacheTest, DamagedOrForeignFilesAreBakedAgainAndRewritten) {
+  AoCache first;
+  first.setFolder(folder);
+  AoSource source;
+  const std::vector<uint8_t> good = first.get(points, room(), source);
+  const std::string path = first.pathFor(AoCache::hashInputs(points, room()));
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(bytes.size(), points.size());
+  const size_t last = bytes.size() - 1;
+  struct Damage {
+    const char* what;
+    std::string content;
+  };
+  std::string flipped = bytes;
+  flipped[last] = char(flipped[last] ^ 0x40);
+  std::string otherHash = bytes;
+  otherHash[9] = char(otherHash[9] ^ 1);
+  const Damage cases[] = {
+      {"a changed value", flipped},
+      {"cut short", bytes.substr(0, bytes.size() - 2)},
+      {"grown", bytes + "x"},
+      {"another bake's header", otherHash},
+      {"not a cache file", "hello"},
+      {"empty", ""},
+  };
+  for (const Damage& d : cases) {
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out << d.content;
+    }
+    AoCache run;
+    run.setFolder(folder);
+    EXPECT_EQ(run.get(points, room(), source), good) << d.what;
+    EXPECT_EQ(source, AoSource::Baked) << d.what;
+    AoCache after;
+    after.setFolder(folder);
+    after.get(points, room(), source);
+    EXPECT_EQ(source, AoSource::Disk) << d.what << ": the rebuilt file should be valid";
+  }
+}
+
+// Without a folder (or with one that cannot be written) the bake still serves the run.
+TEST_F(AoCacheTest, UnwritableFolderStillServesTheBake) {
+  AoCache cache;
+  cache.setFolder("/proc/no-such-place/cache");
+  AoSource source;
+  EXPECT_EQ(cache.get(points, room(), source).size(), points.size());
+  EXPECT_EQ(source, AoSource::Baked);
+  cache.get(points, room(), source);
+  EXPECT_EQ(source, AoSource::Memory);
+}
