@@ -175,6 +175,8 @@ void CrowdStepper::bind(dtCrowd* crowd, const dtNavMesh* mesh, int capacity) {
   capacity_ = crowd ? capacity : 0;
   far_.assign(size_t(capacity_), 0);
   owed_.assign(size_t(capacity_), 0);
+  moved_.assign(size_t(capacity_), 0);
+  movedStep_.assign(size_t(capacity_), 0);
   dtFreeProximityGrid(grid_);
   grid_ = nullptr;
   if (!crowd) return;
@@ -420,6 +422,8 @@ void CrowdStepper::step(float dt, const CrowdView& view, const CrowdLevelOfDetai
     moving_.push_back(i);
     dt_.push_back(owed_[slot]);
     full_.push_back(!far);
+    moved_[slot] = owed_[slot];
+    movedStep_[slot] = steps_;
     owed_[slot] = 0;
     ++(far ? lastFar_ : lastNear_);
   }
@@ -542,6 +546,23 @@ int crowdCapacityFor(int agents, int from) {
   int cap = std::max(kMinCrowdCapacity, from);
   while (cap < agents && cap < kMaxCrowdCapacity) cap *= 2;
   return std::min(cap, kMaxCrowdCapacity);
+}
+
+dtCrowd* makeEngineCrowd(int capacity, dtNavMesh* mesh) {
+  dtCrowd* crowd = dtAllocCrowd();
+  if (!crowd || !crowd->init(capacity, 2.0f, mesh)) {
+    dtFreeCrowd(crowd);
+    return nullptr;
+  }
+  // The cheapest avoidance preset: a thousand walkers must fit in a few milliseconds.
+  dtObstacleAvoidanceParams p;
+  std::memcpy(&p, crowd->getObstacleAvoidanceParams(0), sizeof p);
+  p.velBias = 0.5f;
+  p.adaptiveDivs = 5;
+  p.adaptiveRings = 2;
+  p.adaptiveDepth = 1;
+  crowd->setObstacleAvoidanceParams(0, &p);
+  return crowd;
 }
 
 dtCrowdAgentParams crowdAgentParams(float radius, float height, float acceleration, float speed) {
