@@ -21,6 +21,32 @@ constexpr float kAcceleration = 8;
 constexpr float kAngularSpeed = 2 * float(M_PI);  // 360 degrees a second
 constexpr float kSameGoal = 0.03f;                 // metres a goal may move and keep its lookup
 constexpr float kFieldOfView = 60;                 // the camera's default, degrees
+// The character controller's margins.
+constexpr float kSkin = 0.01f, kGroundProbe = 0.05f;
+constexpr int kRecoverPasses = 3;
+
+// Overlaps of the player's probe with solid bodies, and the push out of them.
+struct Overlap : btCollisionWorld::ContactResultCallback {
+  Overlap(const btCollisionObject* self, const btCollisionObject* probe) : self(self), probe(probe) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return co != self && !(co->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    const float depth = -cp.getDistance();
+    if (depth <= 0) return 0;
+    btVector3 n = cp.m_normalWorldOnB;
+    if (w0->getCollisionObject() != probe) n = -n;
+    push += n * (depth + kSkin * 0.5f);
+    ++count;
+    return 0;
+  }
+  const btCollisionObject* self;
+  const btCollisionObject* probe;
+  btVector3 push{0, 0, 0};
+  int count = 0;
+};
 }  // namespace
 
 eng::NavGeometry navGeometry(const SceneSpec& s) {
@@ -42,6 +68,7 @@ struct BareWorld::Impl {
   std::vector<std::unique_ptr<btRigidBody>> bodies;
   btRigidBody* player = nullptr;
   std::unique_ptr<btCapsuleShape> playerShape;
+  btCollisionObject playerProbe;
   std::vector<btRigidBody*> agentBodies;
   eng::NavMeshPtr mesh;
   dtNavMeshQuery* query = nullptr;
@@ -92,22 +119,15 @@ BareWorld::BareWorld(const SceneSpec& s, int n, eng::NavMeshPtr mesh) : impl_(st
   for (const Box& b : s.triggers) w.add(w.box(b), at(b.center), eng::group::kStaticTrigger, true, false);
   w.playerShape = std::make_unique<btCapsuleShape>(s.playerRadius, s.playerCylinder);
   w.player = w.add(w.playerShape.get(), at(s.playerStart), eng::group::kKinematic, false, true);
+  w.playerProbe.setCollisionShape(w.playerShape.get());
   w.shapes.push_back(std::make_unique<btCapsuleShape>(s.agentRadius, s.agentCylinder));
   btCollisionShape* agentShape = w.shapes.back().get();
 
   w.mesh = std::move(mesh);
   w.query = dtAllocNavMeshQuery();
   w.query->init(w.mesh.get(), eng::kPlannerNodes);
-  w.crowd = dtAllocCrowd();
   const int capacity = eng::crowdCapacityFor(n);
-  w.crowd->init(capacity, 2.0f, w.mesh.get());
-  dtObstacleAvoidanceParams p;
-  std::memcpy(&p, w.crowd->getObstacleAvoidanceParams(0), sizeof p);
-  p.velBias = 0.5f;
-  p.adaptiveDivs = 5;
-  p.adaptiveRings = 2;
-  p.adaptiveDepth = 1;
-  w.crowd->setObstacleAvoidanceParams(0, &p);
+  w.crowd = eng::makeEngineCrowd(capacity, w.mesh.get());
   w.stepper.bind(w.crowd, w.mesh.get(), capacity);
   w.agentFeet = s.agentCylinder * 0.5f + s.agentRadius;
   for (int i = 0; i < n && i < int(s.agents.size()); ++i) {
@@ -200,12 +220,14 @@ void BareWorld::frame(float dt) {
   w.stepper.step(dt, view, w.detail);
   for (size_t i = 0; i < w.idx.size(); ++i) {
     if (w.idx[i] < 0) continue;
+    const float moved = w.stepper.movedBy(w.idx[i]);
+    if (moved <= 0) continue;  // a far agent waiting for its turn
     const dtCrowdAgent* ag = w.crowd->getAgent(w.idx[i]);
     Impl::Walker& wk = w.walkers[i];
     // Turn towards the walk at the engine agent's angular speed.
     const float vx = ag->vel[0], vz = ag->vel[2];
     if (vx * vx + vz * vz > 0.01f) {
-      const float want = std::atan2(vx, vz), step = kAngularSpeed * dt;
+      const float want = std::atan2(vx, vz), step = kAngularSpeed * moved;
       float delta = std::remainder(want - wk.yaw, 2 * float(M_PI));
       wk.yaw += std::clamp(delta, -step, step);
     }
@@ -223,15 +245,36 @@ void BareWorld::frame(float dt) {
     }
   }
 
-  // Player: one sweep towards its aim on the circle.
+  // Player: what the engine's character controller does for a walk on flat ground: out of
+  // anything that overlaps it, one sweep along the walk, one probe for the ground below.
+  btVector3 pos = pp;
+  for (int pass = 0; pass < kRecoverPasses; ++pass) {
+    w.playerProbe.setWorldTransform(btTransform(btQuaternion::getIdentity(), pos));
+    Overlap o(w.player, &w.playerProbe);
+    w.world.contactTest(&w.playerProbe, o);
+    if (o.count == 0) break;
+    pos += o.push;
+  }
+  auto sweep = [&](btVector3 delta) {
+    const float len = delta.length();
+    if (len < 1e-6f) return false;
+    const btVector3 dir = delta / len, to = pos + delta + dir * kSkin;
+    btCollisionWorld::ClosestConvexResultCallback cb(pos, to);
+    cb.m_collisionFilterGroup = eng::group::kDynamic;  // sees the static solids
+    cb.m_collisionFilterMask = eng::group::kStatic;
+    w.world.convexSweepTest(w.playerShape.get(), btTransform(btQuaternion::getIdentity(), pos),
+                            btTransform(btQuaternion::getIdentity(), to), cb);
+    const float reach = len + kSkin;
+    pos += dir * (cb.hasHit() ? std::max(0.0f, cb.m_closestHitFraction * reach - kSkin) : len);
+    return cb.hasHit();
+  };
   btVector3 dir(ax - pp.x(), 0, az - pp.z());
   if (dir.length2() > 1e-8f) dir.normalize();
-  btVector3 to = pp + dir * (s.playerSpeed * dt);
-  btCollisionWorld::ClosestConvexResultCallback cb(pp, to);
-  cb.m_collisionFilterGroup = eng::group::kDynamic;  // sees the static solids
-  cb.m_collisionFilterMask = eng::group::kStatic;
-  w.world.convexSweepTest(w.playerShape.get(), pt, btTransform(pt.getRotation(), to), cb);
-  pt.setOrigin(pp.lerp(to, cb.hasHit() ? cb.m_closestHitFraction : 1));
+  sweep(dir * (s.playerSpeed * dt));
+  const btVector3 beforeFall = pos;
+  const float fall = s.gravity * dt * dt;
+  if (!sweep(btVector3(0, -(fall + kGroundProbe), 0))) pos = beforeFall - btVector3(0, fall, 0);
+  pt.setOrigin(pos);
   w.player->setWorldTransform(pt);
 
   w.world.stepSimulation(dt, 0, dt);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BareWorld.h"
 #include "BenchScene.h"
@@ -138,7 +139,12 @@ double secondsFor(int frames, F&& frame) {
 
 constexpr int kWarmFrames = 60;    // first runs, first plans, settled contacts
 constexpr int kBlockFrames = 20;   // frames of one world between switches
-constexpr int kBlocks = 15;        // block pairs: 600 frames, 5 simulated seconds after the warm-up
+constexpr int kBlocks = 30;        // block pairs: 600 frames, 10 simulated seconds after the warm-up
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) * 0.5;
+}
 
 void BM_GameplayFrame(benchmark::State& state) {
   const int n = int(state.range(0));
@@ -160,30 +166,32 @@ void BM_GameplayFrame(benchmark::State& state) {
     return;
   }
 
-  double engineSeconds = 0, bareSeconds = 0;
-  int far = 0, blocks = 0;
+  std::vector<double> engineBlocks, bareBlocks;
+  int far = 0;
   for (auto _ : state) {
     // Alternate which world goes first, so neither always runs on the other's warm caches.
-    const bool engineFirst = blocks % 2 == 0;
+    const bool engineFirst = engineBlocks.size() % 2 == 0;
     double e = 0, b = 0;
     if (!engineFirst) b = secondsFor(kBlockFrames, [&] { bare.frame(dt); });
     e = secondsFor(kBlockFrames, [&] { engineWorld->engine.tick(); });
     if (engineFirst) b = secondsFor(kBlockFrames, [&] { bare.frame(dt); });
-    engineSeconds += e;
-    bareSeconds += b;
+    engineBlocks.push_back(e / kBlockFrames);
+    bareBlocks.push_back(b / kBlockFrames);
     far += engineWorld->nav->lastFarAgents() + engineWorld->nav->lastWaitingAgents();
-    ++blocks;
     state.SetIterationTime(e / kBlockFrames);
   }
-  const double frames = double(blocks) * kBlockFrames;
   const double simulated = engineWorld->engine.time().fixedTime;
+  const double frames = double(engineBlocks.size()) * kBlockFrames;
   if (std::fabs(simulated - (kWarmFrames + frames) * dt) > dt * 0.5)
     state.SkipWithError("the engine did not run one physics step per frame");
-  state.counters["engine_us"] = engineSeconds / frames * 1e6;
-  state.counters["bare_us"] = bareSeconds / frames * 1e6;
-  state.counters["overhead"] = engineSeconds / bareSeconds - 1;
-  state.counters["us_per_agent"] = engineSeconds / frames * 1e6 / n;
-  state.counters["far_share"] = double(far) / blocks / n;
+  // Medians of the blocks: a block in which the machine's other work took the processor away
+  // says nothing about either world.
+  const double engineFrame = median(engineBlocks), bareFrame = median(bareBlocks);
+  state.counters["engine_us"] = engineFrame * 1e6;
+  state.counters["bare_us"] = bareFrame * 1e6;
+  state.counters["overhead"] = engineFrame / bareFrame - 1;
+  state.counters["us_per_agent"] = engineFrame * 1e6 / n;
+  state.counters["far_share"] = double(far) / double(engineBlocks.size()) / n;
 }
 BENCHMARK(BM_GameplayFrame)
     ->Arg(10)
@@ -193,6 +201,18 @@ BENCHMARK(BM_GameplayFrame)
     ->Iterations(kBlocks)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+// The engine's frame alone, warmed the same way: what to profile (perf record) without the bare
+// world's frames mixed in.
+void BM_EngineFrameOnly(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const SceneSpec spec = bench::withAgents(scene(), n);
+  EngineWorld world(spec, n);
+  if (const char* t = std::getenv("CROWD_THREADS")) world.nav->crowdDetail.threads = std::max(1, std::atoi(t));
+  world.engine.runFrames(kWarmFrames);
+  for (auto _ : state) world.engine.tick();
+}
+BENCHMARK(BM_EngineFrameOnly)->Arg(10)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
 // How long the 200 m x 200 m mesh takes to build from scratch (scene loads reuse it).
 void BM_NavMeshBuild(benchmark::State& state) {

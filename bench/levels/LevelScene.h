@@ -13,24 +13,18 @@
 #include "engine/ui/UiSystem.h"
 #include "game/bot/Autopilot.h"
 #include "game/core/GTSessionManager.h"
+#include "game/level/LevelAuthoring.h"
 #include "game/level/SwitchState.h"
-#include "game/level/VECarTriggerHandler.h"
 #include "game/level/VELevelParameters.h"
-#include "game/level/VEPlayerTriggerHandler.h"
 #include "game/scenes/GameplayInterface.h"
 #include "game/scenes/campus/CampusData.h"
 #include "game/scenes/campus/CampusLevels.h"
-#include "game/ui/gameplay/GTGamePlayUIManager.h"
 
 namespace bench {
 
 inline void loadLevelScene(eng::Engine& engine, int level, const game::campus::CampusData& campus) {
   GTSessionManager::_selectedLvl = level;
-  VELevelParameters::instance.reset();
-  SwitchState::instance.reset();
-  GTGamePlayUIManager::OnStartGame.clear();
-  VEPlayerTriggerHandler::onPlayerRached.clear();
-  VECarTriggerHandler::onCarReached.clear();
+  game::forgetClassWideLevelState();
   engine.log().setEcho(false);
   engine.addSystem(std::make_unique<eng::UiSystem>(engine));
   eng::NavSystem& nav = engine.addSystem(std::make_unique<eng::NavSystem>(engine));

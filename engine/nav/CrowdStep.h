@@ -57,13 +57,19 @@ class CrowdStepper {
   int lastNear() const { return lastNear_; }
   int lastFar() const { return lastFar_; }
   int lastSkipped() const { return lastSkipped_; }
+  /// The time the agent in crowd slot `slot` was moved by in the last step; 0 when it waited.
+  float movedBy(int slot) const {
+    return slot >= 0 && size_t(slot) < moved_.size() && movedStep_[size_t(slot)] == steps_ ? moved_[size_t(slot)] : 0;
+  }
 
  private:
   struct Pool;
   struct Worker;
+  void addWorkers(int count);
   void runParallel(int n, bool threaded, void (CrowdStepper::*phase)(int begin, int end, Worker& w));
   void sense(int begin, int end, Worker& w);
   void avoid(int begin, int end, Worker& w);
+  void separate(int begin, int end, Worker& w);
   void settle(int begin, int end, Worker& w);
   void repair(dtCrowdAgent& ag, int index, Worker& w);
 
@@ -77,6 +83,8 @@ class CrowdStepper {
   // Per crowd slot: far after the last step, time owed since its last update.
   std::vector<uint8_t> far_;
   std::vector<float> owed_;
+  std::vector<float> moved_;          // per slot: the time of its last move
+  std::vector<uint64_t> movedStep_;   // per slot: the step of its last move
   std::vector<dtCrowdAgent*> all_;  // active agents; the grid's ids index this
   std::vector<int> moving_;         // indices into all_ moved this step
   std::vector<float> dt_;           // per entry of moving_
@@ -90,6 +98,10 @@ class CrowdStepper {
 /// with `planner`. False when no path starts from the agent.
 bool steerCrowdAgent(dtCrowdAgent& ag, dtNavMeshQuery& planner, const dtQueryFilter& filter, dtPolyRef tref,
                      const float* tpos, bool slide, std::vector<dtPolyRef>& scratch);
+
+/// A crowd of `capacity` agents on `mesh` with the engine's avoidance settings; nullptr when
+/// Detour refuses it.
+dtCrowd* makeEngineCrowd(int capacity, dtNavMesh* mesh);
 
 /// The parameters every engine agent walks with.
 dtCrowdAgentParams crowdAgentParams(float radius, float height, float acceleration, float speed);

@@ -188,16 +188,13 @@ void NavSystem::Impl::makeCrowd(int wanted) {
   for (NavMeshAgent* a : agents) a->crowdIndex_ = -1;
   dtFreeCrowd(crowd);
   capacity = cap;
-  crowd = dtAllocCrowd();
-  crowd->init(cap, 2.0f, mesh.get());
-  // The cheapest avoidance preset: a thousand walkers must fit in a few milliseconds.
-  dtObstacleAvoidanceParams p;
-  std::memcpy(&p, crowd->getObstacleAvoidanceParams(0), sizeof p);
-  p.velBias = 0.5f;
-  p.adaptiveDivs = 5;
-  p.adaptiveRings = 2;
-  p.adaptiveDepth = 1;
-  crowd->setObstacleAvoidanceParams(0, &p);
+  crowd = makeEngineCrowd(cap, mesh.get());
+  if (!crowd) {
+    engine.log().error("navigation: no memory for a crowd of " + std::to_string(cap) + " agents");
+    capacity = 0;
+    stepper.bind(nullptr, nullptr, 0);
+    return;
+  }
   stepper.bind(crowd, mesh.get(), cap);
   for (NavMeshAgent* a : agents)
     if (enterCrowd(*a) && a->hasDestination_) plan(*a, a->destination_);
@@ -254,6 +251,7 @@ bool NavSystem::Impl::enterCrowd(NavMeshAgent& a) {
   if (a.crowdIndex_ < 0 && capacity < kMaxCrowdCapacity) {
     // Full (the only way in to fail): a bigger crowd takes everyone, this one too.
     makeCrowd(capacity * 2);
+    if (!crowd) return false;
     if (a.crowdIndex_ < 0) applyParams(a, true, 1e9f);
   }
   if (a.crowdIndex_ < 0) {
@@ -337,6 +335,9 @@ void NavSystem::Impl::step(float dt) {
   for (NavMeshAgent* ap : agents) {
     NavMeshAgent& a = *ap;
     if (a.crowdIndex_ < 0) continue;
+    // A far agent waiting for its turn stands where it was: nothing about it changed.
+    const float moved = stepper.movedBy(a.crowdIndex_);
+    if (moved <= 0) continue;
     const dtCrowdAgent* ag = crowd->getAgent(a.crowdIndex_);
     Object& o = a.object();
     o.setPosition({ag->npos[0], ag->npos[1], ag->npos[2]});
@@ -344,10 +345,15 @@ void NavSystem::Impl::step(float dt) {
     a.velocity_ = {ag->vel[0], ag->vel[1], ag->vel[2]};
     float vx = ag->vel[0], vz = ag->vel[2];
     if (vx * vx + vz * vz > 0.01f && a.angularSpeed > 0) {
-      float yaw = o.eulerAngles().y;
-      float want = std::atan2(vx, vz) * kRadToDeg;
-      float turn = clamp(deltaAngle(yaw, want), -a.angularSpeed * dt, a.angularSpeed * dt);
-      o.setRotation(Quat::euler(0, yaw + turn, 0));
+      // The heading we gave it last, unless game code turned it since.
+      const float yaw = o.rotation() == a.turnedTo_ ? a.yaw_ : o.eulerAngles().y;
+      const float want = std::atan2(vx, vz) * kRadToDeg;
+      const float turn = clamp(deltaAngle(yaw, want), -a.angularSpeed * moved, a.angularSpeed * moved);
+      if (turn != 0 || o.rotation() != a.turnedTo_) {
+        o.setRotation(Quat::euler(0, yaw + turn, 0));
+        a.turnedTo_ = o.rotation();
+        a.yaw_ = yaw + turn;
+      }
     }
     // The crowd slows agents down onto their goal by itself; a stopping distance ends the walk
     // early, like a guard halting in front of its post.

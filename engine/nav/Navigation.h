@@ -54,6 +54,8 @@ class NavMeshAgent : public Component {
   // step, and the lookup is the dearest part of an unchanged one.
   Vec3 askedTarget_, askedOnMesh_;
   uint64_t askedMesh_ = 0;  // NavSystem's mesh generation of that lookup; 0: none
+  Quat turnedTo_{0, 0, 0, 0};  // the rotation the system last gave the object, and its yaw
+  float yaw_ = 0;
   float appliedSpeed_ = -1, appliedAcceleration_ = -1, appliedRadius_ = -1, appliedHeight_ = -1;
 };
 

@@ -228,12 +228,14 @@ const std::vector<uint8_t>& AoCache::get(const std::vector<AoPoint>& points, con
       return memory_.back().ao;
     }
   Entry entry{hash, {}};
-  if (!folder_.empty() && readFile(hash, points.size(), entry.ao)) {
+  // Nothing to bake is not worth a file.
+  const bool useFile = !folder_.empty() && !points.empty();
+  if (useFile && readFile(hash, points.size(), entry.ao)) {
     source = AoSource::Disk;
   } else {
     entry.ao = bakeAmbientOcclusion(points, occluders);
     source = AoSource::Baked;
-    if (!folder_.empty()) writeFile(hash, entry.ao);
+    if (useFile) writeFile(hash, entry.ao);
   }
   if (memory_.size() >= kMemoryEntries) memory_.erase(memory_.begin());
   memory_.push_back(std::move(entry));

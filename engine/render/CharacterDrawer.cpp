@@ -57,8 +57,8 @@ anim::Bounds CharacterDrawer::append(const anim::SkinnedMesh& mesh, const anim::
   const uint32_t base = uint32_t(vertices.size());
   for (uint32_t i : mesh.indices) indices.push_back(base + i);
   vertices.reserve(vertices.size() + mesh.vertices.size());
-  // Each vertex keeps its colour; its material (v.material: skin, hair, cloth, metal, glass)
-  // goes along as soon as the batch's vertex has a place for it.
+  // Each vertex keeps its colour and its material (skin, hair, cloth, metal, glass); moving
+  // meshes are open to the sky, as no baked occlusion follows them.
   return anim::skinMesh(mesh, skin_, {obj.rotation(), obj.position()},
                         [&](const anim::SkinnedVertex& v, Vec3 p, Vec3 n) {
                           vertices.push_back({p, n, {v.color[0], v.color[1], v.color[2], v.color[3]}, {uint8_t(v.material), 255, 0, 0}});

@@ -134,7 +134,7 @@ glm::mat4 shapeMatrix(const glm::mat4& world, Vec3 offset, Quat rotation, Vec3 s
 QualitySettings QualitySettings::forLevel(int level) {
   if (level <= 0) return {0.6f, 0, false, false, false};
   if (level == 1) return {1.0f, 1, true, true, false};
-  return {1.0f, 1, true, true, true};
+  return {1.0f, 2, true, true, true};
 }
 
 bool ScenePass::init(std::string& error) {

@@ -292,18 +292,15 @@ uniform float u_fogDensity;
 layout(location = 0) out vec4 o_color;
 void main() {
   vec3 c = texture(u_texture, v_uv).rgb * v_light;
-  if (u_fogDensity > 0.0) c = mix(c, u_fogColor, 1.0 - exp(-length(v_world - u_cameraPos) * u_fogDensity));
+  if (u_fogDensity > 0.0) c = mix(c, u_fogColor, 1.0 - exp2(-length(v_world - u_cameraPos) * u_fogDensity));
   o_color = vec4(c, 1.0);
 }
 )";
 
-// The reduced-resolution 3D view stretched over the frame. A textured triangle rather
-// than a framebuffer blit: Mesa's software rasteriser waits for the whole scene to finish
-// before a blit, but queues a draw that samples it.
-// Unlit see-through meshes (beacons, glows), drawn with the lit vertex stage: their own
-// colour, fading where the surface turns edge-on to the eye and on flat tops, so a column
-// reads as soft light rather than as a glass tube.
-// The glow's vertices pass straight through: it is drawn unlit, colour and alpha as given.
+// Unlit see-through meshes (beacons, glows), drawn with a vertex stage of their own that
+// passes colour and alpha straight through: their own colour, fading where the surface
+// turns edge-on to the eye and on flat tops, so a column reads as soft light rather than
+// as a glass tube.
 const char* const kGlowVertex = SM_SHADER_HEADER R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -335,6 +332,9 @@ void main() {
 }
 )";
 
+// The reduced-resolution 3D view stretched over the frame. A textured triangle rather
+// than a framebuffer blit: Mesa's software rasteriser waits for the whole scene to finish
+// before a blit, but queues a draw that samples it.
 const char* const kUpscaleVertex = SM_SHADER_HEADER R"(
 out vec2 v_uv;
 void main() {

@@ -30,7 +30,7 @@ class CarDriveControl : public eng::Component {
   /// Tightest turn at full lock, metres from the turn's centre, when crawling; it widens with
   /// the square of the speed by `wideningPerSpeed2` metres per (m/s)^2.
   float tightestTurn = 4.5f;
-  float wideningPerSpeed2 = 0.08f;
+  float wideningPerSpeed2 = 0.05f;
   /// Share of the angle between the car's nose and the way it slides closed per second: a wall
   /// it scrapes turns it along.
   float scrapeAlign = 4;

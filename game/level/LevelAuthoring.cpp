@@ -6,12 +6,14 @@
 #include "engine/physics/Physics.h"
 #include "game/cast/CarBody.h"
 #include "game/core/GTConstants.h"
+#include "game/ui/gameplay/GTGamePlayUIManager.h"
 #include "game/level/CarDriveControl.h"
 #include "game/level/ChasePlayer.h"
 #include "game/level/Character_Controller.h"
 #include "game/level/CutScene17.h"
 #include "game/level/GTGamePlayManager.h"
 #include "game/level/RandomWalk.h"
+#include "game/level/SwitchState.h"
 #include "game/level/VECarTriggerHandler.h"
 #include "game/level/VELevelParameters.h"
 #include "game/level/VEChaseCamera.h"
@@ -39,6 +41,14 @@ eng::Humanoid& dress(eng::Object& o, const CharacterLook& look) {
   return h;
 }
 }  // namespace
+
+void forgetClassWideLevelState() {
+  VELevelParameters::instance.reset();
+  SwitchState::instance.reset();
+  GTGamePlayUIManager::OnStartGame.clear();
+  VEPlayerTriggerHandler::onPlayerRached.clear();
+  VECarTriggerHandler::onCarReached.clear();
+}
 
 eng::AnimatorControllerPtr makeWalkAnimatorController(const std::string& speedParameter) {
   auto c = std::make_shared<eng::AnimatorController>();

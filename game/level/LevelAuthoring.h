@@ -17,6 +17,11 @@ namespace game {
 /// Physics layer of walls, floors and buildings: what blocks the on-foot camera's view.
 inline constexpr int kWallLayer = 8;
 
+/// Forgets what the level scripts keep class-wide (the switch's and the level descriptor's single
+/// instances, the start and destination event lists), so that a new gameplay scene in the same
+/// process starts clean: tests and benchmarks load scene after scene.
+void forgetClassWideLevelState();
+
 /// "Idle" <-> "Walk" on the float `speedParameter` ("Speed" for the player, "speed" for others).
 eng::AnimatorControllerPtr makeWalkAnimatorController(const std::string& speedParameter);
 

@@ -79,7 +79,11 @@ struct CollectorProcess {
     std::vector<std::string> argv = {SM_COLLECTOR_EXE, "--port", std::to_string(port)};
     argv.insert(argv.end(), args.begin(), args.end());
     pid = spawn(argv, log);
-    for (int i = 0; i < 200 && pid > 0; ++i, std::this_thread::sleep_for(10ms))
+    return pid > 0 && up();
+  }
+  // Waits (up to 15 s: the machine may be busy) until it answers.
+  bool up() const {
+    for (int i = 0; i < 1500; ++i, std::this_thread::sleep_for(10ms))
       if (answers(port, "/health")) return true;
     return false;
   }
@@ -126,8 +130,10 @@ std::vector<scenario::GameRun> playThroughACollectorRestart(CollectorProcess& co
   for (const auto* h : runs[0].ofType("http"))
     if (h->value("url", "") == collector.url() && h->value("status", 0) / 100 != 2) ++failedUploads;
   EXPECT_GT(failedUploads, 0) << "no upload met the stopped collector";
-  // The next start sends what is still queued; the splash takes a few seconds to reach the menus.
-  runs.push_back(scenario::runGame("analytics-next-start", "wait 8\nquit\n", "", args));
+  EXPECT_TRUE(collector.up()) << "the collector came back after its kill";
+  // The next start sends what is still queued; the splash takes a few seconds to reach the menus,
+  // and a first upload that fails is sent again 30 s later (game time, cheap headless).
+  runs.push_back(scenario::runGame("analytics-next-start", "wait 40\nquit\n", "", args));
   for (const auto& run : runs) EXPECT_EQ(run.exitStatus, 0) << "trace in " << run.folder;
   return runs;
 }

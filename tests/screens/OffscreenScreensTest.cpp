@@ -49,8 +49,9 @@ TEST(OffscreenScreens, SplashMenusCarouselObjectiveAndPlayAreDrawn) {
       "tap Level1\n"
       "wait 5\n"
       "check scene Gameplay\n"
-      // The objective types at 0.05 s a character, then OK shows.
-      "wait 6\n"
+      // The objective types at 0.05 s a character, but at most one a frame: on a busy
+      // machine a lit, shadowed frame takes over 0.1 s in software, so leave room for that.
+      "wait 12\n"
       "check active ObjectiveOkBtn\n"
       "screenshot " + shot + "objective.png\n"
       "tap ObjectiveOkBtn\n"

@@ -13,6 +13,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/core/GTConstants.h"
 #include "game/core/GTSessionManager.h"
+#include "game/level/LevelAuthoring.h"
 #include "game/level/SwitchState.h"
 #include "game/level/VECarTriggerHandler.h"
 #include "game/level/VELevelParameters.h"
@@ -29,11 +30,7 @@ class CampusFixture : public ::testing::Test {
   /// confirms its objective: the level is running.
   void load(int level, int unlocked = 0) {
     GTSessionManager::_selectedLvl = level;
-    VELevelParameters::instance.reset();
-    SwitchState::instance.reset();
-    GTGamePlayUIManager::OnStartGame.clear();
-    VEPlayerTriggerHandler::onPlayerRached.clear();
-    VECarTriggerHandler::onCarReached.clear();
+    game::forgetClassWideLevelState();
     engine.reset();
     engine = std::make_unique<eng::Engine>();
     engine->log().setEcho(false);

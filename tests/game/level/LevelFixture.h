@@ -51,11 +51,7 @@ class LevelFixture : public ::testing::Test {
   void fresh() {
     enginePtr.reset();
     GTSessionManager::_selectedLvl = 0;
-    VELevelParameters::instance.reset();
-    SwitchState::instance.reset();
-    GTGamePlayUIManager::OnStartGame.clear();
-    VEPlayerTriggerHandler::onPlayerRached.clear();
-    VECarTriggerHandler::onCarReached.clear();
+    game::forgetClassWideLevelState();
     lines.clear();
     enginePtr = std::make_unique<eng::Engine>();
     engine().addSystem(std::make_unique<eng::PhysicsSystem>(engine()));
