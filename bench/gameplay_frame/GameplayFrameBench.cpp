@@ -212,7 +212,7 @@ void BM_EngineFrameOnly(benchmark::State& state) {
   world.engine.runFrames(kWarmFrames);
   for (auto _ : state) world.engine.tick();
 }
-BENCHMARK(BM_EngineFrameOnly)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineFrameOnly)->Arg(10)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
 // How long the 200 m x 200 m mesh takes to build from scratch (scene loads reuse it).
 void BM_NavMeshBuild(benchmark::State& state) {

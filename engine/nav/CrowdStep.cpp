@@ -91,15 +91,18 @@ bool following(const dtCrowdAgent& ag) {
 }  // namespace
 
 // Persistent helper threads: each parallel phase hands out chunks of agents from one counter,
-// and the calling thread takes chunks too.
+// and the calling thread takes chunks too. The phases of one step follow each other within
+// microseconds, so helpers and the caller spin a little before they sleep: waking a sleeping
+// thread costs more than most phases take.
 struct CrowdStepper::Pool {
+  static constexpr int kSpins = 4000;  // about 50-100 microseconds of yielding
   explicit Pool(int helpers) {
     for (int i = 0; i < helpers; ++i) threads.emplace_back([this, i] { loop(i + 1); });
   }
   ~Pool() {
     {
       std::lock_guard<std::mutex> l(m);
-      quit = true;
+      quit.store(true);
     }
     wake.notify_all();
     for (auto& t : threads) t.join();
@@ -112,13 +115,16 @@ struct CrowdStepper::Pool {
       job = &f;
       count = n;
       next.store(0);
-      busy = int(threads.size());
-      ++generation;
+      busy.store(int(threads.size()));
+      generation.fetch_add(1);
     }
     wake.notify_all();
     work(0);
-    std::unique_lock<std::mutex> l(m);
-    done.wait(l, [&] { return busy == 0; });
+    for (int i = 0; i < kSpins && busy.load() != 0; ++i) std::this_thread::yield();
+    if (busy.load() != 0) {
+      std::unique_lock<std::mutex> l(m);
+      done.wait(l, [&] { return busy.load() == 0; });
+    }
     job = nullptr;
   }
   void work(int worker) {
@@ -131,25 +137,28 @@ struct CrowdStepper::Pool {
   void loop(int worker) {
     uint64_t seen = 0;
     for (;;) {
-      {
+      for (int i = 0; i < kSpins && generation.load() == seen && !quit.load(); ++i) std::this_thread::yield();
+      if (generation.load() == seen) {
         std::unique_lock<std::mutex> l(m);
-        wake.wait(l, [&] { return quit || generation != seen; });
-        if (quit) return;
-        seen = generation;
+        wake.wait(l, [&] { return quit.load() || generation.load() != seen; });
       }
+      if (quit.load()) return;
+      seen = generation.load();
       work(worker);
-      std::lock_guard<std::mutex> l(m);
-      if (--busy == 0) done.notify_one();
+      if (busy.fetch_sub(1) == 1) {
+        std::lock_guard<std::mutex> l(m);
+        done.notify_one();
+      }
     }
   }
   std::vector<std::thread> threads;
   std::mutex m;
   std::condition_variable wake, done;
   std::function<void(int, int, int)>* job = nullptr;
-  std::atomic<int> next{0};
-  int count = 0, busy = 0;
-  uint64_t generation = 0;
-  bool quit = false;
+  std::atomic<int> next{0}, busy{0};
+  std::atomic<uint64_t> generation{0};
+  std::atomic<bool> quit{false};
+  int count = 0;
 };
 
 struct CrowdStepper::Worker {
@@ -187,6 +196,17 @@ void CrowdStepper::bind(dtCrowd* crowd, const dtNavMesh* mesh, int capacity) {
   if (mesh != mesh_) {
     workers_.clear();
     mesh_ = mesh;
+  }
+}
+
+void CrowdStepper::addWorkers(int count) {
+  while (int(workers_.size()) < count) {
+    auto w = std::make_unique<Worker>();
+    w->query = dtAllocNavMeshQuery();
+    w->query->init(mesh_, kCrowdWorkerNodes);
+    w->avoidance = dtAllocObstacleAvoidanceQuery();
+    w->avoidance->init(DT_CROWDAGENT_MAX_NEIGHBOURS, 8);
+    workers_.push_back(std::move(w));
   }
 }
 
@@ -353,6 +373,42 @@ void CrowdStepper::avoid(int begin, int end, Worker& w) {
   }
 }
 
+// How far each agent must move out of the agents it overlaps; applied once all are known.
+void CrowdStepper::separate(int begin, int end, Worker&) {
+  for (int k = begin; k < end; ++k) {
+    const int i = moving_[size_t(k)];
+    dtCrowdAgent& ag = *all_[size_t(i)];
+    if (!walking(ag)) continue;
+    dtVset(ag.disp, 0, 0, 0);
+    float weight = 0;
+    for (int j = 0; j < ag.nneis; ++j) {
+      const int other = ag.neis[j].idx;
+      const dtCrowdAgent& nei = *all_[size_t(other)];
+      float diff[3];
+      dtVsub(diff, ag.npos, nei.npos);
+      diff[1] = 0;
+      float d = dtVlenSqr(diff);
+      const float reach = ag.params.radius + nei.params.radius;
+      if (d > reach * reach) continue;
+      d = std::sqrt(d);
+      float pen;
+      if (d < 0.0001f) {
+        // On top of each other: part in opposite directions.
+        if (i > other)
+          dtVset(diff, -ag.dvel[2], 0, ag.dvel[0]);
+        else
+          dtVset(diff, ag.dvel[2], 0, -ag.dvel[0]);
+        pen = 0.01f;
+      } else {
+        pen = (1.0f / d) * ((reach - d) * 0.5f) * kCollisionResolve;
+      }
+      dtVmad(ag.disp, ag.disp, diff, pen);
+      weight += 1;
+    }
+    if (weight > 0.0001f) dtVscale(ag.disp, ag.disp, 1.0f / weight);
+  }
+}
+
 // Back onto the mesh along the corridor.
 void CrowdStepper::settle(int begin, int end, Worker& w) {
   for (int k = begin; k < end; ++k) {
@@ -371,20 +427,7 @@ void CrowdStepper::settle(int begin, int end, Worker& w) {
 void CrowdStepper::step(float dt, const CrowdView& view, const CrowdLevelOfDetail& lod) {
   if (!crowd_) return;
   const int threads = std::max(1, lod.threads);
-  if (int(workers_.size()) < threads) {
-    while (int(workers_.size()) < threads) {
-      auto w = std::make_unique<Worker>();
-      w->query = dtAllocNavMeshQuery();
-      w->query->init(mesh_, kCrowdWorkerNodes);
-      w->avoidance = dtAllocObstacleAvoidanceQuery();
-      w->avoidance->init(DT_CROWDAGENT_MAX_NEIGHBOURS, 8);
-      workers_.push_back(std::move(w));
-    }
-  }
-  if (threads > 1 && (!pool_ || int(pool_->threads.size()) != threads - 1))
-    pool_ = std::make_unique<Pool>(threads - 1);
-  if (threads == 1) pool_.reset();
-
+  addWorkers(1);
   all_.resize(size_t(capacity_));
   const int n = crowd_->getActiveAgents(all_.data(), capacity_);
   all_.resize(size_t(n));
@@ -452,7 +495,12 @@ void CrowdStepper::step(float dt, const CrowdView& view, const CrowdLevelOfDetai
   }
 
   const int m = int(moving_.size());
+  // Helper threads exist only once a crowd is big enough to want them.
   const bool threaded = threads > 1 && m >= lod.threadedFrom;
+  if (threaded) {
+    addWorkers(threads);
+    if (!pool_ || int(pool_->threads.size()) != threads - 1) pool_ = std::make_unique<Pool>(threads - 1);
+  }
   runParallel(m, threaded, &CrowdStepper::sense);
   runParallel(m, threaded, &CrowdStepper::avoid);
   for (int k = 0; k < m; ++k) {
@@ -462,38 +510,7 @@ void CrowdStepper::step(float dt, const CrowdView& view, const CrowdLevelOfDetai
 
   // Push overlapping agents apart; agents that wait this step stand firm.
   for (int pass = 0; pass < kCollisionPasses; ++pass) {
-    for (int k = 0; k < m; ++k) {
-      const int i = moving_[size_t(k)];
-      dtCrowdAgent& ag = *all_[size_t(i)];
-      if (!walking(ag)) continue;
-      dtVset(ag.disp, 0, 0, 0);
-      float weight = 0;
-      for (int j = 0; j < ag.nneis; ++j) {
-        const int other = ag.neis[j].idx;
-        const dtCrowdAgent& nei = *all_[size_t(other)];
-        float diff[3];
-        dtVsub(diff, ag.npos, nei.npos);
-        diff[1] = 0;
-        float d = dtVlenSqr(diff);
-        const float reach = ag.params.radius + nei.params.radius;
-        if (d > reach * reach) continue;
-        d = std::sqrt(d);
-        float pen;
-        if (d < 0.0001f) {
-          // On top of each other: part in opposite directions.
-          if (i > other)
-            dtVset(diff, -ag.dvel[2], 0, ag.dvel[0]);
-          else
-            dtVset(diff, ag.dvel[2], 0, -ag.dvel[0]);
-          pen = 0.01f;
-        } else {
-          pen = (1.0f / d) * ((reach - d) * 0.5f) * kCollisionResolve;
-        }
-        dtVmad(ag.disp, ag.disp, diff, pen);
-        weight += 1;
-      }
-      if (weight > 0.0001f) dtVscale(ag.disp, ag.disp, 1.0f / weight);
-    }
+    runParallel(m, threaded, &CrowdStepper::separate);
     for (int k = 0; k < m; ++k) {
       dtCrowdAgent& ag = *all_[size_t(moving_[size_t(k)])];
       if (walking(ag)) dtVadd(ag.npos, ag.npos, ag.disp);

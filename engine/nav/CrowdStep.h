@@ -65,9 +65,11 @@ class CrowdStepper {
  private:
   struct Pool;
   struct Worker;
+  void addWorkers(int count);
   void runParallel(int n, bool threaded, void (CrowdStepper::*phase)(int begin, int end, Worker& w));
   void sense(int begin, int end, Worker& w);
   void avoid(int begin, int end, Worker& w);
+  void separate(int begin, int end, Worker& w);
   void settle(int begin, int end, Worker& w);
   void repair(dtCrowdAgent& ag, int index, Worker& w);
 
