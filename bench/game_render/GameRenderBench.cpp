@@ -131,6 +131,8 @@ int main(int argc, char** argv) {
   const int framesInPlay = 2 * (frames + kWarmupFrames);
   if (!views.empty()) {
     bench::GameWorld world(probe.url());
+    // A data folder of its own, so a second run loads the occlusion from its cache file.
+    world.engine.app().setDataDir(views + "-data");
     std::string error;
     if (!world.openDisplay(error) || !world.startLevel(std::max(level, 0), error)) {
       std::fprintf(stderr, "bench_game_render: %s\n", error.c_str());

@@ -181,22 +181,31 @@ class AnalyticsScenario : public ::testing::Test {
   void TearDown() override {
     if (!HasFailure()) fs::remove_all(dir);
   }
+
+  // The whole scenario against a collector started with `storeArgs`, read back through
+  // `reader`; returns what was stored (empty when a step failed).
+  std::vector<collector::Event> playAndCheck(const std::vector<std::string>& storeArgs, collector::Store* reader) {
+    std::vector<collector::Event> stored;
+    CollectorProcess collector{storeArgs, (dir / "collector.log").string()};
+    EXPECT_TRUE(collector.start()) << "collector log: " << collector.log;
+    if (!reader || HasFailure()) return stored;
+    const auto runs = playThroughACollectorRestart(collector, *reader, (dir / "data").string());
+    stop(collector.pid, SIGTERM);
+    std::string error;
+    EXPECT_TRUE(reader->readAll(stored, error)) << error;
+    expectEveryEventOnceAndTheFunnel(runs, stored, (dir / "data").string());
+    return stored;
+  }
 };
 
 }  // namespace
 
 TEST_F(AnalyticsScenario, SqliteStoresEveryEventOnceThroughACollectorRestart) {
   const std::string db = (dir / "events.sqlite").string();
-  CollectorProcess collector{{"--db", db}, (dir / "collector.log").string()};
-  ASSERT_TRUE(collector.start()) << "collector log: " << collector.log;
   std::string error;
   auto reader = collector::openSqliteStore(db, error);
   ASSERT_TRUE(reader) << error;
-  const auto runs = playThroughACollectorRestart(collector, *reader, (dir / "data").string());
-  stop(collector.pid, SIGTERM);
-  std::vector<collector::Event> stored;
-  ASSERT_TRUE(reader->readAll(stored, error)) << error;
-  expectEveryEventOnceAndTheFunnel(runs, stored, (dir / "data").string());
+  playAndCheck({"--db", db}, reader.get());
 }
 
 TEST_F(AnalyticsScenario, ClickHouseStoresTheSameAndGivesTheSameFiguresAsSqlite) {
@@ -209,16 +218,11 @@ TEST_F(AnalyticsScenario, ClickHouseStoresTheSameAndGivesTheSameFiguresAsSqlite)
   ASSERT_TRUE(up) << "ClickHouse did not start; see " << dir / "clickhouse.log";
   const std::string url = "http://127.0.0.1:" + std::to_string(httpPort) + "/";
 
-  CollectorProcess collector{{"--clickhouse", url}, (dir / "collector.log").string()};
-  ASSERT_TRUE(collector.start()) << "collector log: " << collector.log;
   std::string error;
   auto reader = collector::openClickHouseStore(url, error);
   ASSERT_TRUE(reader) << error;
-  const auto runs = playThroughACollectorRestart(collector, *reader, (dir / "data").string());
-  stop(collector.pid, SIGTERM);
-  std::vector<collector::Event> stored;
-  ASSERT_TRUE(reader->readAll(stored, error)) << error;
-  expectEveryEventOnceAndTheFunnel(runs, stored, (dir / "data").string());
+  const std::vector<collector::Event> stored = playAndCheck({"--clickhouse", url}, reader.get());
+  ASSERT_FALSE(stored.empty());
 
   // The same events in SQLite give the same figures, to the last number.
   auto sqlite = collector::openSqliteStore((dir / "copy.sqlite").string(), error);

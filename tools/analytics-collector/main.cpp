@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "tools/analytics-collector/CollectorServer.h"
+#include "tools/common/ServerMain.h"
 #include "tools/analytics-collector/Report.h"
 
 namespace {
@@ -49,14 +50,10 @@ int main(int argc, char** argv) {
     };
     if (i == 1 && a == "report") report = true;
     else if (a == "--port") {
-      const std::string v = value();
-      char* end = nullptr;
-      const long p = std::strtol(v.c_str(), &end, 10);
-      if (v.empty() || *end || p < 0 || p > 65535) {
+      if (!tools::parsePort(value().c_str(), port)) {
         std::fprintf(stderr, "analytics-collector: --port takes a number from 0 to 65535\n");
         return 2;
       }
-      port = int(p);
     } else if (a == "--host") host = value();
     else if (a == "--db") db = value();
     else if (a == "--clickhouse") clickhouse = value();
@@ -101,11 +98,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  const sigset_t stopSignals = tools::blockStopSignals();
 
   collector::CollectorServer server(*store);
   server.setVerbose(verbose);
@@ -117,11 +110,6 @@ int main(int argc, char** argv) {
   std::printf("analytics-collector listening on http://%s:%d/events, storing in %s\n", host.c_str(), bound,
               store->describe().c_str());
   std::fflush(stdout);
-  std::thread stopper([&] {
-    int sig = 0;
-    sigwait(&stopSignals, &sig);
-    server.stop();
-  });
-  stopper.detach();
+  tools::stopOnSignal(stopSignals, [&server] { server.stop(); });
   return server.run() ? 0 : 1;
 }

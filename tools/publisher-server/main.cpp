@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/common/ServerMain.h"
 #include "tools/publisher-server/PublisherServer.h"
 
 namespace {
@@ -25,14 +26,6 @@ void usage(std::FILE* to) {
                "               (default: the sample tree installed beside the server, else %s)\n"
                "  --verbose    print one line per request\n",
                kDefaultPort, SM_PUBLISHER_DEFAULT_ROOTS_TEXT);
-}
-
-bool parsePort(const char* text, int& port) {
-  char* end = nullptr;
-  long v = std::strtol(text, &end, 10);
-  if (!*text || *end || v < 0 || v > 65535) return false;
-  port = int(v);
-  return true;
 }
 
 // Installed beside the game, the server serves the sample tree installed with it; from a
@@ -63,7 +56,7 @@ int main(int argc, char** argv) {
       return argv[++i];
     };
     if (a == "--port") {
-      if (!parsePort(value(), port)) {
+      if (!tools::parsePort(value(), port)) {
         std::fprintf(stderr, "publisher-server: --port takes a number from 0 to 65535\n");
         return 2;
       }
@@ -92,11 +85,7 @@ int main(int argc, char** argv) {
   }
 
   // Signals are taken by one thread with sigwait, so stopping happens outside a signal handler.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  const sigset_t stopSignals = tools::blockStopSignals();
 
   publisher::PublisherServer server(std::move(tree));
   server.setVerbose(verbose);
@@ -109,11 +98,6 @@ int main(int argc, char** argv) {
   std::printf("publisher-server listening on http://%s:%d/\n", shownHost.c_str(), bound);
   std::fflush(stdout);
 
-  std::thread stopper([&] {
-    int sig = 0;
-    sigwait(&stopSignals, &sig);
-    server.stop();
-  });
-  stopper.detach();
+  tools::stopOnSignal(stopSignals, [&server] { server.stop(); });
   return server.run() ? 0 : 1;
 }
