@@ -70,8 +70,8 @@ void sign(eng::Engine& e, eng::Object& parent, std::string name, const std::stri
   auto& t = o.addComponent<eng::TextSign>();
   t.text = text;
   t.height = height;
-  t.background = eng::Color::rgb(31, 92, 95);
-  t.color = eng::Color::rgb(250, 246, 236);
+  t.background = palette::kTeal;
+  t.color = palette::kWarmWhite;
 }
 
 void room(Kit& kit, eng::Object& parent, const RoomDef& r, const CampusData& data) {

@@ -18,11 +18,11 @@ using eng::Material;
 using eng::Vec2;
 using eng::Vec3;
 
-const Color kTeal = Color::rgb(31, 92, 95);
-const Color kTerracotta = Color::rgb(184, 96, 62);
-const Color kTrim = Color::rgb(248, 243, 232);
+using palette::kTeal;
+using palette::kTerracotta;
+using palette::kWindowGlass;
+const Color kTrim = palette::kWarmWhite;
 const Color kSill = Color::rgb(226, 214, 192);
-const Color kWindowGlass = Color::rgb(112, 162, 186);
 const Color kDoorLeaf = Color::rgb(42, 104, 108);
 
 constexpr float kFloorHeight = 0.02f;

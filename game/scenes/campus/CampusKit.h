@@ -13,6 +13,15 @@ class Object;
 
 namespace game::campus {
 
+/// The campus palette: cream and warm-white plaster, terracotta brick, dark teal trims, window glass.
+namespace palette {
+inline constexpr eng::Color kCream = eng::Color::rgb(241, 230, 207);
+inline constexpr eng::Color kWarmWhite = eng::Color::rgb(248, 243, 232);
+inline constexpr eng::Color kTerracotta = eng::Color::rgb(190, 100, 62);
+inline constexpr eng::Color kTeal = eng::Color::rgb(31, 92, 95);
+inline constexpr eng::Color kWindowGlass = eng::Color::rgb(112, 162, 186);
+}  // namespace palette
+
 /// Builds onto one engine. Parts are static (the renderer merges them) and carry their material.
 class Kit {
  public:

@@ -23,10 +23,11 @@ using eng::Object;
 using eng::Vec2;
 using eng::Vec3;
 
-const Color kCream = Color::rgb(241, 230, 207);
-const Color kWarmWhite = Color::rgb(248, 243, 232);
-const Color kTerracotta = Color::rgb(196, 103, 63);
-const Color kTeal = Color::rgb(31, 92, 95);
+using palette::kCream;
+using palette::kTeal;
+using palette::kTerracotta;
+using palette::kWarmWhite;
+using palette::kWindowGlass;
 const Color kDarkMetal = Color::rgb(62, 68, 74);
 const Color kSteel = Color::rgb(176, 184, 190);
 const Color kDarkWood = Color::rgb(107, 69, 40);
@@ -988,7 +989,7 @@ void facade(Kit& k, Object& o, const PieceDef& p) {
     for (float face : {-1.f, 1.f}) {
       const float z = face * (s.z / 2 + 0.01f);
       k.box(o, {x, y, z}, {1.5f, 1.5f, 0.04f}, kWarmWhite, Material::PaintedWall, false);
-      k.box(o, {x, y, z + face * 0.015f}, {1.3f, 1.3f, 0.03f}, Color::rgb(110, 160, 184), Material::Glass, false);
+      k.box(o, {x, y, z + face * 0.015f}, {1.3f, 1.3f, 0.03f}, kWindowGlass, Material::Glass, false);
       if (face < 0) k.box(o, {x, y, z + face * 0.03f}, {0.06f, 1.3f, 0.02f}, kWarmWhite, Material::PaintedWall, false);
       if (face < 0) k.box(o, {x, y - 0.8f, z + face * 0.05f}, {1.7f, 0.08f, 0.14f}, kCream, Material::Concrete);
     }
