@@ -127,15 +127,20 @@ void expectObjectiveDialog(const Picture& p) {
 
 void expectPlay(const Picture& p) {
   expectDetailed(p);
-  // The rows above the campus walls, clear of the top bar and the round buttons. Signs can
-  // stand up into the sky as the character walks, so most of it, not all, must be sky.
+  // The upper rows, clear of the top bar and the round buttons: the view looks ahead, so they
+  // show sky or, where the school's two-storey front rises over the plaza, its lit plaster and
+  // windows; never the ground's shadowed paving nor a dark, dimmed view.
   const PixelRect skyBands[] = {{0, 60, 540, 90}, {740, 110, 540, 40}};
-  double sky = 0, area = 0;
+  const auto skyOrLitFront = [](Rgb c) { return skyLike(c) || std::min({c.r, c.g, c.b}) > 150; };
+  double sky = 0, blue = 0, area = 0;
   for (PixelRect band : skyBands) {
-    sky += p.share(band, skyLike) * band.w * band.h;
+    sky += p.share(band, skyOrLitFront) * band.w * band.h;
+    blue += p.share(band, skyLike) * band.w * band.h;
     area += double(band.w) * band.h;
   }
-  EXPECT_GT(sky / area, 0.75) << "the upper rows are not sky (share " << sky / area << ", means "
+  // Paving is as light as plaster; only sky or window glass is blue.
+  EXPECT_GT(blue / area, 0.15) << "no sky or windows in the upper rows (share " << blue / area << ")";
+  EXPECT_GT(sky / area, 0.75) << "the upper rows are neither sky nor the school's front (share " << sky / area << ", means "
                               << p.mean(skyBands[0]) << " and " << p.mean(skyBands[1]) << ")";
   // The bottom rows, right of the joystick: grass or paving, never the sky's blue.
   const PixelRect ground{320, 640, 960, 76};

@@ -18,6 +18,9 @@ TEST(WindowedScreens, MainMenuUnderAVirtualXServerIsDrawnAndTakesTaps) {
   if (xvfbRun.empty()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb; ./setup installs it)";
 
   nettest::TestServer probe;
+  // A furnished scene's first frame bakes its ambient occlusion for a second or more, so the
+  // probe the game connects just before it may send its request that much later.
+  probe.http().set_keep_alive_timeout(5);
   probe.http().Get("/probe", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
   probe.start();
 

@@ -9,7 +9,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Visual.h"
 #include "game/level/LevelAuthoring.h"
+#include "game/scenes/campus/CampusBuildings.h"
 #include "game/scenes/campus/CampusData.h"
+#include "game/scenes/campus/CampusKit.h"
 
 namespace game::campus {
 
@@ -18,41 +20,46 @@ namespace {
 using eng::Vec2;
 using eng::Vec3;
 
-// Metres; thin enough to read as a wall, thick enough that the character's sweep never tunnels.
-constexpr float kWallThickness = 0.3f;
-// Paint and floors sit a hair above the ground so they never fight it for the same depth.
+// Paint sits a hair above the ground so it never fights it for the same depth.
 constexpr float kPaintHeight = 0.01f;
-constexpr float kFloorHeight = 0.02f;
-// Door signs hang this far above the wall top, metres: high enough that the on-foot camera, about
-// 3.2 m up, passes under a sign at a doorway instead of through it.
-constexpr float kSignAboveWall = 1.1f;
+// Door signs hang on the wall over the door frame: centre this high, letters this tall (read
+// from 5 to 10 m), standing this far proud of the wall face.
+constexpr float kDoorSignHeight = 2.56f;
+constexpr float kDoorSignLetters = 0.3f;
+constexpr float kSignProud = 0.05f;
 
 eng::Object& paintPlane(eng::Engine& e, eng::Object& parent, std::string name, Vec2 min, Vec2 max, float y,
-                        eng::Color color) {
+                        eng::Color color, eng::Material material) {
   eng::Object& o = e.createObject(std::move(name), &parent);
   o.setPosition({(min.x + max.x) / 2, y, (min.y + max.y) / 2});
   auto& r = o.addComponent<eng::MeshRenderer>();
   r.shape = eng::MeshShape::Plane;
   r.size = {max.x - min.x, 1, max.y - min.y};
   r.color = color;
+  r.material = material;
   r.isStatic = true;
   r.castShadows = false;
   return o;
 }
 
-eng::Object& wall(eng::Engine& e, eng::Object& parent, std::string name, Vec2 from, Vec2 to, float height,
-                  eng::Color color) {
-  const float dx = to.x - from.x, dz = to.y - from.y;
+eng::Object& wall(eng::Engine& e, eng::Object& parent, const WallDef& w) {
+  const float dx = w.to.x - w.from.x, dz = w.to.y - w.from.y;
   const float length = std::sqrt(dx * dx + dz * dz);
   // Along z the box is the wall's length; the yaw turns it onto the segment.
-  eng::Object& o = makeStaticBox(e, &parent, std::move(name), {(from.x + to.x) / 2, height / 2, (from.y + to.y) / 2},
-                                 {kWallThickness, height, length + kWallThickness}, color);
+  eng::Object& o = makeStaticBox(e, &parent, w.name, {(w.from.x + w.to.x) / 2, w.height / 2, (w.from.y + w.to.y) / 2},
+                                 {kWallThickness, w.height, length + kWallThickness}, w.color);
   o.setRotation(eng::Quat::euler(0, std::atan2(dx, dz) * eng::kRadToDeg, 0));
+  o.getComponent<eng::MeshRenderer>()->material = w.material;
+  // A cap along the top, so a low wall reads as built rather than cut.
+  Kit(e).box(o, {0, w.height / 2 + 0.04f, 0}, {kWallThickness + 0.1f, 0.08f, length + kWallThickness + 0.1f},
+             eng::Color::rgb(236, 226, 206), eng::Material::Concrete);
   return o;
 }
 
 void block(eng::Engine& e, eng::Object& parent, const BlockDef& b) {
-  makeStaticBox(e, &parent, b.name, {b.at.x, b.at.y + b.size.y / 2, b.at.z}, b.size, b.color);
+  makeStaticBox(e, &parent, b.name, {b.at.x, b.at.y + b.size.y / 2, b.at.z}, b.size, b.color)
+      .getComponent<eng::MeshRenderer>()
+      ->material = b.material;
 }
 
 void sign(eng::Engine& e, eng::Object& parent, std::string name, const std::string& text, Vec3 at, float yaw,
@@ -63,44 +70,23 @@ void sign(eng::Engine& e, eng::Object& parent, std::string name, const std::stri
   auto& t = o.addComponent<eng::TextSign>();
   t.text = text;
   t.height = height;
+  t.background = eng::Color::rgb(31, 92, 95);
+  t.color = eng::Color::rgb(250, 246, 236);
 }
 
-// One side of a room from `a` to `b`, with the doors on it cut out.
-void side(eng::Engine& e, eng::Object& room, const RoomDef& r, char which, Vec2 a, Vec2 b) {
-  const float length = std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
-  std::vector<std::pair<float, float>> gaps;
-  for (const DoorDef& d : r.doors)
-    if (d.side == which) gaps.push_back({d.at - d.width / 2, d.at + d.width / 2});
-  std::sort(gaps.begin(), gaps.end());
-  const Vec2 dir{(b.x - a.x) / length, (b.y - a.y) / length};
-  auto point = [&](float t) { return Vec2{a.x + dir.x * t, a.y + dir.y * t}; };
-  float t = 0;
-  int piece = 0;
-  const std::string base = r.name + "_Wall" + char(std::toupper(which));
-  for (auto [g0, g1] : gaps) {
-    if (g0 > t + 0.05f) wall(e, room, base + std::to_string(piece++), point(t), point(g0), r.wallHeight, r.wall);
-    t = std::max(t, g1);
-  }
-  if (length > t + 0.05f) wall(e, room, base + std::to_string(piece), point(t), point(length), r.wallHeight, r.wall);
-}
+void room(Kit& kit, eng::Object& parent, const RoomDef& r, const CampusData& data) {
+  eng::Object& o = kit.engine.createObject(r.name, &parent);
+  static const std::vector<PieceDef> kNone;
+  auto found = data.dressing.rooms.find(r.name);
+  const std::vector<PieceDef>& pieces = found == data.dressing.rooms.end() ? kNone : found->second;
+  buildRoomShell(kit, o, r, data.rooms, pieces);
+  for (const BlockDef& b : r.furniture) block(kit.engine, o, b);
+  for (const PieceDef& p : pieces) buildPiece(kit, o, p);
 
-void room(eng::Engine& e, eng::Object& parent, const RoomDef& r) {
-  eng::Object& o = e.createObject(r.name, &parent);
-  paintPlane(e, o, r.name + "_Floor", r.min, r.max, kFloorHeight, r.floor);
-  // Sides run west to east and south to north, as the doors' `at` counts.
-  const Vec2 sw = r.min, se{r.max.x, r.min.y}, nw{r.min.x, r.max.y}, ne = r.max;
-  auto open = [&](char s) { return r.openSides.find(s) != std::string::npos; };
-  if (!open('s')) side(e, o, r, 's', sw, se);
-  if (!open('n')) side(e, o, r, 'n', nw, ne);
-  if (!open('w')) side(e, o, r, 'w', sw, nw);
-  if (!open('e')) side(e, o, r, 'e', se, ne);
-  for (const BlockDef& b : r.furniture) block(e, o, b);
-
-  // Facing south like the camera's view, so they can be read on the way in.
   const std::vector<RoomSign> signs = roomSigns(r);
   for (size_t n = 0; n < signs.size(); ++n)
-    sign(e, o, r.name + "_Sign" + (r.doors.empty() ? std::string() : std::to_string(n)), signs[n].text,
-         signs[n].at, 180, 0.55f);
+    sign(kit.engine, o, r.name + "_Sign" + (r.doors.empty() ? std::string() : std::to_string(n)), signs[n].text,
+         signs[n].at, signs[n].yaw, kDoorSignLetters);
 }
 
 }  // namespace
@@ -131,33 +117,37 @@ void giveSurfacesDefaultMaterials(eng::Object& node) {
 
 std::vector<RoomSign> roomSigns(const RoomDef& r) {
   std::vector<RoomSign> signs;
-  const float y = r.wallHeight + kSignAboveWall;
+  const float y = std::min(kDoorSignHeight, r.wallHeight - 0.3f);
+  const float off = kWallThickness / 2 + kSignProud;
   for (const DoorDef& d : r.doors) {
-    Vec3 at;
     switch (d.side) {
-      case 's': at = {r.min.x + d.at, y, r.min.y - 0.2f}; break;
-      case 'n': at = {r.min.x + d.at, y, r.max.y + 0.2f}; break;
-      case 'w': at = {r.min.x - 0.2f, y, r.min.y + d.at}; break;
-      default: at = {r.max.x + 0.2f, y, r.min.y + d.at}; break;
+      case 's': signs.push_back({{r.min.x + d.at, y, r.min.y - off}, r.label, 180}); break;
+      case 'n': signs.push_back({{r.min.x + d.at, y, r.max.y + off}, r.label, 0}); break;
+      case 'w': signs.push_back({{r.min.x - off, y, r.min.y + d.at}, r.label, 270}); break;
+      default: signs.push_back({{r.max.x + off, y, r.min.y + d.at}, r.label, 90}); break;
     }
-    signs.push_back({at, r.label});
   }
-  if (r.doors.empty()) signs.push_back({{(r.min.x + r.max.x) / 2, y, r.min.y - 0.2f}, r.label});
+  if (r.doors.empty()) signs.push_back({{(r.min.x + r.max.x) / 2, y, r.min.y - off}, r.label, 180});
   return signs;
 }
 
 eng::Object& buildCampusEnvironment(eng::Engine& e, const CampusData& data) {
+  Kit kit(e);
   eng::Object& env = e.createObject("Environment");
   eng::Object& sun = e.createObject("Sun", &env);
   sun.setRotation(eng::Quat::euler(50, -30, 0));
   sun.addComponent<eng::Light>();
 
   const float g = data.groundHalf;
-  makeStaticBox(e, &env, "Ground", {0, -0.25f, 0}, {2 * g, 0.5f, 2 * g}, data.ground);
-  for (const PaintDef& p : data.paint) paintPlane(e, env, p.name, p.min, p.max, kPaintHeight, p.color);
-  for (const WallDef& w : data.walls) wall(e, env, w.name, w.from, w.to, w.height, w.color);
-  for (const RoomDef& r : data.rooms) room(e, env, r);
+  makeStaticBox(e, &env, "Ground", {0, -0.25f, 0}, {2 * g, 0.5f, 2 * g}, data.ground)
+      .getComponent<eng::MeshRenderer>()
+      ->material = data.groundMaterial;
+  for (const PaintDef& p : data.paint) paintPlane(e, env, p.name, p.min, p.max, kPaintHeight, p.color, p.material);
+  for (const WallDef& w : data.walls) wall(e, env, w);
+  for (const RoomDef& r : data.rooms) room(kit, env, r, data);
   for (const BlockDef& b : data.blocks) block(e, env, b);
+  eng::Object& yard = e.createObject("Yard", &env);
+  for (const PieceDef& p : data.dressing.outdoors) buildPiece(kit, yard, p);
   for (const SignDef& s : data.signs) sign(e, env, s.name, s.text, s.at, s.yaw, s.height);
   giveSurfacesDefaultMaterials(env);
   return env;

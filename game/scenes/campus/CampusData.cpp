@@ -2,16 +2,18 @@
 //
 //   groundHalf   number  75        half width of the ground square (the outside beyond the fence)
 //   ground       colour  #6ea05a
+//   groundMaterial material "grass"
 //   defaultStart [x,z]   [0,0]     where the scene's default character waits
 //   schoolBag    [x,y,z] [0,0,0]   the bag that lies about in level 0 only
-//   walls        [{name, from:[x,z], to:[x,z], height 3, color #aa9682}]
-//   paint        [{name, min:[x,z], max:[x,z], color #969696}]           paths and marked areas
+//   walls        [{name, from:[x,z], to:[x,z], height 3, color #aa9682, material "brick"}]
+//   paint        [{name, min:[x,z], max:[x,z], color #969696, material "concrete"}]  paths and marked areas
 //   rooms        [{name, label (= name), min, max, floor #c8c8c8, wall #dcd2be, wallHeight 3,
+//                  floorMaterial "floor-tiles", wallMaterial "plaster",
 //                  open "" (sides without a wall: any of "nsew"),
 //                  doors [{side "s", at (= middle of the side), width 2.4}],
 //                  furniture [block]}]
 //   blocks       [block]   free-standing solids: {name, at:[x,z] or [x,y,z] (y = base height),
-//                          size:[w,h,d] 1,1,1, color #967a5a}
+//                          size:[w,h,d] 1,1,1, color #967a5a, material "plain"}
 //   signs        [{name, text, at:[x,y,z], yaw 180, height 0.6}]
 //   levels       exactly 20, index = level:
 //     label, start:[x,z], yaw 0, destination:[x,z]          (start and destination required)
@@ -22,6 +24,11 @@
 //     chaser     {name, at, speed 1.2}                        fails the level when it touches the player
 //     props      [{name, at:[x,y,z], size 0.4^3, color #f0f0f0, sphere false}]
 //     cutScene   {kind "two", at, yaw 0, caption "", seconds 3, item {prop}, knockDown false, other {look}}
+//   furnitureSets, roomFurniture, outdoors: the furniture and the yard, read by parseDressing()
+//                (CampusFurniture.cpp, where their keys are listed)
+//
+// A material is named as eng::materialByName() knows it ("plaster", "floor-tiles"); an unknown one is
+// reported and the default kept.
 //
 // Ranges (CampusData.h): positions -300..300 on every axis; groundHalf 10..300; sizes, heights and
 // widths above 0 and at most 100; speeds 0..10; yaws -360..360; cutScene.seconds 1..60. A number
@@ -165,6 +172,16 @@ class Reader {
     return eng::Color::rgb(int((bits >> 24) & 0xFF), int((bits >> 16) & 0xFF), int((bits >> 8) & 0xFF),
                            int(bits & 0xFF));
   }
+  eng::Material material(const eng::Json& o, const char* key, eng::Material fallback, const std::string& where) {
+    std::optional<eng::Json> v = find(o, key);
+    if (!v) return fallback;
+    std::optional<eng::Material> m = v->isString() ? eng::materialByName(v->asString()) : std::nullopt;
+    if (!m) {
+      warn(where + "." + key, "not a known material; \"" + std::string(eng::materialName(fallback)) + "\" used");
+      return fallback;
+    }
+    return *m;
+  }
   /// A size of three positive numbers; anything else is reported and `fallback` kept, since a
   /// flat or inverted box would give a wall nobody sees or a floor to fall through.
   eng::Vec3 size(const eng::Json& o, const char* key, eng::Vec3 fallback, const std::string& where) {
@@ -242,6 +259,7 @@ class Reader {
     b.at = vec3(o, "at", b.at, where, /*allowFlat=*/true);
     b.size = size(o, "size", b.size, where);
     b.color = color(o, "color", b.color, where);
+    b.material = material(o, "material", b.material, where);
     return b;
   }
   PropDef prop(const eng::Json& o, const std::string& where) {
@@ -273,6 +291,8 @@ class Reader {
     if (r.max.y < r.min.y) std::swap(r.max.y, r.min.y);
     r.floor = color(o, "floor", r.floor, where);
     r.wall = color(o, "wall", r.wall, where);
+    r.floorMaterial = material(o, "floorMaterial", r.floorMaterial, where);
+    r.wallMaterial = material(o, "wallMaterial", r.wallMaterial, where);
     r.wallHeight = positive(o, "wallHeight", r.wallHeight, where);
     r.openSides = str(o, "open", "", where);
     each(o, "doors", where + ".", [&](const eng::Json& d, const std::string& place) {
@@ -381,6 +401,7 @@ std::optional<CampusData> parseCampusData(std::string_view json, std::vector<std
   const std::string top = "campus";
   c.groundHalf = r.num(*doc, "groundHalf", c.groundHalf, top, kMinGroundHalf, kMaxGroundHalf);
   c.ground = r.color(*doc, "ground", c.ground, top);
+  c.groundMaterial = r.material(*doc, "groundMaterial", c.groundMaterial, top);
   c.defaultStart = r.vec2(*doc, "defaultStart", c.defaultStart, top);
   c.schoolBag = r.vec3(*doc, "schoolBag", c.schoolBag, top, true);
   r.each(*doc, "walls", "", [&](const eng::Json& o, const std::string& place) {
@@ -390,6 +411,7 @@ std::optional<CampusData> parseCampusData(std::string_view json, std::vector<std
     w.to = r.vec2(o, "to", w.to, place, true);
     w.height = r.positive(o, "height", w.height, place);
     w.color = r.color(o, "color", w.color, place);
+    w.material = r.material(o, "material", w.material, place);
     c.walls.push_back(w);
   });
   r.each(*doc, "paint", "", [&](const eng::Json& o, const std::string& place) {
@@ -398,6 +420,7 @@ std::optional<CampusData> parseCampusData(std::string_view json, std::vector<std
     p.min = r.vec2(o, "min", p.min, place, true);
     p.max = r.vec2(o, "max", p.max, place, true);
     p.color = r.color(o, "color", p.color, place);
+    p.material = r.material(o, "material", p.material, place);
     c.paint.push_back(p);
   });
   r.each(*doc, "rooms", "", [&](const eng::Json& o, const std::string& place) {
@@ -419,6 +442,9 @@ std::optional<CampusData> parseCampusData(std::string_view json, std::vector<std
     s.height = r.positive(o, "height", s.height, place);
     c.signs.push_back(s);
   });
+  std::vector<RoomArea> areas;
+  for (const RoomDef& room : c.rooms) areas.push_back({room.name, room.min, room.max});
+  c.dressing = parseDressing(*doc, areas, warnings);
   r.each(*doc, "levels", "", [&](const eng::Json& o, const std::string& place) { c.levels.push_back(r.level(o, place)); });
   // A point off the ground square cannot be walked to, so such a level could never be completed.
   const auto offGround = [&](eng::Vec2 p) { return std::abs(p.x) > c.groundHalf || std::abs(p.y) > c.groundHalf; };

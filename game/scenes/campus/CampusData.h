@@ -10,6 +10,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Visual.h"
+#include "game/scenes/campus/CampusFurniture.h"
 
 namespace game::campus {
 
@@ -47,6 +48,7 @@ struct BlockDef {
   eng::Vec3 at;
   eng::Vec3 size{1, 1, 1};
   eng::Color color = eng::Color::rgb(150, 120, 90);
+  eng::Material material = eng::Material::Plain;
 };
 
 /// A walled rectangle with a coloured floor, doors and a sign at each door.
@@ -57,6 +59,8 @@ struct RoomDef {
   eng::Vec2 min, max;
   eng::Color floor = eng::Color::rgb(200, 200, 200);
   eng::Color wall = eng::Color::rgb(220, 210, 190);
+  eng::Material floorMaterial = eng::Material::FloorTiles;
+  eng::Material wallMaterial = eng::Material::Plaster;
   float wallHeight = 3;
   /// Sides left without a wall (a neighbour's wall closes them), as in "ew".
   std::string openSides;
@@ -70,6 +74,7 @@ struct WallDef {
   eng::Vec2 from, to;
   float height = 3;
   eng::Color color = eng::Color::rgb(170, 150, 130);
+  eng::Material material = eng::Material::Brick;
 };
 
 /// A painted strip on the ground: a path or a marked area.
@@ -77,6 +82,7 @@ struct PaintDef {
   std::string name;
   eng::Vec2 min, max;
   eng::Color color = eng::Color::rgb(150, 150, 150);
+  eng::Material material = eng::Material::Concrete;
 };
 
 /// A free-standing sign.
@@ -167,6 +173,7 @@ struct CampusData {
   /// Half width of the ground square, metres.
   float groundHalf = 75;
   eng::Color ground = eng::Color::rgb(110, 160, 90);
+  eng::Material groundMaterial = eng::Material::Grass;
   eng::Vec2 defaultStart;
   eng::Vec3 schoolBag;
   std::vector<WallDef> walls;
@@ -175,6 +182,8 @@ struct CampusData {
   std::vector<BlockDef> blocks;
   std::vector<SignDef> signs;
   std::vector<LevelDef> levels;
+  /// Furniture sets, the rooms' furniture and the yard's pieces (CampusFurniture.h).
+  DressingDef dressing;
 };
 
 /// Reads the campus from JSON text. Bad content (a wrong type, a missing required key) gives a

@@ -130,6 +130,16 @@ void addCampusLife(eng::Engine& e, eng::Object& environment, const CampusData& d
   for (const RoomDef& r : data.rooms)
     for (const BlockDef& b : r.furniture)
       if (b.name == "AdmissionDesk") clerk(e, environment, b);
+  // The desk as the room's furniture places it (world footprint; a half turn keeps its size).
+  for (const auto& [room, pieces] : data.dressing.rooms)
+    for (const PieceDef& p : pieces)
+      if (p.name == "AdmissionDesk") {
+        BlockDef desk;
+        desk.name = p.name;
+        desk.at = p.at;
+        desk.size = p.size;
+        clerk(e, environment, desk);
+      }
 }
 
 }  // namespace game::campus

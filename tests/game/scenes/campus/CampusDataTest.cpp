@@ -219,8 +219,8 @@ TEST(CampusDataLoad, TheGamesCampusLoadsCleanlyWithEveryObjectivesPlaceSigned) {
     EXPECT_TRUE(d.x >= min.x && d.x <= max.x && d.y >= min.y && d.y <= max.y) << d.x << ", " << d.y;
   }
   // The exam papers lie in the staff room's locker.
-  const auto& staff = *std::find_if(data->rooms.begin(), data->rooms.end(), [](const auto& r) { return r.name == "StaffRoom"; });
-  EXPECT_TRUE(std::any_of(staff.furniture.begin(), staff.furniture.end(), [](const auto& b) { return b.name == "Locker"; }));
+  const auto& staff = data->dressing.rooms.at("StaffRoom");
+  EXPECT_TRUE(std::any_of(staff.begin(), staff.end(), [](const auto& b) { return b.name == "Locker"; }));
 }
 
 }  // namespace

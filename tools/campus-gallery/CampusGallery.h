@@ -1,0 +1,28 @@
+#pragma once
+// Pictures of the campus as a player first sees it: each room from just inside its door,
+// and each level's start through the game's own camera with its interface.
+#include <string>
+#include <vector>
+
+namespace tools {
+
+struct GalleryOptions {
+  /// Folder the pictures are written to (created if missing).
+  std::string outDir;
+  /// Rooms to take by name; empty takes every room.
+  std::vector<std::string> rooms;
+  /// Also one picture of each level's start.
+  bool levels = true;
+};
+
+struct GalleryShot {
+  std::string name;
+  std::string path;
+};
+
+/// Takes the pictures; false with `error` when the display, the campus or a level cannot be had.
+/// `shots` lists what was written, in order. `log` gets one line per picture.
+bool runGallery(const GalleryOptions& options, std::vector<GalleryShot>& shots, std::string& error,
+                std::vector<std::string>* log = nullptr);
+
+}  // namespace tools
