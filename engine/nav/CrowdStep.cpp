@@ -426,7 +426,9 @@ void CrowdStepper::settle(int begin, int end, Worker& w) {
 
 void CrowdStepper::step(float dt, const CrowdView& view, const CrowdLevelOfDetail& lod) {
   if (!crowd_) return;
-  const int threads = std::max(1, lod.threads);
+  // Never more threads than the machine has cores.
+  static const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+  const int threads = std::clamp(lod.threads, 1, cores);
   addWorkers(1);
   all_.resize(size_t(capacity_));
   const int n = crowd_->getActiveAgents(all_.data(), capacity_);

@@ -51,6 +51,13 @@ class CrowdStepper {
 
   /// Binds the stepper to `crowd` on `mesh` (again after either changes).
   void bind(dtCrowd* crowd, const dtNavMesh* mesh, int capacity);
+  /// A new agent took crowd slot `slot`: it owes no time and starts as near.
+  void forget(int slot) {
+    if (slot < 0 || size_t(slot) >= far_.size()) return;
+    far_[size_t(slot)] = 0;
+    owed_[size_t(slot)] = 0;
+    movedStep_[size_t(slot)] = 0;
+  }
   /// Moves the crowd's agents by `dt`.
   void step(float dt, const CrowdView& view, const CrowdLevelOfDetail& lod);
   /// Agents that got the full update / the cheap one / none in the last step.

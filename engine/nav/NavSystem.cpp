@@ -232,6 +232,7 @@ void NavSystem::Impl::applyParams(NavMeshAgent& a, bool force, float speedCap) {
   if (force) {
     Vec3 pos = a.object().position();
     a.crowdIndex_ = crowd->addAgent(&pos.x, &p);
+    stepper.forget(a.crowdIndex_);
   } else {
     crowd->updateAgentParameters(a.crowdIndex_, &p);
   }
