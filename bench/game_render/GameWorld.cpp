@@ -54,6 +54,10 @@ bool GameWorld::openDisplay(std::string& error) {
   settings.vsync = false;
   display = eng::Display::create(engine, settings, error);
   if (!display) return false;
+#if defined(__SANITIZE_ADDRESS__)
+  // As the game does in leak-checking builds: an unloaded GL driver's allocations are unattributable.
+  eng::Display::holdDriverUntilExit();
+#endif
   eng::UiSystem* u = ui;
   display->renderer()->setUiSource([u](int w, int h) { return u->buildDrawList(w, h); });
   return true;
