@@ -112,7 +112,14 @@ std::vector<scenario::GameRun> playThroughACollectorRestart(CollectorProcess& co
       if (reader.readAll(seen, error) && !seen.empty()) {
         stop(collector.pid, SIGKILL);
         killed = true;
-        std::this_thread::sleep_for(300ms);  // the game's uploads fail meanwhile and wait to be resent
+        // Dead until the game has queued more events (so it has tried, and failed, to send them),
+        // however slowly this machine runs the game; then a little longer for the attempt itself.
+        const fs::path queue = fs::path(dataDir) / sdk::analytics::Agent::kQueueFileName;
+        std::error_code ec;
+        const auto queuedAtKill = fs::file_size(queue, ec);
+        for (int i = 0; i < 1000 && !gameOver && fs::file_size(queue, ec) <= queuedAtKill; ++i)
+          std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(300ms);
         collector.start();
         return;
       }
