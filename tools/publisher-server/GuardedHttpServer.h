@@ -16,9 +16,12 @@ struct ServerLimits {
   /// Connections served at once; a slow client holds one for at most `requestSeconds`.
   int workers = 64;
   /// Longest wait for the next bytes of a request, seconds (an idle connection is closed after it).
-  double readSilenceSeconds = 1.0;
+  /// The game sends from its frame loop, so a frame that stalls (a first-run bake) delays the
+  /// bytes of a request it has already connected: under a second here cost it false
+  /// "No Internet Connection" alerts. The workers outnumber the slow clients this must outlast.
+  double readSilenceSeconds = 5.0;
   /// The request line and headers must have arrived this long after the connection was taken up.
-  double requestSeconds = 2.0;
+  double requestSeconds = 8.0;
   /// Longest wait for a client to take more of the answer, seconds.
   double writeSilenceSeconds = 2.0;
   /// The whole answer must have been taken this long after the connection was taken up.
