@@ -91,6 +91,7 @@ class SongSynth {
   bool open(const std::string& name, const std::vector<uint8_t>& midiFile, const MidiRenderSettings& settings,
             std::string& error) {
     midi_ = &midiFile;
+    cancel_ = settings.cancel;
     if (!std::ifstream(settings.soundFontPath)) {
       error = ("Music: soundfont " + settings.soundFontPath + " is missing (install timgm6mb-soundfont); " + name +
                " plays as silence");
@@ -127,6 +128,11 @@ class SongSynth {
       return;
     }
     for (size_t at = 0; at < frames; at += kBlockFrames) {
+      if (cancel_ && cancel_->load(std::memory_order_relaxed)) {
+        std::fill(left + at, left + frames, 0.0f);
+        std::fill(right + at, right + frames, 0.0f);
+        return;
+      }
       int n = int(std::min<size_t>(kBlockFrames, frames - at));
       fluid_synth_write_float(synth_.get(), n, left + at, 0, 1, right + at, 0, 1);
     }
@@ -152,6 +158,7 @@ class SongSynth {
   }
 
   const std::vector<uint8_t>* midi_ = nullptr;
+  const std::atomic<bool>* cancel_ = nullptr;
   FontPtr font_;
   std::unique_ptr<fluid_settings_t, SynthDeleter> settings_;
   std::unique_ptr<fluid_synth_t, SynthDeleter> synth_;
@@ -289,6 +296,7 @@ AudioClipPtr streamMidi(std::string name, const std::vector<uint8_t>& midiFile, 
   auto song = std::make_shared<StreamedSong>();
   song->name = name;
   song->settings = settings;
+  song->settings.cancel = nullptr;
   song->frames = clipFrames(lengthSeconds, settings);
   song->fade = fadeFrames(song->frames, settings);
 

@@ -2,6 +2,7 @@
 // Music rendered from MIDI through a General MIDI soundfont, into a clip or while it
 // plays: no audio driver is involved, so it renders the same with a device, the dummy
 // driver or none. Without the soundfont the clip is silence of the song's length.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ struct MidiRenderSettings {
   bool loop = false;
   /// Loudest sample after rendering, 0..1 (the clip is scaled to it).
   float peak = 0.7f;
+  /// When set and it turns true, rendering stops at once and the rest is silence (a process
+  /// quitting does not wait for music nobody will hear). Streamed voices never read it.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 /// Renders the Standard MIDI File `midiFile` to a stereo clip named `name`, `lengthSeconds`

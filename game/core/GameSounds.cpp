@@ -1,6 +1,8 @@
 #include "game/core/GameSounds.h"
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -59,6 +61,9 @@ struct RenderedMusic {
   double milliseconds = 0;
 };
 
+// Set when the process exits: the pending render's destructor would otherwise wait it out.
+std::atomic<bool> quitting{false};
+
 RenderedMusic renderScores(std::vector<Score> scores) {
   RenderedMusic out;
   auto start = std::chrono::steady_clock::now();
@@ -75,6 +80,7 @@ RenderedMusic renderScores(std::vector<Score> scores) {
     settings.loop = scoreLoops(sc.text);
     settings.tailSeconds = settings.loop ? 2.0 : kJingleRingSeconds;
     settings.peak = sc.peak;
+    settings.cancel = &quitting;
     // The looping themes are long and play on the one music source: they stream. A jingle is a
     // few seconds played as a one-shot, where opening a synthesizer would load the soundfont
     // at the very moment it should sound: it is rendered whole.
@@ -95,6 +101,7 @@ std::future<RenderedMusic>& pendingMusic() {
   static std::future<RenderedMusic> pending;
   return pending;
 }
+
 
 GameSounds makeGameSounds() {
   GameSounds s;
@@ -147,6 +154,8 @@ void startRenderingMusic() {
     sc.text = text.str();
   }
   pendingMusic() = std::async(std::launch::async, renderScores, std::move(scores));
+  // Registered after the future exists, so it runs before the future's destructor waits.
+  std::atexit([] { quitting = true; });
 }
 
 const GameSounds& gameSounds() {

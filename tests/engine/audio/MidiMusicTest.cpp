@@ -143,6 +143,13 @@ TEST(MidiMusicTest, WithoutTheSoundfontItIsSilenceAndOneLogLine) {
   AudioClipPtr junk = renderMidi("Junk", {'n', 'o', 't', ' ', 'm', 'i', 'd', 'i'}, 1.0, settings, error);
   EXPECT_NE(error, "");
   EXPECT_EQ(rms(*junk, 0, junk->samples.size()), 0);
+
+  // So is a render told to stop (the process quits).
+  const std::atomic<bool> stop{true};
+  settings.cancel = &stop;
+  AudioClipPtr stopped = renderMidi("Stopped", writeMidiFile(song), song.lengthSeconds(), settings, error);
+  EXPECT_NEAR(stopped->lengthSeconds(), song.lengthSeconds() + settings.tailSeconds, 0.01);
+  EXPECT_EQ(rms(*stopped, 0, stopped->samples.size()), 0);
 }
 
 }  // namespace
