@@ -66,16 +66,17 @@ std::unique_ptr<fluid_settings_t, SynthDeleter> synthSettings(int polyphony = kP
 
 /// The soundfont at `path`, loaded when nobody holds it yet; null when it cannot be read.
 FontPtr loadFont(const std::string& path) {
-  static std::mutex mutex;
-  static std::map<std::string, std::weak_ptr<const LoadedFont>> loaded;
-  std::lock_guard<std::mutex> lock(mutex);
-  if (FontPtr font = loaded[path].lock()) return font;
+  // Never destroyed: a render on a worker may still ask for a font while the process exits.
+  static auto* mutex = new std::mutex;
+  static auto* loaded = new std::map<std::string, std::weak_ptr<const LoadedFont>>;
+  std::lock_guard<std::mutex> lock(*mutex);
+  if (FontPtr font = (*loaded)[path].lock()) return font;
   auto font = std::make_shared<LoadedFont>();
   font->settings = synthSettings(1);  // it only loads the soundfont, it never plays
   font->owner.reset(new_fluid_synth(font->settings.get()));
   const int id = font->owner ? fluid_synth_sfload(font->owner.get(), path.c_str(), 0) : FLUID_FAILED;
   if (id == FLUID_FAILED || !(font->sfont = fluid_synth_get_sfont_by_id(font->owner.get(), id))) return nullptr;
-  loaded[path] = font;
+  (*loaded)[path] = font;
   return font;
 }
 
