@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "game/ui/gameplay/GTGamePlayUIManager.h"
 
 namespace {
 // Further than this between two frames, metres, the character was placed, not walked: the
@@ -35,7 +36,12 @@ void VEOrbitCamera::snapBehind() {
   placed_ = true;
 }
 
-void VEOrbitCamera::onEnable() { placed_ = false; }
+void VEOrbitCamera::onEnable() {
+  placed_ = false;
+  GTGamePlayUIManager::OnStartGame.add(this, &VEOrbitCamera::levelStarted);
+}
+
+void VEOrbitCamera::onDisable() { GTGamePlayUIManager::OnStartGame.remove(this, &VEOrbitCamera::levelStarted); }
 
 void VEOrbitCamera::place(eng::Vec3 h, float dt, bool snap) {
   eng::Object* anchor = object().parent();
@@ -60,7 +66,10 @@ void VEOrbitCamera::lateUpdate() {
   const bool placedNow = dt <= 0 ? h != lastHead_ || t->eulerAngles().y != lastYaw_
                                  : eng::distance(h, lastHead_) > kTeleport;
   lastYaw_ = t->eulerAngles().y;
-  if (!placed_ || placedNow) {
+  // The level's start may turn the character where it stands, which no distance test sees; the
+  // runner places it during the frame, so by now it stands where play begins.
+  if (!placed_ || placedNow || startPending_) {
+    startPending_ = false;
     snapBehind();
     return;
   }

@@ -13,6 +13,7 @@
 #include "game/hud/MissionHud.h"
 #include "game/hud/MissionTracker.h"
 #include "game/hud/TrailFade.h"
+#include "game/level/VEOrbitCamera.h"
 #include "game/level/VELevelParameters.h"
 #include "tests/game/bot/CampusFixture.h"
 
@@ -111,7 +112,12 @@ TEST_F(GuidanceOnCampus, ArrowTurnsToTheNextCornerOfTheWayNotStraightAtTheGoal) 
 }
 
 TEST_F(GuidanceOnCampus, EdgeMarkerShowsForAGoalBehindAndTheBeaconStandsOnIt) {
-  load(18);  // the store room lies behind the player at the start
+  load(18);
+  // Turned away from the store room, with the camera behind: the goal lies behind the view.
+  eng::Object* player = tracker().goal().mover;
+  ASSERT_TRUE(player && tracker().goal().goal);
+  player->setRotation(Quat::euler(0, yawTo(player->position(), tracker().goal().goal->position()) + 180, 0));
+  engine->findObjectOfType<VEOrbitCamera>()->snapBehind();
   engine->runFrames(10);
   auto* hud = engine->findObjectOfType<game::hud::MissionHud>();
   ASSERT_TRUE(hud);
