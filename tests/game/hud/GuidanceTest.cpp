@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Visual.h"
@@ -149,13 +150,26 @@ TEST_F(GuidanceOnCampus, PathMarkersFadeOutAsThePlayerPassesThemAndTheRestStay) 
   auto* fade = engine->findObjectOfType<game::hud::TrailFade>();
   ASSERT_TRUE(fade);
   EXPECT_EQ(fade->passedCount(), 0u) << "the whole trail shows at the start";
+  // Each chevron points on along the way: towards the next one, but where the path turns between them.
+  size_t along = 0;
+  const auto& markers = trail->children();
+  for (size_t i = 0; i + 1 < markers.size(); ++i) {
+    Vec3 ahead = markers[i + 1]->position() - markers[i]->position();
+    ahead.y = 0;
+    if (dot(markers[i]->forward(), ahead.normalized()) > 0.7f) ++along;
+  }
+  EXPECT_GE(along * 5, (markers.size() - 1) * 4) << along << " of " << markers.size() - 1;
   // Standing on the second marker passes the first two, not the ones ahead.
   eng::Object* second = trail->children()[1];
   tracker().goal().mover->setPosition({second->position().x, 0.1f, second->position().z});
   engine->runFrames(2);
   EXPECT_EQ(fade->passedCount(), 2u);
   engine->runFor(game::hud::TrailFade::kFadeSeconds + 0.2);
-  auto shown = [](eng::Object* m) { return m->getComponent<eng::MeshRenderer>()->enabled(); };
+  auto shown = [](eng::Object* m) {
+    const auto parts = m->getComponentsInChildren<eng::MeshRenderer>(true);
+    EXPECT_FALSE(parts.empty());
+    return std::any_of(parts.begin(), parts.end(), [](eng::MeshRenderer* r) { return r->enabled(); });
+  };
   EXPECT_FALSE(shown(trail->children()[0]));
   EXPECT_FALSE(shown(trail->children()[1]));
   EXPECT_TRUE(shown(trail->children()[2])) << "the way still to go keeps its markers";
