@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
-#include "game/ui/gameplay/GTGamePlayUIManager.h"
+#include "game/level/VELevelParameters.h"
 
 namespace {
 // Further than this between two frames, metres, the character was placed, not walked: the
@@ -38,10 +38,8 @@ void VEOrbitCamera::snapBehind() {
 
 void VEOrbitCamera::onEnable() {
   placed_ = false;
-  GTGamePlayUIManager::OnStartGame.add(this, &VEOrbitCamera::levelStarted);
+  levelSeen_ = VELevelParameters::instance;
 }
-
-void VEOrbitCamera::onDisable() { GTGamePlayUIManager::OnStartGame.remove(this, &VEOrbitCamera::levelStarted); }
 
 void VEOrbitCamera::place(eng::Vec3 h, float dt, bool snap) {
   eng::Object* anchor = object().parent();
@@ -66,10 +64,11 @@ void VEOrbitCamera::lateUpdate() {
   const bool placedNow = dt <= 0 ? h != lastHead_ || t->eulerAngles().y != lastYaw_
                                  : eng::distance(h, lastHead_) > kTeleport;
   lastYaw_ = t->eulerAngles().y;
-  // The level's start may turn the character where it stands, which no distance test sees; the
-  // runner places it during the frame, so by now it stands where play begins.
-  if (!placed_ || placedNow || startPending_) {
-    startPending_ = false;
+  // A level starting (its descriptor comes up) may turn the character where it stands, which no
+  // distance test sees; the runner places it in the same frame, so by now it stands where play begins.
+  const bool levelStarted = VELevelParameters::instance.get() != levelSeen_.get();
+  levelSeen_ = VELevelParameters::instance;
+  if (!placed_ || placedNow || levelStarted) {
     snapBehind();
     return;
   }

@@ -13,6 +13,8 @@
 #include "engine/physics/Physics.h"
 #include "game/level/CameraBoom.h"
 
+class VELevelParameters;
+
 class VEOrbitCamera : public eng::Component {
  public:
   /// The character to follow.
@@ -44,16 +46,14 @@ class VEOrbitCamera : public eng::Component {
   void snapBehind();
 
   void onEnable() override;
-  void onDisable() override;
   void lateUpdate() override;
 
  private:
   eng::Vec3 head() const;
   void place(eng::Vec3 head, float dt, bool snap);
-  void levelStarted() { startPending_ = true; }
 
   bool placed_ = false;
-  bool startPending_ = false;
+  eng::Ref<VELevelParameters> levelSeen_;
   float yaw_ = 0;
   float pitch_ = 0;
   float sinceLook_ = 1e9f;
