@@ -43,18 +43,44 @@ run_game() {
   echo $(((end - start) / 1000000))
 }
 
-# peak_kb WORK NAME OPTION... : maximum resident set size, kilobytes, of one run.
-peak_kb() {
+# peak_of WORK NAME COMMAND... : maximum resident set size, kilobytes, of one run of COMMAND.
+peak_of() {
   local work=$1 name=$2
   shift 2
-  rm -rf "$work/data-$name"
-  if ! /usr/bin/time -v -o "$work/$name.time" "$@" --quiet --data-dir "$work/data-$name" \
-      >"$work/$name.out" 2>"$work/$name.err"; then
-    echo "measure.sh: $name: the game failed:" >&2
+  if ! /usr/bin/time -v -o "$work/$name.time" "$@" >"$work/$name.out" 2>"$work/$name.err"; then
+    echo "measure.sh: $name: $1 failed:" >&2
     cat "$work/$name.err" >&2
     return 1
   fi
   awk -F': *' '/Maximum resident set size/ { print $2 }' "$work/$name.time"
+}
+
+# peak_kb WORK NAME OPTION... : the same for one run of the game on a fresh data folder.
+peak_kb() {
+  local work=$1 name=$2
+  shift 2
+  rm -rf "$work/data-$name"
+  peak_of "$work" "$name" "$@" --quiet --data-dir "$work/data-$name"
+}
+
+# measure_bare RESULTS WORK BARE [RENDER_OPTION]: appends the bare window's peak memory and the GL
+# renderers of it and of the game's windowed level run to RESULTS. With --offscreen it renders
+# through SDL's off-screen driver, as the game does.
+measure_bare() {
+  local results=$1 work=$2 bare=$3 render=$4 peak renderer game_renderer
+  if [ "$render" = "--offscreen" ]; then
+    peak=$(SDL_VIDEODRIVER=offscreen peak_of "$work" bare "$bare") || return 1
+  else
+    peak=$(peak_of "$work" bare "$bare") || return 1
+  fi
+  renderer=$(head -n 1 "$work/bare.out")
+  # The game's log line "Display: DRIVER / GL_RENDERER, WxH".
+  game_renderer=$(cat "$work/data-windowed-level"/*.log 2>/dev/null | sed -n 's|.*Display: [^/]*/ \(.*\), [0-9]*x[0-9]*$|\1|p' | head -n 1)
+  {
+    echo "windowed.bare_kb $peak"
+    echo "windowed.bare_renderer ${renderer// /_}"
+    [ -n "$game_renderer" ] && echo "windowed.game_renderer ${game_renderer// /_}"
+  } >>"$results"
 }
 
 # measure_mode MODE RESULTS RUNS GAME BASE WORK [RENDER_OPTION]: appends MODE's figures to RESULTS.
@@ -103,25 +129,34 @@ print_table() {
     function row(label, key, baseKey, divisor, unit, target,   value, baseline, ratio, limit, verdict) {
       limit = target == "" ? "-" : "< " target
       if (!(key in v)) {
-        printf "%-48s %13s %9s %13s %6s  %s\n", label, "-", limit, "-", "-", "not measured"
+        printf "%-50s %13s %9s %13s %6s  %s\n", label, "-", limit, "-", "-", "not measured"
         return
       }
       value = v[key] / divisor
       baseline = v[baseKey] / divisor
       ratio = baseline > 0 ? sprintf("%.1f", value / baseline) : "-"
       verdict = target == "" ? "" : value < target + 0 ? "within" : "OVER"
-      printf "%-48s %9.1f %-3s %9s %9.1f %-3s %6s  %s\n", label, value, unit, limit, baseline, unit, ratio, verdict
+      printf "%-50s %9.1f %-3s %9s %9.1f %-3s %6s  %s\n", label, value, unit, limit, baseline, unit, ratio, verdict
     }
     END {
       printf "%s: launch to first frame is the median of %d runs; peak memory is one run through a level\n\n", version, runs
-      printf "%-48s %13s %9s %13s %6s  %s\n", "measure", "figure", "target", "baseline", "ratio", "verdict"
+      printf "%-50s %13s %9s %13s %6s  %s\n", "measure", "figure", "target", "baseline", "ratio", "verdict"
       row("headless: launch to first frame", "headless.first_ms", "headless.version_ms", 1, "ms", 100)
       row("headless: peak memory through a level", "headless.peak_kb", "headless.version_kb", 1024, "MB", 60)
       row("headless: peak memory at the first frame", "headless.first_kb", "headless.version_kb", 1024, "MB", "")
       row(windowed ": launch to first frame", "windowed.first_ms", "windowed.version_ms", 1, "ms", 500)
       row(windowed ": peak memory through a level", "windowed.peak_kb", "windowed.version_kb", 1024, "MB", 150)
       row(windowed ": peak memory at the first frame", "windowed.first_kb", "windowed.version_kb", 1024, "MB", "")
-      printf "\nbaseline: the same executable with --version (the process starts, the game does not);\n"
-      printf "launch to first frame is process start to exit, quitting after the first frame included.\n"
+      row(windowed ": bare SDL window with GL context", "windowed.bare_kb", "windowed.version_kb", 1024, "MB", "")
+      if (("windowed.peak_kb" in v) && ("windowed.bare_kb" in v)) v["windowed.above_kb"] = v["windowed.peak_kb"] - v["windowed.bare_kb"]
+      row(windowed ": peak memory above the bare window", "windowed.above_kb", "windowed.bare_kb", 1024, "MB", 50)
+      printf "\nbaseline: the same executable with --version (the process starts, the game does not),\n"
+      printf "for the last row the bare window; launch to first frame is process start to exit,\n"
+      printf "quitting after the first frame included.\n"
+      if ("windowed.bare_renderer" in v) {
+        r = v["windowed.bare_renderer"]; gsub("_", " ", r)
+        g = ("windowed.game_renderer" in v) ? v["windowed.game_renderer"] : "not found in its log"; gsub("_", " ", g)
+        printf "GL renderer of the bare window: %s; of the game: %s\n", r, g
+      }
     }' "$results"
 }

@@ -3,13 +3,15 @@
 #
 #   bench/startup/measure.sh [BUILD_DIR] [RUNS]
 #
-# BUILD_DIR (default: build) must hold app/school-missions and
-# tools/publisher-server/publisher-server (ninja -C BUILD_DIR school-missions publisher-server).
+# BUILD_DIR (default: build) must hold app/school-missions, tools/publisher-server/publisher-server
+# and bench/startup/bench-startup-bare-window
+# (ninja -C BUILD_DIR school-missions publisher-server bench-startup-bare-window).
 # Launch to first frame: the process's wall time for the script `frames 1` + `quit`, the
 # median of RUNS runs (default 5), each on a fresh data folder; the baseline is the same
 # executable with --version, which starts the process but not the game. Peak memory: the
 # maximum resident set size (/usr/bin/time -v) of one run through a level (splash, menus,
-# level 1, a few seconds of play), against the peak of --version.
+# level 1, a few seconds of play), against the peak of --version; the windowed one also against
+# a bare SDL window with the game's GL context, run under the same X server and environment.
 # The windowed figures come from a real window on a virtual X server (xvfb-run), or from
 # --offscreen rendering when xvfb-run is missing.
 # The local publisher server answers the game on 127.0.0.1, so no connection-lost alert
@@ -22,10 +24,11 @@ root=$(cd "$here/../.." && pwd)
 # ---- inside the virtual X server (the script runs itself again under xvfb-run)
 if [ "${1:-}" = "--windowed-part" ]; then
   shift
-  results=$1 runs=$2 game=$3 base=$4 work=$5
+  results=$1 runs=$2 game=$3 base=$4 work=$5 bare=$6
   # shellcheck source=bench/startup/measure-lib.sh
   source "$here/measure-lib.sh"
-  measure_mode windowed "$results" "$runs" "$game" "$base" "$work" ""
+  measure_mode windowed "$results" "$runs" "$game" "$base" "$work" "" || exit 1
+  measure_bare "$results" "$work" "$bare" ""
   exit
 fi
 
@@ -33,10 +36,11 @@ build=${1:-$root/build}
 runs=${2:-5}
 game=$build/app/school-missions
 server=$build/tools/publisher-server/publisher-server
+bare=$build/bench/startup/bench-startup-bare-window
 case $runs in '' | *[!0-9]* | 0) echo "measure.sh: RUNS must be a positive whole number, not '$runs'" >&2; exit 2 ;; esac
-for f in "$game" "$server"; do
+for f in "$game" "$server" "$bare"; do
   if [ ! -x "$f" ]; then
-    echo "measure.sh: $f is missing; build it: ninja -C $build school-missions publisher-server" >&2
+    echo "measure.sh: $f is missing; build it: ninja -C $build school-missions publisher-server bench-startup-bare-window" >&2
     exit 2
   fi
 done
@@ -76,11 +80,15 @@ measure_mode headless "$results" "$runs" "$game" "$base" "$work" "--headless" ||
 if command -v xvfb-run >/dev/null; then
   windowed="windowed (Xvfb)"
   # A screen larger than the window, so the window is never clipped; -a picks a free display.
-  xvfb-run -a -s "-screen 0 1600x900x24" "$0" --windowed-part "$results" "$runs" "$game" "$base" "$work" || status=1
+  xvfb-run -a -s "-screen 0 1600x900x24" "$0" --windowed-part "$results" "$runs" "$game" "$base" "$work" "$bare" || status=1
 else
   windowed="off-screen"
   echo "measure.sh: xvfb-run is missing (Debian package xvfb); measuring --offscreen instead" >&2
-  measure_mode windowed "$results" "$runs" "$game" "$base" "$work" "--offscreen" || status=1
+  if measure_mode windowed "$results" "$runs" "$game" "$base" "$work" "--offscreen"; then
+    measure_bare "$results" "$work" "$bare" "--offscreen" || status=1
+  else
+    status=1
+  fi
 fi
 
 print_table "$results" "$runs" "$windowed" "$("$game" --version)"

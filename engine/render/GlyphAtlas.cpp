@@ -1,7 +1,9 @@
 #include "engine/render/GlyphAtlas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "engine/render/Font.h"
 
@@ -43,11 +45,23 @@ void GlyphAtlas::build(const Font& font, float baseEmPixels, int padding) {
   for (uint32_t cp : atlasCodepoints()) {
     int g = font.glyphIndex(cp);
     if (g == 0 && cp != 0xFFFD) continue;
-    Pending p{cp, {}, font.distanceField(g, scale_, padding)};
+    Pending p{cp, {}, {}};
     p.glyph.glyph = g;
     p.glyph.advance = float(font.advance(g)) * scale_;
     pending.push_back(std::move(p));
   }
+  // Exact distance fields cost about a millisecond a glyph, and the window stays blank until
+  // the atlases are done: the glyphs are independent, so they share the processor's cores.
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < pending.size();)
+      pending[i].bitmap = font.distanceField(pending[i].glyph.glyph, scale_, padding);
+  };
+  const unsigned helpers = std::min(std::max(std::thread::hardware_concurrency(), 1u), 8u) - 1;
+  std::vector<std::thread> threads;
+  for (unsigned t = 0; t < helpers; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
 
   // Shelf packing, tallest first, into a fixed width; the height grows to fit.
   width_ = 512;

@@ -9,22 +9,47 @@
 
 namespace game::hud {
 
+namespace {
+// A swell running along the markers still ahead, towards the goal, so even a still frame of the
+// trail says which way it leads: its speed in markers per second and how much it grows one.
+constexpr float kSwellMarkersPerSecond = 6, kSwellGrowth = 0.22f;
+// Markers between two swells.
+constexpr float kSwellGap = 9;
+
+void setShown(eng::Object& marker, bool shown) {
+  for (eng::MeshRenderer* r : marker.getComponentsInChildren<eng::MeshRenderer>(true)) r->setEnabled(shown);
+}
+}  // namespace
+
+void TrailFade::showMarkers(bool show) {
+  VELevelParameters* level = VELevelParameters::instance.get();
+  if (!level) return;
+  for (const eng::Ref<eng::Object>* r : {&level->_playerFootpoints, &level->_carFootpoints})
+    if (eng::Object* trail = r->get())
+      for (eng::Object* m : trail->children()) m->setActive(show);
+}
+
 void TrailFade::lateUpdate() {
+  // Put away rather than faded while a scene has the screen, so they come back as they were.
+  if (const bool hide = sceneHasTheScreen(engine()); hide != hidden_) {
+    hidden_ = hide;
+    showMarkers(!hide);
+  }
   const float dt = engine().time().deltaTime;
   for (auto it = fading_.begin(); it != fading_.end();) {
     eng::Object* m = it->marker.get();
-    eng::MeshRenderer* r = m ? m->getComponent<eng::MeshRenderer>() : nullptr;
-    if (!r) {
+    if (!m) {
       it = fading_.erase(it);
       continue;
     }
     it->age += dt;
     const float left = 1 - eng::clamp01(it->age / kFadeSeconds);
-    // See-through while it goes, and a little smaller, then out of the way for good.
-    r->unlit = true;
-    r->color.a = left;
+    // Shrinking into the ground as it goes, then out of the way for good.
+    const float s = left * left * (3 - 2 * left);
+    m->setLocalScale({s, s, s});
     if (left <= 0) {
-      r->setEnabled(false);
+      setShown(*m, false);
+      m->setLocalScale(eng::Vec3::one());
       it = fading_.erase(it);
     } else {
       ++it;
@@ -52,6 +77,16 @@ void TrailFade::lateUpdate() {
     if (std::hypot(p.x - at.x, p.z - at.z) < reach) reached = i + 1;
   }
   for (; passed_ < reached; ++passed_) fading_.push_back({markers[passed_], 0});
+
+  const float head = float(engine().time().time) * kSwellMarkersPerSecond;
+  for (size_t i = passed_; i < markers.size(); ++i) {
+    // Distance behind the swell's crest, in markers, folded into one gap.
+    const float behind = std::fmod(head - float(i - passed_), kSwellGap);
+    const float d = std::fabs(behind < 0 ? behind + kSwellGap : behind);
+    const float bump = d < 1.5f ? 0.5f + 0.5f * std::cos(d / 1.5f * eng::kPi) : 0;
+    const float s = 1 + kSwellGrowth * bump;
+    markers[i]->setLocalScale({s, 1, s});
+  }
 }
 
 }  // namespace game::hud

@@ -53,7 +53,32 @@ Viewpoint roomView(const game::campus::RoomDef& r) {
   }
 }
 
+struct YardView {
+  const char* name;
+  Viewpoint eye;
+  float pitch;
+};
+
+// Places in the yard a player walks past, each seen at head height from a few metres off.
+constexpr YardView kYardViews[] = {
+    {"Gate", {{-1.5f, 1.9f, -47.5f}, 215}, 8},
+    {"FrontBeds", {{10, 1.9f, -45.5f}, 40}, 14},
+    {"SportsGround", {{10, 2.2f, -3.5f}, 180}, 10},
+    {"CarPark", {{20, 2.0f, -42.5f}, 120}, 12},
+    {"Library", {{0, 1.9f, 27}, 0}, 6},
+};
+
+bool wanted(const std::vector<std::string>& names, const std::string& name, bool everything) {
+  return everything || std::find(names.begin(), names.end(), name) != names.end();
+}
+
 }  // namespace
+
+std::vector<std::string> yardViewNames() {
+  std::vector<std::string> names;
+  for (const YardView& v : kYardViews) names.push_back(v.name);
+  return names;
+}
 
 bool runGallery(const GalleryOptions& options, std::vector<GalleryShot>& shots, std::string& error,
                 std::vector<std::string>* log) {
@@ -66,6 +91,13 @@ bool runGallery(const GalleryOptions& options, std::vector<GalleryShot>& shots, 
       error = "no room " + name;
       return false;
     }
+  const std::vector<std::string> yards = yardViewNames();
+  for (const std::string& name : options.yards)
+    if (std::find(yards.begin(), yards.end(), name) == yards.end()) {
+      error = "no yard view " + name;
+      return false;
+    }
+  const bool everything = options.rooms.empty() && options.yards.empty();
   std::error_code ec;
   std::filesystem::create_directories(options.outDir, ec);
   if (ec) {
@@ -121,12 +153,17 @@ bool runGallery(const GalleryOptions& options, std::vector<GalleryShot>& shots, 
   camera.depth = 50;
   camera.fieldOfView = kFieldOfView;
   for (const auto& r : data->rooms) {
-    if (!options.rooms.empty() && std::find(options.rooms.begin(), options.rooms.end(), r.name) == options.rooms.end())
-      continue;
+    if (!wanted(options.rooms, r.name, everything)) continue;
     const Viewpoint v = roomView(r);
     cam.setPosition(v.at);
     cam.setRotation(eng::Quat::euler(kPitch, v.yaw, 0));
     if (!shoot("room-" + r.name)) return false;
+  }
+  for (const YardView& y : kYardViews) {
+    if (!wanted(options.yards, y.name, everything)) continue;
+    cam.setPosition(y.eye.at);
+    cam.setRotation(eng::Quat::euler(y.pitch, y.eye.yaw, 0));
+    if (!shoot(std::string("yard-") + y.name)) return false;
   }
   world.engine.destroy(cam);
   world.frame();

@@ -1,4 +1,4 @@
-// campus-gallery [--out DIR] [--rooms NAME,NAME] [--no-levels]
+// campus-gallery [--out DIR] [--rooms NAME,NAME] [--yards NAME,NAME] [--no-levels]
 //
 // Writes one off-screen picture per room of the campus (from just inside its door) and one
 // per level start (the game's camera and interface) into DIR, build/gallery by default.
@@ -14,14 +14,15 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--out") && i + 1 < argc) {
       options.outDir = argv[++i];
-    } else if (!std::strcmp(argv[i], "--rooms") && i + 1 < argc) {
+    } else if ((!std::strcmp(argv[i], "--rooms") || !std::strcmp(argv[i], "--yards")) && i + 1 < argc) {
+      auto& names = argv[i][2] == 'r' ? options.rooms : options.yards;
       std::stringstream list(argv[++i]);
       for (std::string name; std::getline(list, name, ',');)
-        if (!name.empty()) options.rooms.push_back(name);
+        if (!name.empty()) names.push_back(name);
     } else if (!std::strcmp(argv[i], "--no-levels")) {
       options.levels = false;
     } else {
-      std::fprintf(stderr, "usage: campus-gallery [--out DIR] [--rooms NAME,NAME] [--no-levels]\n");
+      std::fprintf(stderr, "usage: campus-gallery [--out DIR] [--rooms NAME,NAME] [--yards NAME,NAME] [--no-levels]\n");
       return 2;
     }
   }

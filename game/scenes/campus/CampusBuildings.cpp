@@ -29,6 +29,9 @@ constexpr float kFloorHeight = 0.02f;
 // Brick at the foot of outside walls, metres.
 constexpr float kPlinth = 0.55f;
 constexpr float kWindowWidth = 1.4f, kWindowSill = 0.95f;
+// Inside, the painted dado's height; outside, the colour band's height and its centre below the wall top.
+constexpr float kDado = 1.0f;
+constexpr float kBandHeight = 0.26f, kBandDrop = 0.3f;
 // A window every this many metres along a wall that faces the yard.
 constexpr float kWindowPitch = 3.2f;
 // Wall pieces shorter than this are corners left between doors: no windows, no trims.
@@ -142,6 +145,8 @@ class Shell {
     // Inside: the skirting and a painted band along the top.
     k_.box(o, {in * (T / 2 + 0.015f), y0 + 0.07f, 0}, {0.03f, 0.14f, length - T}, shade(r_.wall, -0.45f), Material::Wood, false);
     k_.box(o, {in * (T / 2 + 0.005f), h / 2 - 0.14f, 0}, {0.01f, 0.22f, length - T}, kTeal, Material::PaintedWall, false);
+    // A painted dado takes the scuffs of a school day and, in shade, keeps a wall from reading as bare grey.
+    if (r_.dado) k_.box(o, {in * (T / 2 + 0.006f), y0 + kDado / 2, 0}, {0.012f, kDado, length - T}, *r_.dado, Material::PaintedWall, false);
     // On top, a coping that overhangs both faces: the block's roof edge.
     k_.box(o, {0, h / 2 + 0.06f, 0}, {T + 0.16f, 0.12f, length + T + 0.1f}, kTeal, Material::PaintedWall);
 
@@ -168,6 +173,9 @@ class Shell {
     k_.box(o, {out * (T / 2 + 0.02f), y0 + kPlinth / 2, z((r0 + r1) / 2)}, {0.04f, kPlinth, len + (r1 >= t1 - 1e-3f ? T / 2 : 0)},
            kTerracotta, Material::Brick);
     k_.box(o, {out * (T / 2 + 0.04f), y0 + kPlinth, z((r0 + r1) / 2)}, {0.06f, 0.05f, len}, kSill, Material::Concrete);
+    // The block's colour band under the roof edge: blocks are told apart by it across the yard.
+    k_.box(o, {out * (T / 2 + 0.015f), h / 2 - kBandDrop, z((r0 + r1) / 2)}, {0.03f, kBandHeight, len}, r_.trim,
+           Material::PaintedWall, false);
     const int windows = int((len - 0.8f) / kWindowPitch) + (len >= kWindowWidth + 1.0f ? 1 : 0);
     const int count = std::min(windows, int(len / kWindowPitch) + 1);
     for (int i = 0; i < count; ++i) {

@@ -9,6 +9,8 @@
 //   paint        [{name, min:[x,z], max:[x,z], color #969696, material "concrete"}]  paths and marked areas
 //   rooms        [{name, label (= name), min, max, floor #c8c8c8, wall #dcd2be, wallHeight 3,
 //                  floorMaterial "floor-tiles", wallMaterial "plaster",
+//                  trim #1f5c5f (the painted band outside under the roof edge),
+//                  dado (none: paint on the lower metre of the walls inside),
 //                  open "" (sides without a wall: any of "nsew"),
 //                  doors [{side "s", at (= middle of the side), width 2.4}],
 //                  furniture [block]}]
@@ -293,6 +295,8 @@ class Reader {
     r.wall = color(o, "wall", r.wall, where);
     r.floorMaterial = material(o, "floorMaterial", r.floorMaterial, where);
     r.wallMaterial = material(o, "wallMaterial", r.wallMaterial, where);
+    r.trim = color(o, "trim", r.trim, where);
+    if (find(o, "dado")) r.dado = color(o, "dado", r.wall, where);
     r.wallHeight = positive(o, "wallHeight", r.wallHeight, where);
     r.openSides = str(o, "open", "", where);
     each(o, "doors", where + ".", [&](const eng::Json& d, const std::string& place) {

@@ -61,6 +61,10 @@ struct RoomDef {
   eng::Color wall = eng::Color::rgb(220, 210, 190);
   eng::Material floorMaterial = eng::Material::FloorTiles;
   eng::Material wallMaterial = eng::Material::Plaster;
+  /// The painted band under the roof edge outside, where the block faces the yard.
+  eng::Color trim = eng::Color::rgb(31, 92, 95);
+  /// Paint on the lower metre of the walls inside; none leaves them plain.
+  std::optional<eng::Color> dado;
   float wallHeight = 3;
   /// Sides left without a wall (a neighbour's wall closes them), as in "ew".
   std::string openSides;

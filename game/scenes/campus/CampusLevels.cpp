@@ -20,6 +20,8 @@
 #include "game/level/VEPlayerTriggerHandler.h"
 #include "game/level/smoothFollowPosition.h"
 #include "game/hud/ChaseOpening.h"
+#include "game/hud/HudArt.h"
+#include "game/scenes/campus/CampusKit.h"
 #include "game/scenes/campus/CampusBuilder.h"
 #include "game/scenes/campus/CampusCast.h"
 #include "game/scenes/campus/CampusLife.h"
@@ -73,6 +75,26 @@ void separateLabelFromSigns(eng::Object& destination, const std::string& label,
     raiseTo = std::max(raiseTo, s.at.y - at.y + kLabelOverSign);
   }
   if (raiseTo > labelSign->localPosition().y) labelSign->setLocalPosition({0, raiseTo, 0});
+}
+
+// A goal's trigger drawn as a pad on the ground, a rim round a face with a bright centre: seen
+// from the camera behind the character it reads as the place to stand, where a standing
+// cylinder read as an obstacle. The beacon's light and ripples stand on it while it is the goal.
+void dressGoalPad(eng::Object& marker, Color face) {
+  face.a = 1;
+  auto* body = marker.getComponent<eng::MeshRenderer>();
+  if (!body) return;
+  const float d = std::min(body->size.x, body->size.z) * 0.95f;
+  auto disc = [&](eng::MeshRenderer& r, float diameter, float height, Color c) {
+    r.shape = eng::MeshShape::Cylinder;
+    r.size = {diameter, height, diameter};
+    r.offset = {0, height / 2, 0};
+    r.color = c;
+    r.castShadows = false;
+  };
+  disc(*body, d, 0.05f, campus::shade(face, -0.35f));
+  disc(marker.addComponent<eng::MeshRenderer>(), d - 0.3f, 0.07f, face);
+  disc(marker.addComponent<eng::MeshRenderer>(), d * 0.35f, 0.09f, campus::shade(face, 0.55f));
 }
 
 CharacterLook toLook(const campus::LookDef& l) { return {l.shirt, l.legs, l.feminine}; }
@@ -129,6 +151,7 @@ BuiltLevel buildLevel(eng::Engine& e, eng::Object& allLevels, GTGamePlayManager&
   LevelObject& l = built.object;
   l = makeLevelObject(e, allLevels, index, ground(def.start), def.yaw, ground(def.destination), def.label);
   separateLabelFromSigns(*l.destination, def.label, roomSigns);
+  dressGoalPad(*l.destination, hud::kGoalGold);
   eng::Object& root = *l.root;
   VELevelParameters& params = *l.params;
 
@@ -155,7 +178,7 @@ BuiltLevel buildLevel(eng::Engine& e, eng::Object& allLevels, GTGamePlayManager&
 
   // The way on foot leads to the car when there is one, else to the destination.
   const Vec3 firstGoal = def.car ? ground(def.car->carPoint) : ground(def.destination);
-  eng::Object& foot = makeTrail(e, root, "PlayerFootpoints", ground(def.start), firstGoal, Color::rgb(255, 230, 60));
+  eng::Object& foot = makeTrail(e, root, "PlayerFootpoints", ground(def.start), firstGoal, hud::kGoalGold);
   params._playerFootpoints = foot;
 
   if (def.car) {
@@ -168,6 +191,7 @@ BuiltLevel buildLevel(eng::Engine& e, eng::Object& allLevels, GTGamePlayManager&
     car.addComponent<VECarWheels>();
     eng::Object& carPoint = makeTriggerMarker(e, &root, "CarPoint", GTConstants::kTagCarPoint, ground(c.carPoint),
                                               {2, 2, 2}, Color::rgb(240, 200, 40, 120));
+    dressGoalPad(carPoint, hud::kGoalGold);
     params._carPos = carPoint;
     built.carPoint = &carPoint;
     if (VEPlayerTriggerHandler* h = character->getComponent<VEPlayerTriggerHandler>(); h && character != &defaultPlayer)
@@ -176,6 +200,7 @@ BuiltLevel buildLevel(eng::Engine& e, eng::Object& allLevels, GTGamePlayManager&
     if (c.playerPoint) {
       eng::Object& playerPoint = makeTriggerMarker(e, &root, "PlayerPoint", GTConstants::kTagPlayerPoint,
                                                    ground(*c.playerPoint), {3, 2, 3}, Color::rgb(60, 160, 255, 120));
+      dressGoalPad(playerPoint, Color::rgb(60, 160, 255));
       params._playerPoint = playerPoint;
       car.getComponent<VECarTriggerHandler>()->playerPoint = playerPoint;
       driveTo = ground(*c.playerPoint);

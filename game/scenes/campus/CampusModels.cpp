@@ -704,18 +704,40 @@ void lawn(Kit& k, Object& o, const PieceDef& p) {
     k.part(o, MeshShape::Plane, {-s.x / 2 + 2.4f + 4.8f * float(i) + 0.15f, 0.017f, 0}, {4.8f, 1, s.z - 0.3f}, shade(p.color, 0.06f), p.material, false);
 }
 
+// A raised bed: a brick kerb with a stone cap round dark soil, planted with clumps of leaves
+// in staggered rows, each clump flowering in one colour, as a gardener plants them.
 void flowerBed(Kit& k, Object& o, const PieceDef& p) {
   const Vec3 s = p.size;
-  for (float sz : {-1.f, 1.f}) k.box(o, {0, s.y / 2, sz * (s.z / 2 - 0.06f)}, {s.x, s.y, 0.12f}, p.color, p.material);
-  for (float sx : {-1.f, 1.f}) k.box(o, {sx * (s.x / 2 - 0.06f), s.y / 2, 0}, {0.12f, s.y, s.z - 0.24f}, p.color, p.material);
-  k.box(o, {0, s.y * 0.4f, 0}, {s.x - 0.24f, s.y * 0.8f, s.z - 0.24f}, Color::rgb(96, 70, 50), Material::Grass);
-  // Rows of leaves with flower heads along them.
-  int n = 0;
-  for (float z = -s.z / 2 + 0.35f; z < s.z / 2 - 0.25f; z += 0.4f) {
-    k.box(o, {0, s.y + 0.06f, z}, {s.x - 0.4f, 0.14f, 0.26f}, kLeafGreens[unsigned(n) % 5], Material::Grass, false);
-    for (float x = -s.x / 2 + 0.35f; x < s.x / 2 - 0.25f; x += 0.3f, ++n)
-      k.box(o, {x + 0.08f * (rnd(p.seed, unsigned(n)) - 0.5f), s.y + 0.17f + 0.05f * rnd(p.seed, unsigned(n) + 7), z + 0.06f * (rnd(p.seed, unsigned(n) + 99) - 0.5f)},
-            {0.12f, 0.1f, 0.12f}, kFlowerColours[scramble(p.seed, unsigned(n) / 3) % 5], Material::Plain, false);
+  const float kerb = 0.12f, cap = 0.04f, soil = s.y * 0.75f;
+  const Color capColour = Color::rgb(226, 214, 192);
+  for (float sz : {-1.f, 1.f}) {
+    k.box(o, {0, s.y / 2, sz * (s.z / 2 - kerb / 2)}, {s.x, s.y, kerb}, p.color, p.material);
+    k.box(o, {0, s.y + cap / 2, sz * (s.z / 2 - kerb / 2)}, {s.x + 0.04f, cap, kerb + 0.04f}, capColour, Material::Concrete);
+  }
+  for (float sx : {-1.f, 1.f}) {
+    k.box(o, {sx * (s.x / 2 - kerb / 2), s.y / 2, 0}, {kerb, s.y, s.z - 2 * kerb}, p.color, p.material);
+    k.box(o, {sx * (s.x / 2 - kerb / 2), s.y + cap / 2, 0}, {kerb + 0.04f, cap, s.z - 2 * kerb}, capColour, Material::Concrete);
+  }
+  k.box(o, {0, soil / 2, 0}, {s.x - 2 * kerb, soil, s.z - 2 * kerb}, Color::rgb(84, 60, 42), Material::Concrete, false);
+  const float pitch = 0.66f, rowPitch = 0.46f;
+  const float innerX = s.x - 2 * kerb - 0.3f, innerZ = s.z - 2 * kerb - 0.3f;
+  const int rows = std::max(1, int(innerZ / rowPitch) + 1);
+  unsigned n = 0;
+  for (int row = 0; row < rows; ++row) {
+    const float z = rows == 1 ? 0 : -innerZ / 2 + innerZ * float(row) / float(rows - 1);
+    const float shift = row % 2 ? pitch / 2 : 0;
+    for (float x = -innerX / 2 + shift; x <= innerX / 2 + 1e-3f; x += pitch, ++n) {
+      const float jx = 0.08f * (rnd(p.seed, n * 5) - 0.5f), jz = 0.08f * (rnd(p.seed, n * 5 + 1) - 0.5f);
+      const float h = 0.85f + 0.3f * rnd(p.seed, n * 5 + 2);
+      const Color leaf = pick(kLeafGreens, 5, p.seed * 7 + n);
+      const Vec3 c{x + jx, soil, z + jz};
+      k.box(o, {c.x, c.y + 0.1f * h, c.z}, {0.44f, 0.2f * h, 0.36f}, leaf, Material::Grass);
+      const Color bloom = kFlowerColours[scramble(p.seed, n + 31) % 5];
+      const float spots[3][2] = {{-0.12f, 0.07f}, {0.12f, 0.09f}, {0.0f, -0.1f}};
+      for (int f = 0; f < 3; ++f)
+        k.box(o, {c.x + spots[f][0], c.y + (0.22f + 0.04f * float(f % 2)) * h, c.z + spots[f][1]}, {0.12f, 0.08f, 0.12f},
+              f == 2 ? shade(bloom, 0.25f) : bloom, Material::Plain, false);
+    }
   }
   k.solid(o, {0, s.y / 2, 0}, s);
 }
@@ -779,27 +801,36 @@ void bikeRack(Kit& k, Object& o, const PieceDef& p) {
   k.solid(o, {0, s.y / 2, 0}, s);
 }
 
-// A goal: posts and bar, a frame back along the ground and a net of thin cords.
+// A goal: posts and bar, a frame back along the ground, and a net: a fine see-through veil
+// that reads as mesh from the pitch, knotted with cords so it keeps its shape up close.
 void goal(Kit& k, Object& o, const PieceDef& p) {
   const Vec3 s = p.size;
-  const float t = 0.12f, mesh = 0.7f;
+  const float t = 0.12f, mesh = 0.5f, cordT = 0.018f;
   const Color cord = Color::rgb(236, 236, 236);
+  auto veil = [&](Vec3 c, Vec3 size) {
+    auto& r = k.box(o, c, size, Color::rgb(236, 240, 244, 70), Material::Cloth, false);
+    r.unlit = true;
+    r.isStatic = false;
+  };
   for (float sx : {-1.f, 1.f}) {
     k.box(o, {sx * s.x / 2, s.y / 2, 0}, {t, s.y, t}, p.color, p.material);
     k.box(o, {sx * s.x / 2, 0.03f, -s.z / 2}, {0.06f, 0.06f, s.z}, p.color, p.material);
     k.box(o, {sx * s.x / 2, s.y - 0.03f, -s.z / 2}, {0.04f, 0.04f, s.z}, p.color, p.material);
     k.box(o, {sx * s.x / 2, s.y / 2, -s.z}, {0.05f, s.y, 0.05f}, p.color, p.material);
-    for (float z = -mesh; z > -s.z; z -= mesh) k.box(o, {sx * s.x / 2, s.y / 2, z}, {0.015f, s.y, 0.015f}, cord, Material::Cloth, false);
-    for (float y = mesh; y < s.y; y += mesh) k.box(o, {sx * s.x / 2, y, -s.z / 2}, {0.015f, 0.015f, s.z}, cord, Material::Cloth, false);
+    for (float z = -mesh; z > -s.z + 0.1f; z -= mesh) k.box(o, {sx * s.x / 2, s.y / 2, z}, {cordT, s.y, cordT}, cord, Material::Cloth, false);
+    for (float y = mesh; y < s.y - 0.1f; y += mesh) k.box(o, {sx * s.x / 2, y, -s.z / 2}, {cordT, cordT, s.z}, cord, Material::Cloth, false);
+    veil({sx * s.x / 2, s.y / 2, -s.z / 2}, {0.01f, s.y, s.z});
     k.solidChild(o, sx > 0 ? "PostE" : "PostW", {sx * s.x / 2, s.y / 2, -s.z / 2}, {t + 0.1f, s.y, s.z + 0.1f});
   }
   k.box(o, {0, s.y, 0}, {s.x + t, t, t}, p.color, p.material);
-  for (float x = -s.x / 2 + mesh; x < s.x / 2; x += mesh) {
-    k.box(o, {x, s.y / 2, -s.z}, {0.015f, s.y, 0.015f}, cord, Material::Cloth, false);
-    k.box(o, {x, s.y, -s.z / 2}, {0.015f, 0.015f, s.z}, cord, Material::Cloth, false);
+  k.box(o, {0, 0.03f, -s.z}, {s.x, 0.06f, 0.06f}, p.color, p.material);
+  for (float x = -s.x / 2 + mesh; x < s.x / 2 - 0.1f; x += mesh) {
+    k.box(o, {x, s.y / 2, -s.z}, {cordT, s.y, cordT}, cord, Material::Cloth, false);
+    k.box(o, {x, s.y, -s.z / 2}, {cordT, cordT, s.z}, cord, Material::Cloth, false);
   }
-  for (float y = mesh; y < s.y; y += mesh) k.box(o, {0, y, -s.z}, {s.x, 0.015f, 0.015f}, cord, Material::Cloth, false);
-  for (float z = -mesh; z > -s.z; z -= mesh) k.box(o, {0, s.y, z}, {s.x, 0.015f, 0.015f}, cord, Material::Cloth, false);
+  for (float y = mesh; y < s.y - 0.1f; y += mesh) k.box(o, {0, y, -s.z}, {s.x, cordT, cordT}, cord, Material::Cloth, false);
+  for (float z = -mesh; z > -s.z + 0.1f; z -= mesh) k.box(o, {0, s.y, z}, {s.x, cordT, cordT}, cord, Material::Cloth, false);
+  veil({0, s.y / 2, -s.z}, {s.x, s.y, 0.01f});
   k.solidChild(o, "Net", {0, s.y / 2, -s.z}, {s.x, s.y, 0.1f});
 }
 
@@ -947,6 +978,51 @@ void gateArch(Kit& k, Object& o, const PieceDef& p) {
   lettering(k, o, p.text, {0, s.y / 2, -s.z / 2 - 0.04f}, s.y * 0.45f, kWarmWhite, p.color);
 }
 
+// The guard's booth by the gate: plaster on a brick plinth under a flat roof that overhangs
+// all round, a wide window on the front (+Z), a door and a small window on the -X side, and the
+// barrier beside the gate, its arm raised so cars and people pass under it.
+void guardBooth(Kit& k, Object& o, const PieceDef& p) {
+  const Vec3 s = p.size;
+  const float plinth = 0.35f, eaves = s.y - 0.3f, over = 0.35f;
+  const Color frame = kWarmWhite, sill = Color::rgb(226, 214, 192);
+  k.box(o, {0, plinth / 2, 0}, {s.x + 0.06f, plinth, s.z + 0.06f}, kTerracotta, Material::Brick);
+  k.chamferedBox(o, {0, (plinth + eaves) / 2, 0}, {s.x, eaves - plinth, s.z}, p.color, p.material, 0.03f);
+  k.box(o, {0, eaves - 0.08f, 0}, {s.x + 0.04f, 0.14f, s.z + 0.04f}, kTeal, Material::PaintedWall);
+  k.chamferedBox(o, {0, eaves + 0.12f, 0}, {s.x + 2 * over, 0.24f, s.z + 2 * over}, kTeal, Material::PaintedWall, 0.04f);
+  k.box(o, {0, eaves + 0.01f, 0}, {s.x + 2 * over + 0.02f, 0.05f, s.z + 2 * over + 0.02f}, frame, Material::PaintedWall, false);
+  // The front window, looking out at the gate.
+  const float fz = s.z / 2, wy = 1.45f, ww = s.x - 1.0f;
+  k.box(o, {0, wy, fz + 0.02f}, {ww + 0.12f, 1.0f, 0.04f}, frame, Material::PaintedWall, false);
+  k.box(o, {0, wy, fz + 0.035f}, {ww, 0.86f, 0.03f}, kWindowGlass, Material::Glass, false);
+  k.box(o, {0, wy, fz + 0.05f}, {0.05f, 0.86f, 0.02f}, frame, Material::PaintedWall, false);
+  k.box(o, {0, wy - 0.52f, fz + 0.07f}, {ww + 0.24f, 0.06f, 0.14f}, sill, Material::Concrete);
+  // The side: the door towards the front, a small window behind it.
+  const float sx = -s.x / 2, dz = s.z / 2 - 0.75f, dw = 0.9f, dh = 2.05f;
+  k.box(o, {sx - 0.02f, plinth / 2 + dh / 2, dz}, {0.04f, dh + 0.1f, dw + 0.14f}, frame, Material::PaintedWall, false);
+  k.box(o, {sx - 0.045f, plinth / 2 + dh / 2, dz}, {0.04f, dh - 0.04f, dw - 0.04f}, Color::rgb(42, 104, 108), Material::PaintedWall, false);
+  k.box(o, {sx - 0.07f, plinth / 2 + dh * 0.7f, dz}, {0.02f, 0.5f, dw * 0.55f}, kWindowGlass, Material::Glass, false);
+  k.box(o, {sx - 0.08f, plinth / 2 + 1.0f, dz - dw / 2 + 0.12f}, {0.04f, 0.03f, 0.14f}, kSteel, Material::Metal, false);
+  k.box(o, {sx - 0.2f, 0.06f, dz}, {0.4f, 0.12f, dw + 0.3f}, Color::rgb(200, 192, 180), Material::Concrete);
+  const float bz = -s.z / 2 + 0.7f;
+  k.box(o, {sx - 0.02f, wy, bz}, {0.04f, 0.8f, 0.8f}, frame, Material::PaintedWall, false);
+  k.box(o, {sx - 0.035f, wy, bz}, {0.03f, 0.68f, 0.68f}, kWindowGlass, Material::Glass, false);
+  k.box(o, {sx - 0.07f, wy - 0.42f, bz}, {0.14f, 0.06f, 0.9f}, sill, Material::Concrete);
+  k.solid(o, {0, s.y / 2, 0}, s);
+
+  // The barrier: a striped post and its arm, raised, pointing along -X across the way in.
+  const Vec3 post{-s.x / 2 - 2.0f, 0, s.z / 2 + 1.5f};
+  const Color red = Color::rgb(204, 52, 44);
+  k.chamferedBox(o, {post.x, 0.55f, post.z}, {0.32f, 1.1f, 0.32f}, red, Material::Metal, 0.03f);
+  k.box(o, {post.x, 0.75f, post.z}, {0.34f, 0.12f, 0.34f}, kWarmWhite, Material::Metal);
+  Object& turn = turned(k, o, "Barrier", {post.x, 1.0f, post.z}, 0, -90, 0);
+  Object& arm = turned(k, turn, "Arm", {0, 0.1f, 0}, -78, 0, 0);
+  const float length = 4.2f, stripe = length / 6;
+  for (int i = 0; i < 6; ++i)
+    k.box(arm, {0, 0, 0.2f + stripe * (float(i) + 0.5f)}, {0.1f, 0.1f, stripe}, i % 2 ? kWarmWhite : red, Material::PaintedWall);
+  k.box(arm, {0, 0, -0.25f}, {0.22f, 0.22f, 0.45f}, kDarkMetal, Material::Metal);
+  k.solidChild(o, "BarrierPost", {post.x, 0.55f, post.z}, {0.4f, 1.1f, 0.4f});
+}
+
 // Posts carrying a free-standing sign: two for a wide sign, sunk in a small footing.
 void signPosts(Kit& k, Object& o, const PieceDef& p) {
   const Vec3 s = p.size;
@@ -1062,6 +1138,7 @@ const std::vector<PieceKind>& pieceKinds() {
       {"railing", {10, 1.4f, 0.1f}, Color::rgb(40, 60, 62), Material::Metal, railing},
       {"gate", {9.2f, 1.8f, 0.1f}, Color::rgb(40, 60, 62), Material::Metal, gate},
       {"gate-arch", {10, 0.9f, 0.6f}, kTeal, Material::PaintedWall, gateArch},
+      {"guard-booth", {3, 2.8f, 3}, Color::rgb(239, 228, 204), Material::Plaster, guardBooth},
       {"sign-posts", {1.6f, 1.9f, 0.1f}, Color::rgb(40, 60, 62), Material::Metal, signPosts},
       {"portico", {6, 3.3f, 2.4f}, kTeal, Material::PaintedWall, portico},
       {"facade", {16, 3.4f, 0.3f}, kCream, Material::Plaster, facade},

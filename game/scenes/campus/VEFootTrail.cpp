@@ -1,5 +1,6 @@
 #include "game/scenes/campus/VEFootTrail.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -7,11 +8,26 @@
 #include "engine/nav/Navigation.h"
 
 namespace {
-// Markers float this high, metres: above the floor paint, below the knees.
-constexpr float kMarkerHeight = 0.35f;
-constexpr float kMarkerSize = 0.3f;
+// A marker is a flat chevron on the ground pointing the way: it lies just above the floor
+// paint and the rugs so it never fights them for depth, and low enough to walk over.
+constexpr float kMarkerHeight = 0.05f;
+constexpr float kArmLength = 0.56f, kArmWidth = 0.18f, kArmThickness = 0.04f;
+// Half the angle between the arms, degrees: wide enough to read as an arrow from behind.
+constexpr float kArmSpread = 38;
 // The first marker stands this far from the start, so it is not under the player's feet.
 constexpr float kFirstMarker = 1.5f;
+
+void arm(eng::Engine& e, eng::Object& marker, const char* name, float side, eng::Color color) {
+  // Each arm runs back from the tip at (0, 0, +L/2), turned out to its side.
+  const float a = kArmSpread * eng::kDegToRad;
+  eng::Object& o = e.createObject(marker.name() + name, &marker);
+  o.setLocalPosition({side * std::sin(a) * kArmLength / 2, 0, kArmLength / 2 - std::cos(a) * kArmLength / 2});
+  o.setLocalRotation(eng::Quat::euler(0, -side * kArmSpread, 0));
+  auto& r = o.addComponent<eng::MeshRenderer>();
+  r.size = {kArmWidth, kArmThickness, kArmLength};
+  r.color = color;
+  r.castShadows = false;
+}
 }  // namespace
 
 void VEFootTrail::start() {
@@ -22,15 +38,15 @@ void VEFootTrail::start() {
   for (size_t i = 1; i < route.size(); ++i) {
     const eng::Vec3 a = route[i - 1], b = route[i];
     const float length = eng::distance(a, b);
+    if (length < 1e-4f) continue;
+    const float yaw = std::atan2(b.x - a.x, b.z - a.z) * eng::kRadToDeg;
     float along = spacing - carried;
     for (; along <= length; along += spacing) {
       eng::Object& m = engine().createObject("Marker_" + std::to_string(markers_++), &object());
       m.setPosition(eng::lerp(a, b, along / length) + eng::Vec3(0, kMarkerHeight, 0));
-      auto& r = m.addComponent<eng::MeshRenderer>();
-      r.shape = eng::MeshShape::Sphere;
-      r.size = {kMarkerSize, kMarkerSize, kMarkerSize};
-      r.color = color;
-      r.castShadows = false;
+      m.setRotation(eng::Quat::euler(0, yaw, 0));
+      arm(engine(), m, "_ArmL", -1, color);
+      arm(engine(), m, "_ArmR", 1, color);
     }
     carried = length - (along - spacing);
   }

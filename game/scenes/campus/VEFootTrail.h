@@ -1,5 +1,5 @@
 #pragma once
-// A trail of small glowing markers along the walkable route from `from` to
+// A trail of chevrons on the ground along the walkable route from `from` to
 // `to`, laid out when the trail first runs (the navigation mesh exists by then;
 // without one the trail is a straight line). The markers are its children.
 #include "engine/core/Component.h"

@@ -93,6 +93,15 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const CampusData& d) { EXPECT_EQ(d.groundHalf, 75); }},
         BadCase{"BadColour", campus("\"ground\": \"#12345g\""), "campus.ground: not a colour \"#rrggbb\"", "",
                 [](const CampusData& d) { EXPECT_EQ(d.ground, eng::Color::rgb(110, 160, 90)); }},
+        // A dado that is not a colour still paints the walls, in the wall's own colour, never in black.
+        BadCase{"BadDado",
+                campus("\"rooms\": [{\"name\": \"R\", \"min\": [0, 0], \"max\": [4, 3], \"wall\": \"#f0d4ae\", \"dado\": 7}]"),
+                "rooms[0].dado: not a colour \"#rrggbb\"", "",
+                [](const CampusData& d) {
+                  ASSERT_TRUE(d.rooms.at(0).dado);
+                  EXPECT_EQ(*d.rooms.at(0).dado, eng::Color::rgb(240, 212, 174));
+                  EXPECT_EQ(d.rooms.at(0).trim, eng::Color::rgb(31, 92, 95)) << "the default band";
+                }},
         BadCase{"MissingDestination", withoutFirstDestination(campus()),
                 "levels[0].destination: missing", "", {}},
         BadCase{"UnknownCutScene", campus("", "\"cutScene\": {\"kind\": \"dance\", \"at\": [1, 1]}"),

@@ -53,16 +53,17 @@ PictureStats statsOf(const std::string& path) {
 TEST(CampusGallery, TakesAFurnishedPictureOfEachRoomAsked) {
   const fs::path out = fs::temp_directory_path() / ("campus-gallery-test-" + std::to_string(::getpid()));
   fs::remove_all(out);
-  const std::string rooms[] = {"Library", "ScienceClass", "Cafeteria"};
-  const std::string command = std::string(SM_CAMPUS_GALLERY_EXE) + " --no-levels --rooms Library,ScienceClass,Cafeteria --out " +
-                              out.string() + " > " + (out.string() + ".log") + " 2>&1";
+  const std::string shots[] = {"room-Library", "room-ScienceClass", "room-Cafeteria", "yard-Gate"};
+  const std::string command = std::string(SM_CAMPUS_GALLERY_EXE) +
+                              " --no-levels --rooms Library,ScienceClass,Cafeteria --yards Gate --out " + out.string() +
+                              " > " + (out.string() + ".log") + " 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << "see " << out.string() << ".log";
   size_t pictures = 0;
   for (const auto& e : fs::directory_iterator(out)) pictures += e.path().extension() == ".png";
-  EXPECT_EQ(pictures, std::size(rooms)) << "one picture per room asked, nothing else";
-  for (const std::string& room : rooms) {
-    SCOPED_TRACE(room);
-    const PictureStats s = statsOf((out / ("room-" + room + ".png")).string());
+  EXPECT_EQ(pictures, std::size(shots)) << "one picture per room and view asked, nothing else";
+  for (const std::string& shot : shots) {
+    SCOPED_TRACE(shot);
+    const PictureStats s = statsOf((out / (shot + ".png")).string());
     EXPECT_EQ(s.width, 1280);
     EXPECT_EQ(s.height, 720);
     EXPECT_GE(s.colours, 64u) << "a furnished room shows many colours";
@@ -72,11 +73,14 @@ TEST(CampusGallery, TakesAFurnishedPictureOfEachRoomAsked) {
   fs::remove(out.string() + ".log");
 }
 
-TEST(CampusGallery, RefusesARoomThatDoesNotExist) {
+TEST(CampusGallery, RefusesARoomOrViewThatDoesNotExist) {
   const fs::path out = fs::temp_directory_path() / ("campus-gallery-none-" + std::to_string(::getpid()));
-  const std::string command =
-      std::string(SM_CAMPUS_GALLERY_EXE) + " --no-levels --rooms NoSuchRoom --out " + out.string() + " > /dev/null 2>&1";
-  EXPECT_NE(std::system(command.c_str()), 0);
+  for (const char* ask : {"--rooms NoSuchRoom", "--yards NoSuchView"}) {
+    SCOPED_TRACE(ask);
+    const std::string command =
+        std::string(SM_CAMPUS_GALLERY_EXE) + " --no-levels " + ask + " --out " + out.string() + " > /dev/null 2>&1";
+    EXPECT_NE(std::system(command.c_str()), 0);
+  }
   EXPECT_FALSE(fs::exists(out / "room-NoSuchRoom.png"));
   fs::remove_all(out);
 }
