@@ -15,6 +15,10 @@ namespace app {
 
 namespace {
 
+/// Longest wait a script may ask for, seconds of game time: an hour, far past any level, dialog or
+/// network time-out. The virtual clock steps a frame at a time, so `wait 1e9` would run for days.
+constexpr double kMaxWaitSeconds = 3600;
+
 /// Largest axis value a script may hold: well past any stick's 1, well inside a float.
 constexpr double kMaxAxisValue = 1e6;
 
@@ -106,7 +110,8 @@ std::optional<Script> parseScript(const std::string& text, const std::string& fi
     if (argc < shape->minArgs || argc > shape->maxArgs) return fail("wrong number of arguments for '" + c.verb + "'");
     auto onOff = [&](const char* a, const char* b) { return c.args[0] == a || c.args[0] == b; };
     if (c.verb == "wait") {
-      if (!toNumber(c.args[0], c.number) || c.number < 0) return fail("'wait' needs a non-negative number");
+      if (!toNumber(c.args[0], c.number) || c.number < 0 || c.number > kMaxWaitSeconds)
+        return fail("'wait' needs a number of seconds from 0 to 3600");
     } else if (c.verb == "frames") {
       if (!toWholeInt(c.args[0], c.number, 0)) return fail("'frames' needs a whole number from 0 to 2147483647");
     } else if (c.verb == "stick") {

@@ -69,7 +69,7 @@ void GoalBeacon::lateUpdate() {
   MissionTracker* t = tracker.get();
   eng::Object* l = light.get();
   if (!l) return;
-  eng::Object* goal = t && t->playing() ? t->goal().goal : nullptr;
+  eng::Object* goal = t && t->playing() && !sceneHasTheScreen(engine()) ? t->goal().goal : nullptr;
   if (bool(goal) != l->activeSelf()) l->setActive(goal != nullptr);
   if (!goal) return;
   const eng::Vec3 at = goal->position();

@@ -63,7 +63,8 @@ void GuideArrow::lateUpdate() {
   eng::Object* s = shape.get();
   if (!s) return;
   const GoalChoice* g = t ? &t->goal() : nullptr;
-  const bool show = t && t->playing() && g->mover && g->goal && !t->path().empty();
+  const bool show =
+      t && t->playing() && g->mover && g->goal && !t->path().empty() && !sceneHasTheScreen(engine());
   if (show != s->activeSelf()) s->setActive(show);
   if (!show) {
     shown_ = false;

@@ -18,6 +18,12 @@ constexpr float kFootReach = 1.0f;
 constexpr float kCarReach = 3.0f;
 }  // namespace
 
+bool sceneHasTheScreen(eng::Engine& e) {
+  VELevelParameters* level = VELevelParameters::instance.get();
+  eng::Object* cut = level && level->_haveCutScene ? level->_cutScene.get() : nullptr;
+  return (cut && cut->activeInHierarchy()) || runningChaseOpening(e);
+}
+
 void MissionTracker::onEnable() {
   GTGamePlayUIManager::OnStartGame.add(this, &MissionTracker::onStart);
   VEPlayerTriggerHandler::onPlayerRached.add(this, &MissionTracker::onGoalReached);

@@ -62,4 +62,8 @@ class MissionTracker : public eng::Component {
   eng::Ref<eng::Object> chaserObject_;
 };
 
+/// A cut-scene or a chase's opening look has the screen: the arrow, the beacon and the path
+/// markers step aside meanwhile, and come back when it is over.
+bool sceneHasTheScreen(eng::Engine& e);
+
 }  // namespace game::hud

@@ -21,7 +21,20 @@ void setShown(eng::Object& marker, bool shown) {
 }
 }  // namespace
 
+void TrailFade::showMarkers(bool show) {
+  VELevelParameters* level = VELevelParameters::instance.get();
+  if (!level) return;
+  for (const eng::Ref<eng::Object>* r : {&level->_playerFootpoints, &level->_carFootpoints})
+    if (eng::Object* trail = r->get())
+      for (eng::Object* m : trail->children()) m->setActive(show);
+}
+
 void TrailFade::lateUpdate() {
+  // Put away rather than faded while a scene has the screen, so they come back as they were.
+  if (const bool hide = sceneHasTheScreen(engine()); hide != hidden_) {
+    hidden_ = hide;
+    showMarkers(!hide);
+  }
   const float dt = engine().time().deltaTime;
   for (auto it = fading_.begin(); it != fading_.end();) {
     eng::Object* m = it->marker.get();

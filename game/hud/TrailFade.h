@@ -27,12 +27,15 @@ class TrailFade : public eng::Component {
   void lateUpdate() override;
 
  private:
+  void showMarkers(bool show);
+
   struct Fading {
     eng::Ref<eng::Object> marker;
     float age = 0;
   };
   eng::Ref<eng::Object> trail_;
   size_t passed_ = 0;
+  bool hidden_ = false;
   std::vector<Fading> fading_;
 };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "game/level/VELevelParameters.h"
 
 namespace {
 // Further than this between two frames, metres, the character was placed, not walked: the
@@ -35,7 +36,10 @@ void VEOrbitCamera::snapBehind() {
   placed_ = true;
 }
 
-void VEOrbitCamera::onEnable() { placed_ = false; }
+void VEOrbitCamera::onEnable() {
+  placed_ = false;
+  levelSeen_ = VELevelParameters::instance;
+}
 
 void VEOrbitCamera::place(eng::Vec3 h, float dt, bool snap) {
   eng::Object* anchor = object().parent();
@@ -60,7 +64,11 @@ void VEOrbitCamera::lateUpdate() {
   const bool placedNow = dt <= 0 ? h != lastHead_ || t->eulerAngles().y != lastYaw_
                                  : eng::distance(h, lastHead_) > kTeleport;
   lastYaw_ = t->eulerAngles().y;
-  if (!placed_ || placedNow) {
+  // A level starting (its descriptor comes up) may turn the character where it stands, which no
+  // distance test sees; the runner places it in the same frame, so by now it stands where play begins.
+  const bool levelStarted = VELevelParameters::instance.get() != levelSeen_.get();
+  levelSeen_ = VELevelParameters::instance;
+  if (!placed_ || placedNow || levelStarted) {
     snapBehind();
     return;
   }

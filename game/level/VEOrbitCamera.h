@@ -13,6 +13,8 @@
 #include "engine/physics/Physics.h"
 #include "game/level/CameraBoom.h"
 
+class VELevelParameters;
+
 class VEOrbitCamera : public eng::Component {
  public:
   /// The character to follow.
@@ -51,6 +53,7 @@ class VEOrbitCamera : public eng::Component {
   void place(eng::Vec3 head, float dt, bool snap);
 
   bool placed_ = false;
+  eng::Ref<VELevelParameters> levelSeen_;
   float yaw_ = 0;
   float pitch_ = 0;
   float sinceLook_ = 1e9f;

@@ -83,7 +83,7 @@ TEST_F(RunnerTest, BadInputStopsWithStatusTwoAndNamesTheFault) {
   };
   const Case cases[] = {
       {"unknown command", "wait 1\njump 3\n", "", "script.txt:2: unknown command 'jump'"},
-      {"bad number", "wait soon\n", "", "script.txt:1: 'wait' needs a non-negative number"},
+      {"bad number", "wait soon\n", "", "script.txt:1: 'wait' needs a number of seconds from 0 to 3600"},
       {"unterminated text", "check text Title \"Hi\n", "", "script.txt:1: unterminated quoted text"},
       {"missing button", "wait 1\ntap NoSuchButton\n", "", "script.txt:2: no active button named 'NoSuchButton'"},
       {"missing object", "check active Nowhere\n", "", "script.txt:1: no object named 'Nowhere'"},
@@ -122,6 +122,11 @@ TEST_F(RunnerTest, NumbersPastTheirIntAreMalformedLines) {
       {"check level 2.5\n", "script.txt:1: 'check level' takes a whole number"},
       {"check pref kKEYISSOUNDMUTE 2147483648\n", "script.txt:1: 'check pref' takes a key and a whole number"},
       {"stick 0 1e300\n", "script.txt:1: 'stick' needs two numbers"},
+      // A wait the virtual clock would take days of frames to run out.
+      {"wait 1\nwait 1e9\n", "script.txt:2: 'wait' needs a number of seconds from 0 to 3600"},
+      {"wait inf\n", "script.txt:1: 'wait' needs a number of seconds"},
+      {"wait nan\n", "script.txt:1: 'wait' needs a number of seconds"},
+      {"wait -0.5\n", "script.txt:1: 'wait' needs a number of seconds"},
   };
   for (const Case& c : lines) {
     RunResult r = run(c.script);

@@ -32,4 +32,12 @@ TEST(ScriptCheck, ActiveMeansShownInTheHierarchyNotOnlySwitchedOn) {
   }
 }
 
+TEST(ScriptCheck, AWaitIsBoundedToAnHour) {
+  // Checked only: running an hour of frames is not what this is about.
+  std::string error;
+  EXPECT_TRUE(app::parseScript("wait 0\nwait 3600\n", "wait.script", error)) << error;
+  EXPECT_FALSE(app::parseScript("wait 3600.01\n", "wait.script", error));
+  EXPECT_EQ(error, "wait.script:1: 'wait' needs a number of seconds from 0 to 3600");
+}
+
 }  // namespace

@@ -9,10 +9,12 @@
 #include <cmath>
 
 #include "engine/core/Visual.h"
+#include "game/hud/ChaseOpening.h"
 #include "game/hud/GuideArrow.h"
 #include "game/hud/MissionHud.h"
 #include "game/hud/MissionTracker.h"
 #include "game/hud/TrailFade.h"
+#include "game/level/VEOrbitCamera.h"
 #include "game/level/VELevelParameters.h"
 #include "tests/game/bot/CampusFixture.h"
 
@@ -111,7 +113,12 @@ TEST_F(GuidanceOnCampus, ArrowTurnsToTheNextCornerOfTheWayNotStraightAtTheGoal) 
 }
 
 TEST_F(GuidanceOnCampus, EdgeMarkerShowsForAGoalBehindAndTheBeaconStandsOnIt) {
-  load(18);  // the store room lies behind the player at the start
+  load(18);
+  // Turned away from the store room, with the camera behind: the goal lies behind the view.
+  eng::Object* player = tracker().goal().mover;
+  ASSERT_TRUE(player && tracker().goal().goal);
+  player->setRotation(Quat::euler(0, yawTo(player->position(), tracker().goal().goal->position()) + 180, 0));
+  engine->findObjectOfType<VEOrbitCamera>()->snapBehind();
   engine->runFrames(10);
   auto* hud = engine->findObjectOfType<game::hud::MissionHud>();
   ASSERT_TRUE(hud);
@@ -167,6 +174,51 @@ TEST_F(GuidanceOnCampus, PathMarkersFadeOutAsThePlayerPassesThemAndTheRestStay) 
   EXPECT_FALSE(shown(trail->children()[1]));
   EXPECT_TRUE(shown(trail->children()[2])) << "the way still to go keeps its markers";
   EXPECT_TRUE(trail->children()[0]->activeSelf()) << "the markers themselves stay where the campus put them";
+}
+
+// Arrow, beacon and path markers, all drawn or all put away.
+struct GuidanceShown {
+  bool arrow, beacon;
+  size_t markers;
+};
+
+TEST_F(GuidanceOnCampus, GuidanceStepsAsideWhileACutSceneOrTheOpeningLookHasTheScreen) {
+  auto shown = [&](eng::Object& trail) {
+    size_t markers = 0;
+    for (eng::Object* m : trail.children()) markers += m->activeInHierarchy();
+    return GuidanceShown{active("GuideArrow/Shape"), active("GoalBeacon/Light"), markers};
+  };
+
+  // The corridor ends on a punch, with path markers still ahead of the player at the goal.
+  load(8);
+  engine->runFrames(5);
+  eng::Object* trail = VELevelParameters::instance->_playerFootpoints.get();
+  ASSERT_TRUE(trail && trail->children().size() > 3);
+  const size_t all = trail->children().size();
+  GuidanceShown g = shown(*trail);
+  EXPECT_TRUE(g.arrow && g.beacon);
+  EXPECT_EQ(g.markers, all);
+  tracker().goal().mover->setPosition(VELevelParameters::instance->object().findChild("Destination")->position());
+  engine->runFor(1);
+  ASSERT_TRUE(VELevelParameters::instance->_cutScene->activeInHierarchy());
+  g = shown(*trail);
+  EXPECT_FALSE(g.arrow);
+  EXPECT_FALSE(g.beacon);
+  EXPECT_EQ(g.markers, 0u) << "no marker stands in the shots";
+
+  // The last level opens on the guard: nothing points the way until control is given, then all of it does.
+  load(19);
+  engine->runFrames(5);
+  ASSERT_TRUE(game::hud::runningChaseOpening(*engine));
+  trail = VELevelParameters::instance->_playerFootpoints.get();
+  ASSERT_TRUE(trail && !trail->children().empty());
+  g = shown(*trail);
+  EXPECT_FALSE(g.arrow || g.beacon || g.markers) << g.arrow << g.beacon << g.markers;
+  engine->runFor(game::hud::ChaseOpening::kLookSeconds + 0.1);
+  ASSERT_FALSE(game::hud::runningChaseOpening(*engine));
+  g = shown(*trail);
+  EXPECT_TRUE(g.arrow && g.beacon);
+  EXPECT_EQ(g.markers, trail->children().size());
 }
 
 }  // namespace
