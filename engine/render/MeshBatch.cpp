@@ -88,4 +88,10 @@ void MeshBatch::drawFirst(size_t indexCount) const {
   glDrawElements(GL_TRIANGLES, n, GL_UNSIGNED_INT, nullptr);
 }
 
+void MeshBatch::drawRange(size_t first, size_t count, uint32_t lowVertex, uint32_t highVertex) const {
+  if (!count || first + count > size_t(count_)) return;
+  glBindVertexArray(vao_);
+  glDrawRangeElements(GL_TRIANGLES, lowVertex, highVertex, GLsizei(count), GL_UNSIGNED_INT, byteOffset(first * 4));
+}
+
 }  // namespace eng::render

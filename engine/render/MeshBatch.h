@@ -22,7 +22,8 @@ struct BatchVertex {
   Vec3 position;
   Vec3 normal;
   uint8_t color[4];
-  /// Material id, ambient occlusion (255 open, 0 fully covered), two spare bytes.
+  /// Material id, ambient occlusion (255 open, 0 fully covered), and the broad noise under
+  /// the vertex (two channels, filled in when the batch is merged).
   uint8_t surface[4];
 };
 
@@ -42,6 +43,8 @@ class MeshBatch {
   void draw() const;
   /// Draws the first `indexCount` indices only (the shadow casters, which come first).
   void drawFirst(size_t indexCount) const;
+  /// Draws `count` indices from `first`, which name vertices in [lowVertex, highVertex] only.
+  void drawRange(size_t first, size_t count, uint32_t lowVertex, uint32_t highVertex) const;
   size_t indexCount() const { return size_t(count_); }
   size_t vertexCount() const { return vertices_; }
   void release();

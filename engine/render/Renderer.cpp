@@ -118,6 +118,8 @@ void Renderer::render() {
   stats_.instances = m.scene.instanceCount();
   stats_.staticVertices = m.scene.staticVertexCount();
   stats_.staticRebuilds = m.scene.staticRebuilds();
+  stats_.staticChunks = m.scene.staticChunkCount();
+  stats_.staticChunksDrawn = m.scene.staticChunksDrawn();
   stats_.occlusionMilliseconds = m.scene.aoMilliseconds();
   stats_.occlusionSource = int(m.scene.aoSource());
   stats_.campusShadowDraws = m.scene.shadowCampusDraws();
@@ -184,6 +186,10 @@ int Renderer::drawFrame(bool intoCopy) {
   stats_.sceneWidth = sceneW;
   stats_.sceneHeight = sceneH;
   return draws;
+}
+
+void Renderer::setViewCulling(bool on) {
+  if (impl_) impl_->scene.setCulling(on);
 }
 
 void Renderer::finish() const {

@@ -42,6 +42,8 @@ struct RenderStats {
   /// Dynamic mesh instances (moving meshes, body parts, sign plates).
   size_t instances = 0;
   size_t staticVertices = 0;
+  /// Pieces the static geometry is cut into, and how many of them the last frame drew.
+  size_t staticChunks = 0, staticChunksDrawn = 0;
   /// Times the merged static geometry was rebuilt since start.
   int staticRebuilds = 0;
   /// Wall time of render() on the CPU, milliseconds (collection and command submission;
@@ -84,6 +86,9 @@ class Renderer : public System, public ViewCapture {
   /// The last frame as RGBA8, top row first; false before the first frame.
   bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height);
 
+  /// Off draws the static geometry whole instead of only what the camera may see, so tests
+  /// can compare the two pictures.
+  void setViewCulling(bool on);
   /// Waits until the GPU has done everything asked of it so far (benchmarks time whole frames).
   void finish() const;
   const RenderStats& stats() const { return stats_; }

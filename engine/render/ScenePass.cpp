@@ -86,7 +86,6 @@ void loadMaterialTable(const GlProgram& program) {
   }
   const char* names[5] = {"u_matA", "u_matB", "u_matC", "u_matD", "u_matE"};
   for (int k = 0; k < 5; ++k) glUniform4fv(program.uniform(names[k]), kMaterialRows, rows[k]);
-  glUniform4fv(program.uniform("u_broadScale"), kMaterialRows, rows[0]);
 }
 
 /// Target cell of the grid that static boxes and planes are cut into for the occlusion
@@ -150,7 +149,8 @@ bool ScenePass::init(std::string& error) {
   }
   if (!sky_.init(error) || !shadows_.init(error)) return false;
   {
-    const std::vector<uint8_t> texels = makeNoiseTexels();
+    noiseTexels_ = makeNoiseTexels();
+    const std::vector<uint8_t>& texels = noiseTexels_;
     glGenTextures(1, &noiseTexture_);
     glBindTexture(GL_TEXTURE_2D, noiseTexture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kNoiseSize, kNoiseSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
@@ -351,6 +351,7 @@ void ScenePass::collect(Engine& engine) {
   const uint32_t base = uint32_t(dynamicVertices_.size());
   dynamicVertices_.insert(dynamicVertices_.end(), quietVertices_.begin(), quietVertices_.end());
   for (uint32_t i : quietIndices_) dynamicIndices_.push_back(base + i);
+  paintBroadNoise(dynamicVertices_.data(), dynamicVertices_.size());
   if (!haveLight_) {
     lightDir_ = kDefaultSunDirection;
     lightColor_ = kDefaultSunColor;
@@ -425,9 +426,42 @@ void ScenePass::rebuildStatics() {
   casterMin_ = glm::vec3(lo.x - reach, std::min(lo.y, 0.0f), lo.z - reach);
   casterMax_ = glm::vec3(hi.x + reach, hi.y, hi.z + reach);
   bakeOcclusion(occluders);
-  statics_.upload(staticVertices_, staticIndices_, false);
+  paintBroadNoise(staticVertices_.data(), staticVertices_.size());
+  statics_.upload(chunkMesh(staticVertices_, staticIndices_, staticCasterIndices_, StaticChunks::kCell));
+  // The driver holds its own copy; the merge is rebuilt from the scene when the set changes.
+  staticVertices_ = {};
+  staticIndices_ = {};
   builtSignature_ = staticSignature_;
   ++staticRebuilds_;
+}
+
+void ScenePass::paintBroadNoise(BatchVertex* vertices, size_t count) const {
+  if (noiseTexels_.empty()) return;
+  constexpr int kMask = kNoiseSize - 1;
+  const uint8_t* texels = noiseTexels_.data();
+  for (size_t i = 0; i < count; ++i) {
+    BatchVertex& v = vertices[i];
+    // Projected along the normal's main axis as the fragment stage does, and filtered as
+    // the GPU filters the texture's top level, so both halves of the material agree.
+    const Vec3 p = v.position, an{std::fabs(v.normal.x), std::fabs(v.normal.y), std::fabs(v.normal.z)};
+    float s, t;
+    if (an.y >= std::max(an.x, an.z)) s = p.x, t = p.z;
+    else if (an.x >= an.z) s = p.z, t = p.y;
+    else s = p.x, t = p.y;
+    const float scale = kMaterialTable[std::min<size_t>(v.surface[0], std::size(kMaterialTable) - 1)].a[0];
+    const float x = s * scale * float(kNoiseSize) - 0.5f, y = t * scale * float(kNoiseSize) - 0.5f;
+    const float fx0 = std::floor(x), fy0 = std::floor(y);
+    const float fx = x - fx0, fy = y - fy0;
+    // Wrapped in 64 bits: a far vertex's texel coordinate may not fit in an int.
+    const int x0 = int(int64_t(fx0) & kMask), y0 = int(int64_t(fy0) & kMask);
+    const int x1 = (x0 + 1) & kMask, y1 = (y0 + 1) & kMask;
+    for (int channel : {0, 3}) {
+      auto at = [&](int tx, int ty) { return float(texels[(size_t(ty) * kNoiseSize + size_t(tx)) * 4 + size_t(channel)]); };
+      const float top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * fx;
+      const float bottom = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * fx;
+      v.surface[channel == 0 ? 2 : 3] = uint8_t(std::lround(top + (bottom - top) * fy));
+    }
+  }
 }
 
 void ScenePass::bakeOcclusion(const std::vector<Occluder>& occluders) {
@@ -466,7 +500,7 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
   glDisable(GL_BLEND);
   if (quality.shadowTaps > 0) {
     const uint64_t key = mix(mix(mix(builtSignature_, bitsOf(lightDir_.x)), bitsOf(lightDir_.y)), bitsOf(lightDir_.z));
-    draws += shadows_.updateCampus(statics_, staticCasterIndices_, casterMin_, casterMax_, lightDir_, key);
+    draws += shadows_.updateCampus(statics_, casterMin_, casterMax_, lightDir_, key);
     ViewVolume view{toGlm(camPos), fwd, right, up, tanY, aspect, nearClip};
     draws += shadows_.updateNear(dynamics_, haveDynamics ? dynamicCasterIndices_ : 0, view, lightDir_);
   }
@@ -510,10 +544,7 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, noiseTexture_);
   shadows_.bind(1, 2);
-  if (statics_.vertexCount()) {
-    statics_.draw();
-    ++draws;
-  }
+  draws += statics_.draw(viewProj, culling_);
   if (haveDynamics) {
     dynamics_.draw();
     ++draws;

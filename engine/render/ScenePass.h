@@ -20,6 +20,7 @@
 #include "engine/render/ShadowPass.h"
 #include "engine/render/SignCache.h"
 #include "engine/render/SkyPass.h"
+#include "engine/render/StaticChunks.h"
 
 namespace eng {
 class Engine;
@@ -64,6 +65,11 @@ class ScenePass {
   void release();
 
   size_t staticVertexCount() const { return statics_.vertexCount(); }
+  size_t staticChunkCount() const { return statics_.chunkCount(); }
+  /// Static chunks drawn in the last frame's view.
+  size_t staticChunksDrawn() const { return statics_.chunksDrawn(); }
+  /// Off draws every static chunk whether in view or not (to compare pictures).
+  void setCulling(bool on) { culling_ = on; }
   int staticRebuilds() const { return staticRebuilds_; }
   /// Moving meshes, body parts and sign plates drawn in the last frame.
   size_t instanceCount() const { return instanceTotal_; }
@@ -82,6 +88,9 @@ class ScenePass {
   void rebuildStatics();
   void bakeOcclusion(const std::vector<Occluder>& occluders);
   static uint64_t staticHash(const MeshRenderer& renderer);
+  /// Writes the broad colour noise under each vertex into its spare surface bytes, so the
+  /// vertex stage reads no texture.
+  void paintBroadNoise(BatchVertex* vertices, size_t count) const;
 
   /// The lit program without shadow maps, with one tap and with two (a program each, so no
   /// pixel runs shadow code it does not use).
@@ -89,12 +98,14 @@ class ScenePass {
   static constexpr int kVariantTaps[kLitVariants] = {0, 1, 2};
   GlProgram lit_[kLitVariants], blob_, sign_, glow_;
   GLuint blobVao_ = 0, blobVbo_ = 0, signVao_ = 0, signVbo_ = 0, noiseTexture_ = 0;
+  std::vector<uint8_t> noiseTexels_;
   std::vector<std::unique_ptr<IndexedMesh>> meshes_;  // by mesh id, built on first use
 
   // Collected each frame; kept as members so their storage is reused.
   std::vector<BatchVertex> dynamicVertices_, quietVertices_;  // quiet: cast no shadow, appended last
   std::vector<uint32_t> dynamicIndices_, quietIndices_;
   size_t dynamicCasterIndices_ = 0, staticCasterIndices_ = 0;
+  bool culling_ = true;
   struct BlobVertex {
     float x, y, z, u, v;
   };
@@ -124,7 +135,8 @@ class ScenePass {
   double time_ = 0;
   int64_t frame_ = 0;
 
-  MeshBatch statics_, dynamics_, glows_;
+  StaticChunks statics_;
+  MeshBatch dynamics_, glows_;
   SignCache signs_;
   ShadowPass shadows_;
   SkyPass sky_;

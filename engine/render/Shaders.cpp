@@ -19,8 +19,6 @@ uniform mat4 u_viewProj;
 uniform mat4 u_shadowStaticMatrix;
 uniform mat4 u_shadowDynamicMatrix;
 uniform vec2 u_normalOffset;
-uniform sampler2D u_noise;
-uniform vec4 u_broadScale[16];
 out vec3 v_normal;
 out vec3 v_color;
 out vec3 v_world;
@@ -32,11 +30,9 @@ out vec2 v_broad;
 void main() {
   vec3 n = normalize(a_normal);
   // Broad colour patches are metres across: the vertices (a grid on large surfaces) carry
-  // them, which saves a texture read per pixel.
-  vec3 an = abs(n);
-  vec2 uvMain = an.y >= max(an.x, an.z) ? a_position.xz : (an.x >= an.z ? a_position.zy : a_position.xy);
-  float m = a_surface.x * 255.0;
-  v_broad = textureLod(u_noise, uvMain * u_broadScale[int(m + 0.5)].x, 0.0).ra;
+  // them, sampled when the geometry is merged, which saves a texture read per pixel and
+  // one per vertex.
+  v_broad = a_surface.zw;
   v_normal = n;
   // Gamma 2 rather than the exact sRGB curve: a square here and a square root at the end
   // cost far less than two powers per pixel on a software rasteriser, and look the same.

@@ -4,7 +4,7 @@
 namespace eng::render::shaders {
 
 /// Attribute locations of the lit program and the merged mesh buffers.
-/// a_surface carries the material id and the baked ambient occlusion.
+/// a_surface carries the material id, the baked ambient occlusion and the broad noise.
 enum Attribute { kPosition = 0, kNormal = 1, kColor = 2, kSurface = 3 };
 
 extern const char* const kLitVertex;

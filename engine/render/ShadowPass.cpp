@@ -8,6 +8,7 @@
 
 #include "engine/render/MeshBatch.h"
 #include "engine/render/Shaders.h"
+#include "engine/render/StaticChunks.h"
 
 namespace eng::render {
 
@@ -81,8 +82,7 @@ void ShadowPass::begin(const Map& map, int size) const {
   glClear(GL_DEPTH_BUFFER_BIT);
 }
 
-int ShadowPass::drawInto(const MeshBatch& batch, size_t casterIndices, const glm::mat4& lightViewProj) const {
-  if (!casterIndices) return 0;
+int ShadowPass::drawInto(const glm::mat4& lightViewProj, const std::function<int()>& drawCasters) const {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   // Both faces: thin walls and planes cast from either side. The slope-scaled offset keeps
@@ -92,13 +92,13 @@ int ShadowPass::drawInto(const MeshBatch& batch, size_t casterIndices, const glm
   glPolygonOffset(1.6f, 2.0f);
   depth_.use();
   glUniformMatrix4fv(depth_.uniform("u_lightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-  batch.drawFirst(casterIndices);
+  const int draws = drawCasters();
   glDisable(GL_POLYGON_OFFSET_FILL);
-  return 1;
+  return draws;
 }
 
-int ShadowPass::updateCampus(const MeshBatch& statics, size_t casterIndices, glm::vec3 boundsMin, glm::vec3 boundsMax,
-                             glm::vec3 lightDir, uint64_t key) {
+int ShadowPass::updateCampus(StaticChunks& statics, glm::vec3 boundsMin, glm::vec3 boundsMax, glm::vec3 lightDir,
+                             uint64_t key) {
   if (key == campusKey_) return 0;
   campusKey_ = key;
   ++campusDraws_;
@@ -119,7 +119,8 @@ int ShadowPass::updateCampus(const MeshBatch& statics, size_t casterIndices, glm
   campusTexel_ = 2 * std::max(half.x, half.y) / float(kCampusSize);
   campusMatrix_ = toTexture() * proj * view;
   begin(campus_, kCampusSize);
-  return drawInto(statics, casterIndices, proj * view);
+  if (!statics.hasCasters()) return 0;
+  return drawInto(proj * view, [&] { return statics.drawCasters(); });
 }
 
 int ShadowPass::updateNear(const MeshBatch& moving, size_t casterIndices, const ViewVolume& v, glm::vec3 lightDir) {
@@ -146,7 +147,10 @@ int ShadowPass::updateNear(const MeshBatch& moving, size_t casterIndices, const 
   nearTexel_ = texel;
   nearMatrix_ = toTexture() * proj * view;
   begin(near_, kNearSize);
-  return drawInto(moving, casterIndices, proj * view);
+  return drawInto(proj * view, [&] {
+    moving.drawFirst(casterIndices);
+    return 1;
+  });
 }
 
 void ShadowPass::bind(int campusUnit, int nearUnit) const {

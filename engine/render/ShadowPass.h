@@ -7,6 +7,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -16,6 +17,7 @@
 namespace eng::render {
 
 class MeshBatch;
+class StaticChunks;
 
 /// The camera's view, as much as the near map needs to cover it.
 struct ViewVolume {
@@ -33,12 +35,13 @@ class ShadowPass {
   [[nodiscard]] bool init(std::string& error);
   void release();
 
-  /// Draws `statics` into the campus map, fitted to the box [boundsMin, boundsMax], when
-  /// `key` (the static set and the sun) differs from the last drawn one. Draw calls made.
-  /// Only the first `casterIndices` indices of a batch cast shadows.
-  int updateCampus(const MeshBatch& statics, size_t casterIndices, glm::vec3 boundsMin, glm::vec3 boundsMax,
-                   glm::vec3 lightDir, uint64_t key);
+  /// Draws the casters of `statics` into the campus map, fitted to the box [boundsMin,
+  /// boundsMax], when `key` (the static set and the sun) differs from the last drawn one.
+  /// Draw calls made.
+  int updateCampus(StaticChunks& statics, glm::vec3 boundsMin, glm::vec3 boundsMax, glm::vec3 lightDir,
+                   uint64_t key);
   /// Draws `moving` into the near map fitted to the first metres of `view`. Draw calls made.
+  /// Only the first `casterIndices` indices of the batch cast shadows.
   int updateNear(const MeshBatch& moving, size_t casterIndices, const ViewVolume& view, glm::vec3 lightDir);
   /// Binds the maps to texture units `campusUnit` and `nearUnit`.
   void bind(int campusUnit, int nearUnit) const;
@@ -59,7 +62,8 @@ class ShadowPass {
   };
   bool makeMap(Map& map, int size);
   void begin(const Map& map, int size) const;
-  int drawInto(const MeshBatch& batch, size_t casterIndices, const glm::mat4& lightViewProj) const;
+  /// Runs `drawCasters` (which returns its draw calls) with the depth program set up.
+  int drawInto(const glm::mat4& lightViewProj, const std::function<int()>& drawCasters) const;
 
   GlProgram depth_;
   Map campus_, near_;

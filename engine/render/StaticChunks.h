@@ -1,0 +1,73 @@
+#pragma once
+// The merged static campus cut into square cells of the ground plane, so that a frame
+// sends the software rasteriser only the cells its camera can see. Each triangle goes to the cell
+// under its centre, and a cell's bounds are those of its own triangles, so a wall across a
+// border is never cut off at the screen's edge; a vertex shared across a border is stored
+// once per cell, so that every cell is one contiguous range of vertices and indices.
+// Internal to engine/render.
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/MeshBatch.h"
+
+namespace eng::render {
+
+struct StaticChunk {
+  glm::vec3 min{0.0f}, max{0.0f};  // bounds of its triangles
+  uint32_t firstIndex = 0;
+  /// Indices of shadow-casting triangles, which come first in the chunk.
+  uint32_t casterIndices = 0;
+  uint32_t indexCount = 0;
+  uint32_t firstVertex = 0, lastVertex = 0;
+};
+
+struct ChunkedMesh {
+  std::vector<BatchVertex> vertices;
+  std::vector<uint32_t> indices;
+  std::vector<StaticChunk> chunks;
+};
+
+/// Regroups a merged mesh whose first `casterIndices` indices are the shadow casters into
+/// chunks of `cell` x `cell` metres, keeping the triangles' order within each chunk and
+/// within its casters and the rest.
+ChunkedMesh chunkMesh(const std::vector<BatchVertex>& vertices, const std::vector<uint32_t>& indices,
+                      size_t casterIndices, float cell);
+
+/// The six planes of a view volume, for keeping what may be inside it.
+struct Frustum {
+  glm::vec4 planes[6];
+  static Frustum fromMatrix(const glm::mat4& viewProj);
+  /// False only when the box lies wholly outside one plane (so never for a box in view).
+  bool mayContain(glm::vec3 min, glm::vec3 max) const;
+};
+
+class StaticChunks {
+ public:
+  /// Side of a chunk, metres: a few rooms across, so a view keeps a fraction of the campus
+  /// in a few dozen ranges.
+  static constexpr float kCell = 12.0f;
+
+  void upload(ChunkedMesh mesh);
+  /// Draws the chunks that may be in `viewProj`'s volume (all with `cull` false) with the
+  /// lit program bound. Returns the draw calls.
+  int draw(const glm::mat4& viewProj, bool cull);
+  /// Draws every chunk's shadow casters with the depth program bound. Returns the draw calls.
+  int drawCasters();
+  size_t vertexCount() const { return batch_.vertexCount(); }
+  size_t chunkCount() const { return chunks_.size(); }
+  bool hasCasters() const;
+  /// Chunks drawn by the last draw().
+  size_t chunksDrawn() const { return drawn_; }
+  void release();
+
+ private:
+  MeshBatch batch_;
+  std::vector<StaticChunk> chunks_;
+  size_t drawn_ = 0;
+};
+
+}  // namespace eng::render
