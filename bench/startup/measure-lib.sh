@@ -20,6 +20,13 @@ quit
 
 now_ns() { date +%s%N; }
 
+# A sound device that plays into nothing at the device's pace: the game then makes and plays
+# its music as for a player with speakers (without a device it makes small stand-ins). The
+# bare window opens no sound, so it is the same for it.
+sound_into_nothing() {
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
+}
+
 # median NUMBER...: the middle value (the lower middle for an even count).
 median() {
   printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'

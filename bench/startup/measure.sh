@@ -13,7 +13,8 @@
 # level 1, a few seconds of play), against the peak of --version; the windowed one also against
 # a bare SDL window with the game's GL context, run under the same X server and environment.
 # The windowed figures come from a real window on a virtual X server (xvfb-run), or from
-# --offscreen rendering when xvfb-run is missing.
+# --offscreen rendering when xvfb-run is missing, with a sound device (SDL's disk driver writing
+# to /dev/null), so the game makes and plays its music as it does for a player with speakers.
 # The local publisher server answers the game on 127.0.0.1, so no connection-lost alert
 # stops the scripted taps; nothing leaves the machine.
 set -euo pipefail
@@ -27,6 +28,7 @@ if [ "${1:-}" = "--windowed-part" ]; then
   results=$1 runs=$2 game=$3 base=$4 work=$5 bare=$6
   # shellcheck source=bench/startup/measure-lib.sh
   source "$here/measure-lib.sh"
+  sound_into_nothing
   measure_mode windowed "$results" "$runs" "$game" "$base" "$work" "" || exit 1
   measure_bare "$results" "$work" "$bare" ""
   exit
@@ -84,6 +86,7 @@ if command -v xvfb-run >/dev/null; then
 else
   windowed="off-screen"
   echo "measure.sh: xvfb-run is missing (Debian package xvfb); measuring --offscreen instead" >&2
+  sound_into_nothing
   if measure_mode windowed "$results" "$runs" "$game" "$base" "$work" "--offscreen"; then
     measure_bare "$results" "$work" "$bare" "--offscreen" || status=1
   else

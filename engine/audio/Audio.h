@@ -8,6 +8,7 @@
 // with no AudioSystem at all (unit tests).
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,15 +20,33 @@ namespace eng {
 
 class Engine;
 
-/// 16-bit PCM at 44100 Hz, mono or stereo (samples interleaved left, right).
+/// Samples of a streamed clip, made as they play: interleaved like AudioClip::samples, from the
+/// clip's start. A reader belongs to one voice and is read from the audio device's thread.
+class ClipReader {
+ public:
+  virtual ~ClipReader() = default;
+  /// Writes the next `frames` frames to `out`; past the end it starts over when `loop`, else
+  /// writes silence.
+  virtual void read(int16_t* out, size_t frames, bool loop) = 0;
+};
+
+/// 16-bit PCM at 44100 Hz, mono or stereo (samples interleaved left, right), held whole in
+/// `samples`, or streamed: long music is made while it plays instead of kept in memory.
 struct AudioClip {
   std::string name;
   std::vector<int16_t> samples;
   /// 1 (effects: they can be placed in the world) or 2 (music).
   int channels = 1;
   static constexpr int kSampleRate = 44100;
+  /// A streamed clip (`samples` empty): a new reader at the clip's start, for each voice.
+  std::function<std::unique_ptr<ClipReader>()> openStream;
+  /// A streamed clip's length, frames.
+  size_t streamFrames = 0;
   /// Seconds.
-  float lengthSeconds() const { return float(samples.size()) / float(kSampleRate * std::max(1, channels)); }
+  float lengthSeconds() const {
+    if (openStream) return float(streamFrames) / float(kSampleRate);
+    return float(samples.size()) / float(kSampleRate * std::max(1, channels));
+  }
 };
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 

@@ -36,6 +36,37 @@ bool soundHardwareOrServerPresent() {
 
 int mixerVolume(float volume) { return int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
 
+/// A streamed clip sounding on one channel: its reader, and the conversion to the device's
+/// format when the device is not 16-bit stereo at the clips' rate.
+struct StreamFeed {
+  std::unique_ptr<ClipReader> reader;
+  bool loop = false;
+  SDL_AudioStream* convert = nullptr;
+  std::vector<int16_t> block;
+  ~StreamFeed() {
+    if (convert) SDL_FreeAudioStream(convert);
+  }
+};
+
+// The mixer's thread, before it applies the channel's volume: the carrier's silence becomes the clip.
+void SDLCALL feedStream(int, void* stream, int bytes, void* data) {
+  auto& feed = *static_cast<StreamFeed*>(data);
+  if (!feed.convert) {
+    feed.reader->read(static_cast<int16_t*>(stream), size_t(bytes) / (2 * sizeof(int16_t)), feed.loop);
+    return;
+  }
+  const size_t frames = feed.block.size() / 2;
+  while (SDL_AudioStreamAvailable(feed.convert) < bytes) {
+    feed.reader->read(feed.block.data(), frames, feed.loop);
+    if (SDL_AudioStreamPut(feed.convert, feed.block.data(), int(frames * 2 * sizeof(int16_t))) != 0) break;
+  }
+  const int got = std::max(0, SDL_AudioStreamGet(feed.convert, stream, bytes));
+  if (got < bytes) std::memset(static_cast<Uint8*>(stream) + got, 0, size_t(bytes - got));
+}
+
+// When the channel stops (halted, finished, or the mixer closed): the reader goes with it.
+void SDLCALL endStream(int, void* data) { delete static_cast<StreamFeed*>(data); }
+
 }  // namespace
 
 // ---------------------------------------------------------------- device
@@ -50,6 +81,13 @@ bool AudioSystem::Impl::open() {
     sdlAudio = mixerOpen = true;
     Mix_AllocateChannels(kMixerChannels);
     Mix_QuerySpec(&deviceRate, &deviceFormat, &deviceChannels);
+    const size_t carrierBytes = size_t(kDeviceBufferFrames) * size_t(deviceChannels) * (SDL_AUDIO_BITSIZE(deviceFormat) / 8);
+    auto* carrier = static_cast<Uint8*>(SDL_calloc(carrierBytes, 1));
+    streamCarrier = carrier ? Mix_QuickLoad_RAW(carrier, Uint32(carrierBytes)) : nullptr;
+    if (streamCarrier)
+      streamCarrier->allocated = 1;
+    else
+      SDL_free(carrier);
     const char* name = SDL_GetCurrentAudioDriver();
     driver = name ? name : "";
     return true;
@@ -80,6 +118,8 @@ void AudioSystem::Impl::close() {
     voices.clear();
     for (auto& [key, entry] : chunks) Mix_FreeChunk(entry.chunk);
     chunks.clear();
+    if (streamCarrier) Mix_FreeChunk(streamCarrier);
+    streamCarrier = nullptr;
     Mix_CloseAudio();
     mixerOpen = false;
   }
@@ -101,19 +141,25 @@ Mix_Chunk* AudioSystem::Impl::chunkFor(const AudioClipPtr& clip) {
                         deviceRate) < 0)
     return nullptr;
   const int bytes = int(clip->samples.size() * sizeof(int16_t));
+  if (!cvt.needed) {
+    // The device takes the clip as it is: the mixer reads the clip's own samples instead of a
+    // copy (a music track is megabytes). The clip outlives the chunk: voices hold it while it
+    // sounds, and pruneChunks() frees the chunk once nobody holds the clip.
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(clip->samples.data())), Uint32(bytes));
+    if (!chunk) return nullptr;
+    chunk->allocated = 0;  // Mix_FreeChunk leaves the samples to the clip
+    chunks[clip.get()] = {clip, chunk};
+    return chunk;
+  }
   cvt.len = bytes;
   cvt.buf = static_cast<Uint8*>(SDL_malloc(size_t(bytes) * size_t(std::max(cvt.len_mult, 1))));
   if (!cvt.buf) return nullptr;
   std::memcpy(cvt.buf, clip->samples.data(), size_t(bytes));
-  int length = bytes;
-  if (cvt.needed) {
-    if (SDL_ConvertAudio(&cvt) != 0) {
-      SDL_free(cvt.buf);
-      return nullptr;
-    }
-    length = cvt.len_cvt;
+  if (SDL_ConvertAudio(&cvt) != 0) {
+    SDL_free(cvt.buf);
+    return nullptr;
   }
-  Mix_Chunk* chunk = Mix_QuickLoad_RAW(cvt.buf, Uint32(length));
+  Mix_Chunk* chunk = Mix_QuickLoad_RAW(cvt.buf, Uint32(cvt.len_cvt));
   if (!chunk) {
     SDL_free(cvt.buf);
     return nullptr;
@@ -137,12 +183,43 @@ void AudioSystem::Impl::pruneChunks() {
 
 // ---------------------------------------------------------------- voices
 
+int AudioSystem::Impl::startStream(const AudioClip& clip, bool loop) {
+  const int channel = streamCarrier ? Mix_GroupAvailable(-1) : -1;
+  if (channel < 0 || clip.streamFrames == 0) return -1;
+  auto feed = std::make_unique<StreamFeed>();
+  feed->reader = clip.openStream();
+  feed->loop = loop;
+  if (!feed->reader) return -1;
+  if (deviceRate != AudioClip::kSampleRate || deviceChannels != 2 || deviceFormat != AUDIO_S16SYS) {
+    feed->convert = SDL_NewAudioStream(AUDIO_S16SYS, 2, AudioClip::kSampleRate, deviceFormat, Uint8(deviceChannels), deviceRate);
+    if (!feed->convert) return -1;
+    feed->block.resize(size_t(kDeviceBufferFrames) * 2);
+  }
+  // The effect is in place before the channel starts, so the mixer never hears the bare carrier.
+  StreamFeed* owned = feed.release();
+  if (!Mix_RegisterEffect(channel, feedStream, endStream, owned)) {
+    delete owned;
+    return -1;
+  }
+  // Once through the clip is a whole number of carriers; the reader plays silence after its end.
+  const double deviceFrames = double(clip.streamFrames) * deviceRate / AudioClip::kSampleRate;
+  const int loops = loop ? -1 : std::max(0, int(std::ceil(deviceFrames / kDeviceBufferFrames)) - 1);
+  if (Mix_PlayChannel(channel, streamCarrier, loops) < 0) {
+    Mix_UnregisterEffect(channel, feedStream);  // which ends the feed
+    return -1;
+  }
+  return channel;
+}
+
 int AudioSystem::Impl::startVoice(AudioSource& source, const AudioClipPtr& clip, bool loop, float volumeScale,
                                   bool main) {
-  if (!mixerOpen || !clip || clip->samples.empty()) return -1;
-  Mix_Chunk* chunk = chunkFor(clip);
-  if (!chunk) return -1;
-  const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  if (!mixerOpen || !clip) return -1;
+  int channel = -1;
+  if (clip->openStream) {
+    channel = startStream(*clip, loop);
+  } else if (!clip->samples.empty()) {
+    if (Mix_Chunk* chunk = chunkFor(clip)) channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  }
   if (channel < 0) return -1;
   // A finished voice may still be listed on the channel the mixer just reused.
   std::erase_if(voices, [channel](const Voice& v) { return v.channel == channel; });

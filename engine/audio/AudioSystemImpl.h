@@ -38,6 +38,9 @@ struct AudioSystem::Impl {
   int deviceChannels = 0;
   std::vector<Voice> voices;
   std::unordered_map<const AudioClip*, CachedChunk> chunks;
+  /// A device buffer of silence: the chunk a streamed clip's channel plays, its samples
+  /// written over by the clip's reader (a channel effect) before the mixer takes them.
+  Mix_Chunk* streamCarrier = nullptr;
 
   /// Opens the default device, else the dummy driver; false when neither opened.
   bool open();
@@ -46,6 +49,8 @@ struct AudioSystem::Impl {
   Mix_Chunk* chunkFor(const AudioClipPtr& clip);
   /// Starts `clip` on a free channel for `source`; the channel, or -1 when it cannot sound.
   int startVoice(AudioSource& source, const AudioClipPtr& clip, bool loop, float volumeScale, bool main);
+  /// Starts a streamed clip on a free channel; the channel, or -1.
+  int startStream(const AudioClip& clip, bool loop);
   /// Halts the voices of `source` (only its main one when `mainOnly`).
   void stopVoices(const AudioSource& source, bool mainOnly);
   /// Where the sound is heard from.

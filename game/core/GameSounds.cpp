@@ -1,6 +1,11 @@
 #include "game/core/GameSounds.h"
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <future>
 #include <optional>
 #include <fstream>
@@ -56,6 +61,9 @@ struct RenderedMusic {
   double milliseconds = 0;
 };
 
+// Set when the process exits: the pending render's destructor would otherwise wait it out.
+std::atomic<bool> quitting{false};
+
 RenderedMusic renderScores(std::vector<Score> scores) {
   RenderedMusic out;
   auto start = std::chrono::steady_clock::now();
@@ -72,10 +80,20 @@ RenderedMusic renderScores(std::vector<Score> scores) {
     settings.loop = scoreLoops(sc.text);
     settings.tailSeconds = settings.loop ? 2.0 : kJingleRingSeconds;
     settings.peak = sc.peak;
-    out.clips.push_back(eng::renderMidi(sc.clip, eng::writeMidiFile(*song), song->lengthSeconds(), settings, error));
+    settings.cancel = &quitting;
+    // The looping themes are long and play on the one music source: they stream. A jingle is a
+    // few seconds played as a one-shot, where opening a synthesizer would load the soundfont
+    // at the very moment it should sound: it is rendered whole.
+    const auto make = settings.loop ? eng::streamMidi : eng::renderMidi;
+    out.clips.push_back(make(sc.clip, eng::writeMidiFile(*song), song->lengthSeconds(), settings, error));
     if (!error.empty()) out.errors.push_back("Music: " + error);
   }
   out.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+#if defined(__GLIBC__)
+  // The synthesizers and their buffers were this thread's alone: give their pages back rather
+  // than keep them in a heap of its own that nothing else will use.
+  malloc_trim(0);
+#endif
   return out;
 }
 
@@ -83,6 +101,7 @@ std::future<RenderedMusic>& pendingMusic() {
   static std::future<RenderedMusic> pending;
   return pending;
 }
+
 
 GameSounds makeGameSounds() {
   GameSounds s;
@@ -135,6 +154,8 @@ void startRenderingMusic() {
     sc.text = text.str();
   }
   pendingMusic() = std::async(std::launch::async, renderScores, std::move(scores));
+  // Registered after the future exists, so it runs before the future's destructor waits.
+  std::atexit([] { quitting = true; });
 }
 
 const GameSounds& gameSounds() {

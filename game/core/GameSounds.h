@@ -1,8 +1,9 @@
 #pragma once
 // The game's sounds and the sound manager object as a scene authors it. Music is
-// rendered from our own scores (assets/music) through the General MIDI synthesizer
-// when sound can be heard; a silent or headless run gets small synthesised stand-ins
-// of the same names instead, as nobody hears them.
+// made from our own scores (assets/music) through the General MIDI synthesizer when
+// sound can be heard (the looping themes streamed as they play, the jingles rendered
+// whole); a silent or headless run gets small synthesised stand-ins of the same names
+// instead, as nobody hears them.
 #include <array>
 #include <vector>
 
@@ -19,9 +20,9 @@ inline constexpr double kJingleRingSeconds = 0.8;
 
 /// Every clip the game plays. Clip names are what the "sound" trace lines show.
 struct GameSounds {
-  /// "MMMusic": the menu theme, a seamless loop (38 s rendered; 8 s stand-in).
+  /// "MMMusic": the menu theme, a seamless loop (38 s streamed; 8 s stand-in).
   eng::AudioClipPtr menuMusic;
-  /// "GPMusic": the busier gameplay theme, a seamless loop (32 s rendered; 8 s stand-in).
+  /// "GPMusic": the busier gameplay theme, a seamless loop (32 s streamed; 8 s stand-in).
   eng::AudioClipPtr gameplayMusic;
   /// "BTNClickSFX": button click, 0.07 s.
   eng::AudioClipPtr buttonClick;

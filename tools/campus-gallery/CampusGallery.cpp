@@ -62,6 +62,7 @@ struct YardView {
 // Places in the yard a player walks past, each seen at head height from a few metres off.
 constexpr YardView kYardViews[] = {
     {"Gate", {{-1.5f, 1.9f, -47.5f}, 215}, 8},
+    {"Street", {{-14, 1.9f, -60.5f}, 32}, 4},
     {"FrontBeds", {{10, 1.9f, -45.5f}, 40}, 14},
     {"SportsGround", {{10, 2.2f, -3.5f}, 180}, 10},
     {"CarPark", {{20, 2.0f, -42.5f}, 120}, 12},

@@ -805,7 +805,7 @@ void bikeRack(Kit& k, Object& o, const PieceDef& p) {
 // that reads as mesh from the pitch, knotted with cords so it keeps its shape up close.
 void goal(Kit& k, Object& o, const PieceDef& p) {
   const Vec3 s = p.size;
-  const float t = 0.12f, mesh = 0.5f, cordT = 0.018f;
+  const float t = 0.12f, mesh = 0.6f, cordT = 0.018f;
   const Color cord = Color::rgb(236, 236, 236);
   auto veil = [&](Vec3 c, Vec3 size) {
     auto& r = k.box(o, c, size, Color::rgb(236, 240, 244, 70), Material::Cloth, false);

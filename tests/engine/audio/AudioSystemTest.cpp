@@ -157,4 +157,63 @@ TEST_F(AudioSystemTest, DiskDriverRecordsAPlayedClip) {
   EXPECT_GT(peak, 4000) << "the mix holds the clip, not silence";
 }
 
+// A streamed clip of a known pattern: frame i of each round is (v, -v) with v = 100 + 20 * (i % 1000).
+struct PatternReader final : ClipReader {
+  static inline int open = 0;
+  explicit PatternReader(size_t frames) : frames(frames) { ++open; }
+  ~PatternReader() override { --open; }
+  void read(int16_t* out, size_t n, bool loop) override {
+    for (size_t k = 0; k < n; ++k, ++at) {
+      if (at == frames && loop) at = 0;
+      const int16_t v = at < frames ? int16_t(100 + 20 * (at % 1000)) : 0;
+      out[2 * k] = v;
+      out[2 * k + 1] = int16_t(-v);
+    }
+  }
+  size_t frames, at = 0;
+};
+
+TEST_F(AudioSystemTest, AStreamedClipReachesTheMixAsItsReaderMakesIt) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("audio-stream-" + std::to_string(::getpid()) + ".raw")).string();
+  static constexpr size_t kFrames = 4410;  // a tenth of a second, played round after round
+  {
+    ScopedEnv disk("SDL_AUDIODRIVER", "disk");
+    ScopedEnv file("SDL_DISKAUDIOFILE", path.c_str());
+    AudioSystem& audio = engine.addSystem(std::make_unique<AudioSystem>(engine, /*headless=*/false));
+    ASSERT_EQ(audio.driverName(), "disk");
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = "Pattern";
+    clip->channels = 2;
+    clip->streamFrames = kFrames;
+    clip->openStream = []() -> std::unique_ptr<ClipReader> { return std::make_unique<PatternReader>(kFrames); };
+    AudioSource& s = makeSource();
+    s.clip = clip;
+    s.loop = true;
+    s.play();
+    ASSERT_GE(s.channel_, 0);
+    EXPECT_EQ(PatternReader::open, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    s.stop();
+    EXPECT_EQ(PatternReader::open, 0) << "a stopped voice lets its reader go";
+    EXPECT_TRUE(audio.impl().chunks.empty()) << "nothing of a streamed clip is cached";
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(path);
+  std::vector<int16_t> mix(bytes.size() / 2);
+  std::memcpy(mix.data(), bytes.data(), mix.size() * 2);
+  size_t first = 0;
+  while (first < mix.size() && mix[first] == 0) ++first;
+  ASSERT_LT(first + 2 * kFrames * 2, mix.size()) << "at least two rounds were recorded";
+  // Every frame from the first sound until the stop is the pattern's, the rounds joined.
+  size_t frame = 0;
+  for (size_t i = first; i + 1 < mix.size() && mix[i] != 0; i += 2, ++frame) {
+    const int16_t v = int16_t(100 + 20 * ((frame % kFrames) % 1000));
+    ASSERT_EQ(mix[i], v) << "frame " << frame;
+    ASSERT_EQ(mix[i + 1], -v) << "frame " << frame;
+  }
+  EXPECT_GT(frame, 2 * kFrames);
+}
+
 }  // namespace

@@ -3,8 +3,10 @@
 // soundfont the game gets silence of the right length and one log line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <memory>
 
 #include "engine/audio/MidiMusic.h"
 #include "engine/audio/MidiSong.h"
@@ -76,6 +78,49 @@ TEST(MidiMusicTest, RendersAudibleStereoMusicOfTheSongsLength) {
   EXPECT_GT(rms(*loop, 0, 400), 20);
 }
 
+// Reads `frames` frames of `clip`'s stream in uneven pieces, as the mixer asks for them.
+std::vector<int16_t> readStream(const AudioClip& clip, size_t frames, bool loop) {
+  std::unique_ptr<ClipReader> reader = clip.openStream();
+  std::vector<int16_t> out(frames * 2);
+  const size_t pieces[] = {333, 1024, 7, 4097};
+  for (size_t at = 0, k = 0; at < frames; ++k) {
+    const size_t n = std::min(pieces[k % 4], frames - at);
+    reader->read(out.data() + 2 * at, n, loop);
+    at += n;
+  }
+  return out;
+}
+
+TEST(MidiMusicTest, AStreamedClipPlaysTheSamplesOfTheWholeOneRoundAfterRound) {
+  MidiRenderSettings settings;
+  if (!std::ifstream(settings.soundFontPath)) GTEST_SKIP() << "no soundfont at " << settings.soundFontPath;
+  const MidiSong song = arpeggio();
+  for (bool loop : {true, false}) {
+    SCOPED_TRACE(loop ? "loop" : "ring-out");
+    settings.loop = loop;
+    std::string error;
+    AudioClipPtr whole = renderMidi("Whole", writeMidiFile(song), song.lengthSeconds(), settings, error);
+    AudioClipPtr streamed = streamMidi("Streamed", writeMidiFile(song), song.lengthSeconds(), settings, error);
+    EXPECT_EQ(error, "");
+    ASSERT_TRUE(streamed->openStream);
+    EXPECT_TRUE(streamed->samples.empty()) << "nothing of the track is held";
+    EXPECT_EQ(streamed->lengthSeconds(), whole->lengthSeconds());
+
+    // Played looping, round after round the same samples: a fresh synthesizer's each time,
+    // with a loop's ring-out over its start.
+    const size_t frames = whole->samples.size() / 2;
+    std::vector<int16_t> expected;
+    for (int round = 0; round < 3; ++round) expected.insert(expected.end(), whole->samples.begin(), whole->samples.end());
+    expected.resize(2 * (2 * frames + frames / 3));
+    EXPECT_TRUE(readStream(*streamed, 2 * frames + frames / 3, true) == expected);
+
+    // Played once, silence follows the end.
+    std::vector<int16_t> once = readStream(*streamed, frames + 600, false);
+    EXPECT_TRUE(std::equal(whole->samples.begin(), whole->samples.end(), once.begin()));
+    EXPECT_TRUE(std::all_of(once.begin() + std::ptrdiff_t(2 * frames), once.end(), [](int16_t v) { return v == 0; }));
+  }
+}
+
 TEST(MidiMusicTest, WithoutTheSoundfontItIsSilenceAndOneLogLine) {
   MidiRenderSettings settings;
   settings.soundFontPath = "/nonexistent/NoSuch.sf2";
@@ -86,6 +131,11 @@ TEST(MidiMusicTest, WithoutTheSoundfontItIsSilenceAndOneLogLine) {
   EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
   EXPECT_NEAR(clip->lengthSeconds(), song.lengthSeconds() + settings.tailSeconds, 0.01);
   EXPECT_EQ(rms(*clip, 0, clip->samples.size()), 0);
+  AudioClipPtr streamed = streamMidi("Arpeggio", writeMidiFile(song), song.lengthSeconds(), settings, error);
+  EXPECT_NE(error.find("NoSuch.sf2"), std::string::npos) << error;
+  EXPECT_EQ(streamed->lengthSeconds(), clip->lengthSeconds());
+  const std::vector<int16_t> heard = readStream(*streamed, 3000, true);
+  EXPECT_TRUE(std::all_of(heard.begin(), heard.end(), [](int16_t v) { return v == 0; }));
 
   // A file the synthesizer cannot read is silence too.
   settings = MidiRenderSettings{};
@@ -93,6 +143,13 @@ TEST(MidiMusicTest, WithoutTheSoundfontItIsSilenceAndOneLogLine) {
   AudioClipPtr junk = renderMidi("Junk", {'n', 'o', 't', ' ', 'm', 'i', 'd', 'i'}, 1.0, settings, error);
   EXPECT_NE(error, "");
   EXPECT_EQ(rms(*junk, 0, junk->samples.size()), 0);
+
+  // So is a render told to stop (the process quits).
+  const std::atomic<bool> stop{true};
+  settings.cancel = &stop;
+  AudioClipPtr stopped = renderMidi("Stopped", writeMidiFile(song), song.lengthSeconds(), settings, error);
+  EXPECT_NEAR(stopped->lengthSeconds(), song.lengthSeconds() + settings.tailSeconds, 0.01);
+  EXPECT_EQ(rms(*stopped, 0, stopped->samples.size()), 0);
 }
 
 }  // namespace
