@@ -73,9 +73,11 @@ struct Overlap : btCollisionWorld::ContactResultCallback {
 }  // namespace
 
 struct CharacterController::Mover {
-  std::unique_ptr<btCapsuleShape> shape;
+  std::unique_ptr<btConvexShape> shape;
   btCollisionObject probe;
   float radius = -1, height = -1;
+  Vec3 box{-1, -1, -1};
+  float corner = -1;
 };
 
 CharacterController::CharacterController() = default;
@@ -85,6 +87,12 @@ void CharacterController::awake() {
   for (auto& c : object().components())
     if (auto* col = dynamic_cast<Collider*>(c.get()); col && !col->isTrigger) return;
   // Like a collider of its own: what triggers and ray casts see of the character.
+  if (boxed()) {
+    auto& box = object().addComponent<BoxCollider>();
+    box.size = boxSize;
+    box.center = center;
+    return;
+  }
   auto& cap = object().addComponent<CapsuleCollider>();
   cap.radius = radius;
   cap.height = height;
@@ -129,19 +137,52 @@ uint8_t CharacterController::move(Vec3 motion) {
   if (!mover_) mover_ = std::make_unique<Mover>();
   Mover& m = *mover_;
   Vec3 s = object().lossyScale();
-  float r = std::max(radius * std::max(std::fabs(s.x), std::fabs(s.z)), 0.01f);
-  float h = std::max(height * std::fabs(s.y), 2 * r);
-  if (r != m.radius || h != m.height) {
-    m.radius = r;
-    m.height = h;
-    m.shape = std::make_unique<btCapsuleShape>(r, h - 2 * r);
-    m.probe.setCollisionShape(m.shape.get());
+  const bool box = boxed();
+  if (box) {
+    const Vec3 size = scale(Vec3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)), boxSize);
+    const float corner = clamp(boxCorner, 0, 0.45f * std::min(size.x, size.z));
+    if (size != m.box || corner != m.corner) {
+      m.box = size;
+      m.corner = corner;
+      // The box's lower face is its foot: no rounded cap below it.
+      m.radius = 0;
+      m.height = size.y;
+      const Vec3 h = size * 0.5f;
+      if (corner <= 0) {
+        m.shape = std::make_unique<btBoxShape>(toBt(h));
+      } else {
+        // Eight sides round, top and bottom: the box with its upright edges cut.
+        auto hull = std::make_unique<btConvexHullShape>();
+        // The hull's margin lies outside its points: the points stand that far in, as a box's do.
+        const float in = hull->getMargin();
+        const float x = h.x - in, z = h.z - in, c = corner;
+        const float ring[8][2] = {{x - c, z}, {x, z - c}, {x, c - z}, {x - c, -z},
+                                  {c - x, -z}, {-x, c - z}, {-x, z - c}, {c - x, z}};
+        for (float y : {in - h.y, h.y - in})
+          for (const auto& p : ring) hull->addPoint(btVector3(p[0], y, p[1]), false);
+        hull->recalcLocalAabb();
+        m.shape = std::move(hull);
+      }
+      m.probe.setCollisionShape(m.shape.get());
+    }
+  } else {
+    float r = std::max(radius * std::max(std::fabs(s.x), std::fabs(s.z)), 0.01f);
+    float h = std::max(height * std::fabs(s.y), 2 * r);
+    if (r != m.radius || h != m.height || m.box.x >= 0) {
+      m.radius = r;
+      m.height = h;
+      m.box = {-1, -1, -1};
+      m.shape = std::make_unique<btCapsuleShape>(r, h - 2 * r);
+      m.probe.setCollisionShape(m.shape.get());
+    }
   }
 
-  const Vec3 offset = scale(s, center);
+  // A box turns with the heading (never pitches or rolls); its centre is offset along that heading.
+  const Quat heading = box ? Quat::euler(0, object().eulerAngles().y, 0) : Quat::identity();
+  const Vec3 offset = heading * scale(s, center);
   const Vec3 start = object().position() + offset;
   btVector3 pos = toBt(start);
-  btQuaternion upright = btQuaternion::getIdentity();
+  const btQuaternion upright = box ? toBt(heading) : btQuaternion::getIdentity();
   uint8_t flags = CollidedNone;
   std::vector<std::pair<Collider*, float>> touchedTriggers;
 
@@ -239,7 +280,8 @@ uint8_t CharacterController::move(Vec3 motion) {
     // Resting on a step's edge gives a tilted normal, yet the capsule stands: a contact under the
     // centre of its lower cap is ground too.
     float capCentreY = pos.y() - (m.height * 0.5f - m.radius);
-    bool underCap = lastHitPoint.y() < capCentreY - 0.5f * m.radius;
+    // A box has no cap: a touch in the lowest few centimetres is under its foot.
+    bool underCap = box ? lastHitPoint.y() < capCentreY + 0.05f : lastHitPoint.y() < capCentreY - 0.5f * m.radius;
     if (f < 1 && (n.y() > minGroundY || (underCap && n.y() > 0))) {
       grounded = true;
       flags |= CollidedBelow;

@@ -126,7 +126,7 @@ class FixedJoint : public Component {
 
 enum CollisionFlags : uint8_t { CollidedNone = 0, CollidedSides = 1, CollidedAbove = 2, CollidedBelow = 4 };
 
-/// Upright capsule mover that slides along colliders; the object's own colliders are ignored.
+/// Upright capsule (or box) mover that slides along colliders; the object's own colliders are ignored.
 /// Triggers see the mover through its object's first non-trigger collider; when the object has
 /// none, the controller adds a CapsuleCollider of its own size when it is created.
 class CharacterController : public Component {
@@ -139,6 +139,15 @@ class CharacterController : public Component {
   float stepOffset = 0.3f;
   /// Steepest walkable slope, degrees.
   float slopeLimit = 45;
+  /// When all three are above 0: the mover is an upright box of this size (metres, across x up
+  /// x along), turned with the object's heading, instead of the capsule. A vehicle's square nose
+  /// and corners meet a wall or post where they are; a capsule that wide is a ball that rolls
+  /// round corners and lets the nose sink into walls. `radius` and `height` are then unused.
+  Vec3 boxSize{0, 0, 0};
+  /// The box's four upright edges cut away at 45 degrees by this much, metres: a post or wall end
+  /// that only catches a corner turns the mover aside instead of stopping it.
+  float boxCorner = 0;
+  bool boxed() const { return boxSize.x > 0 && boxSize.y > 0 && boxSize.z > 0; }
 
   /// Moves at `velocity` (m/s, vertical part ignored) over the current step, with gravity.
   bool simpleMove(Vec3 velocity);

@@ -1,6 +1,7 @@
 #include "engine/render/MeshBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -61,8 +62,26 @@ MeshData buildBox() {
 
 namespace {
 
-// One face of a grid mesh: centre c, half-axes u and v, cells nu x nv.
-void addGridFace(IndexedMesh& out, Vec3 c, Vec3 n, Vec3 u, Vec3 v, int nu, int nv) {
+/// The quads of `face` between consecutive kept columns and rows (all when null).
+void emitGridQuads(const GridFace& face, const std::vector<bool>* keepU, const std::vector<bool>* keepV,
+                   std::vector<uint32_t>& indices) {
+  std::vector<int> us, vs;
+  for (int i = 0; i <= face.nu; ++i)
+    if (!keepU || (*keepU)[size_t(i)]) us.push_back(i);
+  for (int j = 0; j <= face.nv; ++j)
+    if (!keepV || (*keepV)[size_t(j)]) vs.push_back(j);
+  auto at = [&](int i, int j) { return face.firstVertex + uint32_t(j * (face.nu + 1) + i); };
+  for (size_t b = 0; b + 1 < vs.size(); ++b)
+    for (size_t a = 0; a + 1 < us.size(); ++a) {
+      uint32_t q[4] = {at(us[a], vs[b]), at(us[a + 1], vs[b]), at(us[a + 1], vs[b + 1]), at(us[a], vs[b + 1])};
+      if (face.flip) std::swap(q[1], q[3]);
+      for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(q[k]);
+    }
+}
+
+// One face of a grid mesh: centre c, half-axes u and v (along the mesh axes ua and va),
+// cells nu x nv.
+void addGridFace(IndexedMesh& out, Vec3 c, Vec3 n, Vec3 u, Vec3 v, int ua, int va, int nu, int nv) {
   const uint32_t base = uint32_t(out.vertices.size());
   for (int j = 0; j <= nv; ++j)
     for (int i = 0; i <= nu; ++i) {
@@ -70,13 +89,8 @@ void addGridFace(IndexedMesh& out, Vec3 c, Vec3 n, Vec3 u, Vec3 v, int nu, int n
       out.vertices.push_back({c + u * a + v * b, n});
     }
   const bool flip = dot(cross(u, v), n) < 0;
-  auto at = [&](int i, int j) { return base + uint32_t(j * (nu + 1) + i); };
-  for (int j = 0; j < nv; ++j)
-    for (int i = 0; i < nu; ++i) {
-      uint32_t q[4] = {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)};
-      if (flip) std::swap(q[1], q[3]);
-      for (int k : {0, 1, 2, 0, 2, 3}) out.indices.push_back(q[k]);
-    }
+  out.grid.push_back({base, nu, nv, ua, va, flip});
+  emitGridQuads(out.grid.back(), nullptr, nullptr, out.indices);
 }
 
 int cells(int n) { return std::max(1, n); }
@@ -93,7 +107,8 @@ IndexedMesh buildGridBox(int nx, int ny, int nz) {
       int ua = (axis + 1) % 3, va = (axis + 2) % 3;
       // Undersides are hardly ever seen: one cell keeps their vertices for the faces that are.
       const bool under = axis == 1 && side < 0;
-      addGridFace(out, n * 0.5f, n, axes[ua] * 0.5f, axes[va] * 0.5f, under ? 1 : counts[ua], under ? 1 : counts[va]);
+      addGridFace(out, n * 0.5f, n, axes[ua] * 0.5f, axes[va] * 0.5f, ua, va, under ? 1 : counts[ua],
+                  under ? 1 : counts[va]);
     }
   }
   return out;
@@ -101,8 +116,55 @@ IndexedMesh buildGridBox(int nx, int ny, int nz) {
 
 IndexedMesh buildGridPlane(int nx, int nz) {
   IndexedMesh out;
-  addGridFace(out, {}, Vec3::up(), Vec3::right() * 0.5f, Vec3::forward() * 0.5f, cells(nx), cells(nz));
+  addGridFace(out, {}, Vec3::up(), Vec3::right() * 0.5f, Vec3::forward() * 0.5f, 0, 2, cells(nx), cells(nz));
   return out;
+}
+
+std::vector<uint32_t> coarsenGrid(const std::vector<GridFace>& faces, const uint8_t* value, int tolerance,
+                                  int maxSpan) {
+  int counts[3] = {0, 0, 0};
+  for (const GridFace& f : faces)
+    counts[f.uAxis] = std::max(counts[f.uAxis], f.nu), counts[f.vAxis] = std::max(counts[f.vAxis], f.nv);
+  std::vector<bool> keep[3];
+  for (int axis = 0; axis < 3; ++axis) {
+    const int n = counts[axis];
+    keep[axis].assign(size_t(n) + 1, false);
+    if (n <= 0) continue;
+    // Every line of vertices along this axis, on every face that is cut the whole way.
+    struct Line {
+      uint32_t first, stride;
+    };
+    std::vector<Line> lines;
+    for (const GridFace& f : faces) {
+      const uint32_t row = uint32_t(f.nu + 1);
+      if (f.uAxis == axis && f.nu == n)
+        for (int j = 0; j <= f.nv; ++j) lines.push_back({f.firstVertex + uint32_t(j) * row, 1});
+      if (f.vAxis == axis && f.nv == n)
+        for (int i = 0; i <= f.nu; ++i) lines.push_back({f.firstVertex + uint32_t(i), row});
+    }
+    auto fits = [&](int from, int to) {
+      for (const Line& l : lines) {
+        const float a = value[l.first + l.stride * uint32_t(from)], b = value[l.first + l.stride * uint32_t(to)];
+        for (int m = from + 1; m < to; ++m) {
+          const float expected = a + (b - a) * float(m - from) / float(to - from);
+          if (std::fabs(float(value[l.first + l.stride * uint32_t(m)]) - expected) > float(tolerance)) return false;
+        }
+      }
+      return true;
+    };
+    keep[axis][0] = true;
+    for (int from = 0; from < n;) {
+      int to = from + 1;
+      while (to + 1 <= n && to + 1 - from <= maxSpan && fits(from, to + 1)) ++to;
+      keep[axis][size_t(to)] = true;
+      from = to;
+    }
+  }
+  std::vector<uint32_t> indices;
+  for (const GridFace& f : faces)
+    emitGridQuads(f, f.nu == counts[f.uAxis] ? &keep[f.uAxis] : nullptr,
+                  f.nv == counts[f.vAxis] ? &keep[f.vAxis] : nullptr, indices);
+  return indices;
 }
 
 MeshData buildPlane() {

@@ -20,11 +20,22 @@ struct MeshVertex {
 
 using MeshData = std::vector<MeshVertex>;
 
+/// One face of a grid mesh: (nu + 1) x (nv + 1) vertices in rows from `firstVertex`, its
+/// columns cut along the mesh's axis `uAxis` (0 X, 1 Y, 2 Z) and its rows along `vAxis`.
+struct GridFace {
+  uint32_t firstVertex = 0;
+  int nu = 1, nv = 1;
+  int uAxis = 0, vAxis = 2;
+  bool flip = false;  // quads wind (a, d, c, b) instead of (a, b, c, d)
+};
+
 /// A mesh with shared vertices: the GPU shades each corner once instead of once per
 /// triangle, which matters most on software rasterisers.
 struct IndexedMesh {
   std::vector<MeshVertex> vertices;
   std::vector<uint32_t> indices;
+  /// The faces of a grid mesh (buildGridBox, buildGridPlane), covering all its vertices.
+  std::vector<GridFace> grid;
 };
 
 /// Merges identical corners (same position and normal) of a triangle list.
@@ -37,6 +48,13 @@ MeshData buildPlane();
 IndexedMesh buildGridBox(int nx, int ny, int nz);
 /// The unit plane cut into `nx` x `nz` cells.
 IndexedMesh buildGridPlane(int nx, int nz);
+/// The triangles of a grid mesh with the cuts left out where `value` (one per vertex) runs
+/// straight across them: a cut along an axis is kept when dropping it would move some
+/// interpolated value by more than `tolerance`, or leave more than `maxSpan` cells in one.
+/// The cuts along an axis are chosen once for all faces that span it, so the faces of a
+/// box still meet vertex to vertex at its edges. Indices name the mesh's vertices.
+std::vector<uint32_t> coarsenGrid(const std::vector<GridFace>& faces, const uint8_t* value, int tolerance,
+                                  int maxSpan);
 /// `segments` around the Y axis (a multiple of 4 reaches the full width), `rings` from pole
 /// to pole (even, for the same reason).
 MeshData buildSphere(int segments = 16, int rings = 10);

@@ -92,6 +92,10 @@ void loadMaterialTable(const GlProgram& program) {
 /// bake, metres, and the most cells along one side (the ground: 150 m in 96 cells).
 constexpr float kOcclusionCell = 1.0f;
 constexpr int kMaxCellsPerSide = 96;
+/// After the bake, grid cuts are dropped where the occlusion runs straight across them to
+/// within this much (of 255), keeping at most this many cells between cuts: the broad colour
+/// noise rides on the vertices too, and needs a few per room.
+constexpr int kOcclusionTolerance = 8, kMaxMergedCells = 4;
 /// Blob shadow darkness (0..1) and size relative to the character's height.
 constexpr float kBlobStrength = 0.5f, kBlobDiameterPerHeight = 0.45f;
 
@@ -377,6 +381,13 @@ void ScenePass::rebuildStatics() {
   occluders.reserve(staticRenderers_.size());
   glm::vec3 lo(1e30f), hi(-1e30f);
   auto cellsFor = [](float extent) { return std::clamp(int(std::ceil(extent / kOcclusionCell)), 1, kMaxCellsPerSide); };
+  struct Piece {
+    uint32_t firstVertex, firstIndex, indexCount;
+    bool caster;
+    std::vector<GridFace> grid;
+  };
+  std::vector<Piece> pieces;
+  pieces.reserve(staticRenderers_.size());
   // Shadow casters first, so the shadow pass draws a prefix of the same buffer.
   // Later objects first: scenes build the ground before what stands on it, and drawing it
   // last lets the depth test skip the ground's pixels that walls and furniture cover.
@@ -389,18 +400,20 @@ void ScenePass::rebuildStatics() {
       const glm::vec3 extent(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                              glm::length(glm::vec3(model[2])));
       const size_t first = staticVertices_.size();
+      pieces.push_back({uint32_t(first), uint32_t(staticIndices_.size()), 0, pass == 0, {}});
       // Boxes and planes are cut into a grid so the baked occlusion can shade across them.
-      if (r->shape == MeshShape::Box)
-        MeshBatch::append(staticVertices_, staticIndices_,
-                          buildGridBox(cellsFor(extent.x), cellsFor(extent.y), cellsFor(extent.z)), model, r->color,
-                          r->material);
-      else if (r->shape == MeshShape::Plane)
-        MeshBatch::append(staticVertices_, staticIndices_, buildGridPlane(cellsFor(extent.x), cellsFor(extent.z)),
-                          model, r->color, r->material);
-      else
+      if (r->shape == MeshShape::Box || r->shape == MeshShape::Plane) {
+        IndexedMesh grid = r->shape == MeshShape::Box
+                               ? buildGridBox(cellsFor(extent.x), cellsFor(extent.y), cellsFor(extent.z))
+                               : buildGridPlane(cellsFor(extent.x), cellsFor(extent.z));
+        MeshBatch::append(staticVertices_, staticIndices_, grid, model, r->color, r->material);
+        pieces.back().grid = std::move(grid.grid);
+      } else {
         MeshBatch::append(staticVertices_, staticIndices_,
                           mesh(meshIdFor(r->shape, shapeParameter(r->shape, r->size, obj.lossyScale()))), model,
                           r->color, r->material);
+      }
+      pieces.back().indexCount = uint32_t(staticIndices_.size()) - pieces.back().firstIndex;
       Occluder o;
       o.center = fromGlm(glm::vec3(model[3]));
       for (int k = 0; k < 3; ++k)
@@ -418,7 +431,6 @@ void ScenePass::rebuildStatics() {
         if (b.y > 0.1f) lo = glm::min(lo, a), hi = glm::max(hi, b);
       }
     }
-    if (pass == 0) staticCasterIndices_ = staticIndices_.size();
   }
   if (lo.x > hi.x) lo = hi = glm::vec3(0.0f);
   // Room round the casters for their shadows on the ground.
@@ -426,8 +438,35 @@ void ScenePass::rebuildStatics() {
   casterMin_ = glm::vec3(lo.x - reach, std::min(lo.y, 0.0f), lo.z - reach);
   casterMax_ = glm::vec3(hi.x + reach, hi.y, hi.z + reach);
   bakeOcclusion(occluders);
-  paintBroadNoise(staticVertices_.data(), staticVertices_.size());
-  statics_.upload(chunkMesh(staticVertices_, staticIndices_, staticCasterIndices_, StaticChunks::kCell));
+
+  // Grids shed the cuts their occlusion does not need: fewer, larger triangles are what a
+  // software rasteriser draws fastest, since it shades every small triangle's pixel blocks whole.
+  std::vector<BatchVertex> vertices;
+  std::vector<uint32_t> indices, remap(staticVertices_.size(), ~0u);
+  std::vector<uint8_t> ao;
+  vertices.reserve(staticVertices_.size() / 2);
+  indices.reserve(staticIndices_.size() / 2);
+  size_t casterIndices = 0;
+  for (const Piece& p : pieces) {
+    std::vector<uint32_t> local;
+    if (!p.grid.empty()) {
+      const GridFace& last = p.grid.back();
+      ao.resize(last.firstVertex + uint32_t((last.nu + 1) * (last.nv + 1)));
+      for (size_t i = 0; i < ao.size(); ++i) ao[i] = staticVertices_[p.firstVertex + i].surface[1];
+      local = coarsenGrid(p.grid, ao.data(), kOcclusionTolerance, kMaxMergedCells);
+      for (uint32_t& v : local) v += p.firstVertex;
+    } else {
+      local.assign(staticIndices_.begin() + p.firstIndex, staticIndices_.begin() + p.firstIndex + p.indexCount);
+    }
+    for (uint32_t v : local) {
+      if (remap[v] == ~0u) remap[v] = uint32_t(vertices.size()), vertices.push_back(staticVertices_[v]);
+      indices.push_back(remap[v]);
+    }
+    if (p.caster) casterIndices = indices.size();
+  }
+  staticCasterIndices_ = casterIndices;
+  paintBroadNoise(vertices.data(), vertices.size());
+  statics_.upload(chunkMesh(vertices, indices, staticCasterIndices_, StaticChunks::kCell));
   // The driver holds its own copy; the merge is rebuilt from the scene when the set changes.
   staticVertices_ = {};
   staticIndices_ = {};

@@ -32,6 +32,12 @@ constexpr float kCameraPivotHeight = 1.6f;
 constexpr float kCameraDistance = 5.5f;
 // Downward tilt of the on-foot camera, degrees.
 constexpr float kCameraPitch = 15;
+// The car's body for collisions, metres (across, up, along), and its middle above the ground.
+constexpr eng::Vec3 kCarSize{1.86f, 1.6f, 4.1f};
+constexpr eng::Vec3 kCarCentre{0, 0.8f, 0.03f};
+// Its corners are rounded off this much, metres, as a car's are: a post that only catches one
+// turns the car aside; one further in stops it.
+constexpr float kCarCorner = 0.35f;
 
 eng::Humanoid& dress(eng::Object& o, const CharacterLook& look) {
   auto& h = o.addComponent<eng::Humanoid>();
@@ -159,10 +165,15 @@ eng::Object& makeCar(eng::Engine& e, eng::Object* parent, eng::Vec3 position, fl
   eng::Object& car = e.createObject("Car", parent);
   car.setPosition(position);
   car.setRotation(eng::Quat::euler(0, yaw, 0));
+  // A box the size of the body, bumpers included: a ball that wide let the nose sink into walls
+  // and rolled the car round the corners of posts and gateways.
+  auto& body = car.addComponent<eng::BoxCollider>();
+  body.size = kCarSize;
+  body.center = kCarCentre;
   auto& mover = car.addComponent<eng::CharacterController>();
-  mover.radius = 1.1f;
-  mover.height = 1.6f;
-  mover.center = {0, 0.8f, 0};
+  mover.boxSize = kCarSize;
+  mover.boxCorner = kCarCorner;
+  mover.center = kCarCentre;
   car.addComponent<VECarTriggerHandler>();
   auto& drive = car.addComponent<CarDriveControl>();
   cast::addCarBody(e, car, eng::Color::rgb(214, 52, 44));

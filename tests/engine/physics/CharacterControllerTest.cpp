@@ -110,4 +110,46 @@ TEST(CharacterController, AddsACapsuleColliderOnlyWhenTheObjectHasNoSolidCollide
   EXPECT_EQ(boxed.getComponent<CapsuleCollider>(), nullptr);
 }
 
+TEST(CharacterController, ABoxMoverMeetsWallsWithItsSquareNoseAndSidesTurnedWithItsHeading) {
+  // A car-sized box: 1.8 m across, 4.2 m long.
+  const Vec3 kCar{1.8f, 1.4f, 4.2f};
+  struct Case {
+    const char* what;
+    float heading;
+    Vec3 obstacle, obstacleSize, motion;
+    Vec3 stopsAt;  // where the object comes to rest (x and z)
+  };
+  const Case cases[] = {
+      // A ball this wide would roll round a post off its centre line; the nose stops square on it.
+      {"post off the centre line", 0, {0.4f, 1, 5}, {0.3f, 2, 0.3f}, {0, 0, 0.1f}, {0, 0, 5 - 0.15f - 2.1f}},
+      // One that only catches the cut corner turns it aside, past the post (8 m driven, 7.6 ahead).
+      {"post on the corner", 0, {0.85f, 1, 5}, {0.3f, 2, 0.3f}, {0, 0, 0.1f}, {-0.3f, 0, 7.7f}},
+      {"wall ahead, turned a quarter", 90, {5, 1.5f, 0}, {1, 3, 10}, {0.1f, 0, 0}, {4.5f - 2.1f, 0, 0}},
+      {"wall beside, turned a quarter", 90, {0, 1.5f, 3.5f}, {10, 3, 1}, {0, 0, 0.1f}, {0, 0, 3 - 0.9f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PhysicsScene s;
+    s.floor();
+    s.box("Obstacle", c.obstacle, c.obstacleSize);
+    Object& o = s.engine.createObject("Car");
+    o.setRotation(Quat::euler(0, c.heading, 0));
+    auto& box = o.addComponent<BoxCollider>();
+    box.size = kCar;
+    box.center = {0, kCar.y / 2, 0};
+    auto& cc = o.addComponent<CharacterController>();
+    cc.boxSize = kCar;
+    cc.boxCorner = 0.35f;
+    cc.center = box.center;
+    auto& d = o.addComponent<StepDriver>();
+    d.step = [&] { cc.move(c.motion + Vec3{0, -0.05f, 0}); };
+    s.steps(80);
+    const Vec3 p = o.position();
+    EXPECT_NEAR(p.x, c.stopsAt.x, 0.1f);
+    EXPECT_NEAR(p.z, c.stopsAt.z, 0.1f);
+    EXPECT_NEAR(p.y, 0, 0.03f) << "stands on the floor on its flat bottom";
+    EXPECT_NEAR(o.eulerAngles().y, c.heading, 0.01f) << "the mover never turns the object";
+  }
+}
+
 }  // namespace

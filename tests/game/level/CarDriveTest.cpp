@@ -111,7 +111,7 @@ TEST_F(CarDriveTest, TheStickBackBrakesFirstThenReverses) {
 TEST_F(CarDriveTest, ScrapesAlongWallsAndPastPostsInsteadOfStoppingDead) {
   build([&](Engine& e) {
     game::makeStaticBox(e, nullptr, "Wall", {4, 1.5f, 40}, {1, 3, 80}, {});
-    game::makeStaticBox(e, nullptr, "Post", {-40.9f, 1.5f, 15}, {1, 3, 1}, {});
+    game::makeStaticBox(e, nullptr, "Post", {-41.2f, 1.5f, 15}, {1, 3, 1}, {});
   });
   car->setRotation(Quat::euler(0, 20, 0));  // towards the wall at x = 3.5
   hold(0, 1);
@@ -120,7 +120,7 @@ TEST_F(CarDriveTest, ScrapesAlongWallsAndPastPostsInsteadOfStoppingDead) {
   EXPECT_GT(drive->speed(), 7) << "still going, along the wall";
   EXPECT_LT(std::fabs(deltaAngle(yaw(), 0)), 8) << "turned along it";
 
-  // A post 0.9 m left of the car's line.
+  // A post 1.2 m left of the car's line, in the way of its left front corner.
   car->setPosition({-40, 0, 0});
   car->setRotation(Quat::identity());
   hold(0, 0);
