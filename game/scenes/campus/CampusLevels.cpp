@@ -48,6 +48,8 @@ constexpr float kPlayerSmoothMove = 400;
 // The car's top speed, m/s: quick across the campus, slow enough to take a gate.
 constexpr float kCarTopSpeed = 10;
 const Color kCarTrailColor = Color::rgb(90, 220, 255);
+// The car's camera rides higher and further back than the walking one: its chevrons are bigger.
+constexpr float kCarTrailScale = 1.7f;
 
 Vec3 ground(Vec2 p) { return {p.x, 0, p.y}; }
 
@@ -131,12 +133,14 @@ eng::Object& makeProp(eng::Engine& e, eng::Object& parent, const campus::PropDef
   return o;
 }
 
-eng::Object& makeTrail(eng::Engine& e, eng::Object& parent, std::string name, Vec3 from, Vec3 to, Color color) {
+eng::Object& makeTrail(eng::Engine& e, eng::Object& parent, std::string name, Vec3 from, Vec3 to, Color color,
+                       float markerScale = 1) {
   eng::Object& o = e.createObject(std::move(name), &parent);
   auto& trail = o.addComponent<VEFootTrail>();
   trail.from = from;
   trail.to = to;
   trail.color = color;
+  trail.markerScale = markerScale;
   return o;
 }
 
@@ -205,7 +209,7 @@ BuiltLevel buildLevel(eng::Engine& e, eng::Object& allLevels, GTGamePlayManager&
       car.getComponent<VECarTriggerHandler>()->playerPoint = playerPoint;
       driveTo = ground(*c.playerPoint);
     }
-    eng::Object& carTrail = makeTrail(e, root, "CarFootpoints", ground(c.carPoint), driveTo, kCarTrailColor);
+    eng::Object& carTrail = makeTrail(e, root, "CarFootpoints", ground(c.carPoint), driveTo, kCarTrailColor, kCarTrailScale);
     carTrail.setActive(false);
     params._carFootpoints = carTrail;
   }
