@@ -254,6 +254,11 @@ void buildCampusLevels(eng::Engine& e, GTGamePlayUIManager& ui, const CampusData
   campus::addCampusLife(e, environment, data);
   environment.setActive(false);  // the runner brings it up when it is enabled
 
+  // The camera comes before every character: its physics step then runs before theirs, so the
+  // first step of a level already walks along the view the level starts with.
+  eng::Object& rig = makeFootCameraRig(e, environment);
+  rig.setActive(false);  // the switch shows it with the character
+
   PlayerCharacterSettings defaults;
   defaults.position = ground(data.defaultStart);
   defaults.smoothMove = kPlayerSmoothMove;
@@ -290,8 +295,7 @@ void buildCampusLevels(eng::Engine& e, GTGamePlayUIManager& ui, const CampusData
     if (onFoot == &player && l.carPoint) player.getComponent<VEPlayerTriggerHandler>()->carPoint = *l.carPoint;
   }
 
-  eng::Object& rig = makeFootCameraRig(e, *onFoot);
-  rig.setActive(false);  // the switch shows it with the character
+  aimFootCameraRig(rig, *onFoot);
   eng::Object& kit = e.createObject("PlayerKit");
   auto& kitFollow = kit.addComponent<smoothFollowPosition>();
   kitFollow.target = *onFoot;
