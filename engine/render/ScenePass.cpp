@@ -458,6 +458,7 @@ void ScenePass::rebuildStatics() {
   casterMin_ = glm::vec3(lo.x - reach, std::min(lo.y, 0.0f), lo.z - reach);
   casterMax_ = glm::vec3(hi.x + reach, hi.y, hi.z + reach);
   bakeOcclusion(occluders);
+  occluders = {};
 
   // Grids shed the cuts their occlusion does not need: fewer, larger triangles are what a
   // software rasteriser draws fastest, since it shades every small triangle's pixel blocks whole.
@@ -485,11 +486,18 @@ void ScenePass::rebuildStatics() {
     if (p.caster) casterIndices = indices.size();
   }
   staticCasterIndices_ = casterIndices;
-  paintBroadNoise(vertices.data(), vertices.size());
-  statics_.upload(chunkMesh(vertices, indices, staticCasterIndices_, StaticChunks::kCell));
-  // The driver holds its own copy; the merge is rebuilt from the scene when the set changes.
+  // Each stage's copy goes as soon as the next is made, and the old set's buffers before the
+  // new one is sent: a level's campus replacing the menus' would otherwise hold four copies
+  // at once. The driver keeps its own; the merge is rebuilt from the scene when the set changes.
   staticVertices_ = {};
   staticIndices_ = {};
+  pieces = {};
+  paintBroadNoise(vertices.data(), vertices.size());
+  ChunkedMesh chunked = chunkMesh(vertices, indices, staticCasterIndices_, StaticChunks::kCell);
+  vertices = {};
+  indices = {};
+  statics_.release();
+  statics_.upload(std::move(chunked));
   builtSignature_ = staticSignature_;
   ++staticRebuilds_;
 }
