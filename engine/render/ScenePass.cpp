@@ -395,6 +395,9 @@ void ScenePass::collect(Engine& engine) {
 }
 
 void ScenePass::rebuildStatics() {
+  // The old set's buffers go first: nothing draws them again, and the merge below is the
+  // largest thing this pass ever holds on the CPU.
+  statics_.release();
   staticVertices_.clear();
   staticIndices_.clear();
   std::vector<Occluder> occluders;
@@ -486,9 +489,9 @@ void ScenePass::rebuildStatics() {
     if (p.caster) casterIndices = indices.size();
   }
   staticCasterIndices_ = casterIndices;
-  // Each stage's copy goes as soon as the next is made, and the old set's buffers before the
-  // new one is sent: a level's campus replacing the menus' would otherwise hold four copies
-  // at once. The driver keeps its own; the merge is rebuilt from the scene when the set changes.
+  // Each stage's copy goes as soon as the next is made: a level's campus would otherwise hold
+  // three at once. The driver keeps its own; the merge is rebuilt from the scene when the set
+  // changes.
   staticVertices_ = {};
   staticIndices_ = {};
   pieces = {};
@@ -496,7 +499,6 @@ void ScenePass::rebuildStatics() {
   ChunkedMesh chunked = chunkMesh(vertices, indices, staticCasterIndices_, StaticChunks::kCell);
   vertices = {};
   indices = {};
-  statics_.release();
   statics_.upload(std::move(chunked));
   builtSignature_ = staticSignature_;
   ++staticRebuilds_;
