@@ -88,4 +88,22 @@ if port="$(wait_port "$log")"; then
   else pass "a crash stops the server"; fi
 else fail "no server reported"; cat "$log"; fi
 
+# 4. Ctrl-C while a service is still starting: it is stopped too, not left behind. The
+# collector here never says it listens, so the signal always lands in its start.
+fake="$work/slow-build"
+mkdir -p "$fake/tools/analytics-collector" "$fake/tools/publisher-server"
+ln -s "$build/tools/publisher-server/publisher-server" "$fake/tools/publisher-server/publisher-server"
+printf '#!/bin/bash\nexec -a slow-collector-%s sleep 600\n' "$$" >"$fake/tools/analytics-collector/analytics-collector"
+chmod +x "$fake/tools/analytics-collector/analytics-collector"
+log="$work/slow.log"
+env -u DISPLAY -u WAYLAND_DISPLAY SM_PUBLISHER_PORT=0 "$here/tools/play" "$fake" >"$log" 2>&1 &
+pid=$!
+pids+=("$pid")
+for _ in $(seq 1 200); do pgrep -f "slow-collector-$$" >/dev/null && break; sleep 0.05; done
+kill -INT "$pid"; wait "$pid"; status=$?
+sleep 0.2
+if ! [ "$status" -eq 130 ]; then fail "play interrupted while starting its collector: exit $status"; cat "$log"
+elif pgrep -f "slow-collector-$$" >/dev/null; then fail "a collector still starting was left running"; pkill -f "slow-collector-$$"
+else pass "Ctrl-C during a service's start stops that service"; fi
+
 [ "$failures" -eq 0 ]
