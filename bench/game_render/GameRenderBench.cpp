@@ -107,8 +107,12 @@ int shootViews(bench::GameWorld& world, const std::string& prefix) {
         return 1;
       }
       const eng::RenderStats& st = world.display->renderer()->stats();
-      std::printf("%s  (%zu static vertices, occlusion %.1f ms from %s)\n", path.c_str(), st.staticVertices,
-                  st.occlusionMilliseconds, st.occlusionSource == 0 ? "a bake" : st.occlusionSource == 1 ? "memory" : "the cache file");
+      std::printf("%s  (%zu static vertices in %zu chunks, built in %.1f ms, occlusion %.1f ms of it from %s)\n",
+                  path.c_str(), st.staticVertices, st.staticChunks, st.staticBuildMilliseconds,
+                  st.occlusionMilliseconds,
+                  st.occlusionSource == 0   ? "a bake"
+                  : st.occlusionSource == 1 ? "memory"
+                                            : "the cache file");
     }
   }
   return 0;

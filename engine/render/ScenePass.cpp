@@ -375,6 +375,7 @@ void ScenePass::collect(Engine& engine) {
 }
 
 void ScenePass::rebuildStatics() {
+  const auto start = std::chrono::steady_clock::now();
   staticVertices_.clear();
   staticIndices_.clear();
   std::vector<Occluder> occluders;
@@ -472,6 +473,7 @@ void ScenePass::rebuildStatics() {
   staticIndices_ = {};
   builtSignature_ = staticSignature_;
   ++staticRebuilds_;
+  buildMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 void ScenePass::paintBroadNoise(BatchVertex* vertices, size_t count) const {
