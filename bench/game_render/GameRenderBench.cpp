@@ -107,8 +107,9 @@ int shootViews(bench::GameWorld& world, const std::string& prefix) {
         return 1;
       }
       const eng::RenderStats& st = world.display->renderer()->stats();
-      std::printf("%s  (%zu static vertices in %zu chunks, built in %.1f ms, occlusion %.1f ms of it from %s)\n",
-                  path.c_str(), st.staticVertices, st.staticChunks, st.staticBuildMilliseconds,
+      std::printf("%s  (%zu of %zu static chunks drawn; %zu static vertices, built in %.1f ms, occlusion %.1f ms of it "
+                  "from %s)\n",
+                  path.c_str(), st.staticChunksDrawn, st.staticChunks, st.staticVertices, st.staticBuildMilliseconds,
                   st.occlusionMilliseconds,
                   st.occlusionSource == 0   ? "a bake"
                   : st.occlusionSource == 1 ? "memory"
