@@ -77,7 +77,7 @@ struct Shape {
 constexpr Shape kShapes[] = {
     {"wait", 1, 1}, {"frames", 1, 1},   {"tap", 1, 1},    {"stick", 2, 2},      {"axis", 2, 2},
     {"autopilot", 1, 1}, {"network", 1, 1}, {"alert", 1, 1}, {"pause", 1, 1}, {"check", 2, 3},
-    {"screenshot", 1, 1}, {"quit", 0, 0}, {"pose", 1, 1},
+    {"screenshot", 1, 1}, {"quit", 0, 0}, {"pose", 1, 1}, {"until", 3, 3},
 };
 
 }  // namespace
@@ -125,6 +125,12 @@ std::optional<Script> parseScript(const std::string& text, const std::string& fi
       if (!onOff("down", "up")) return fail("'network' takes down or up");
     } else if (c.verb == "alert") {
       if (c.args[0] != "ok") return fail("'alert' takes ok");
+    } else if (c.verb == "until") {
+      const std::string& what = c.args[0];
+      if (what != "active" && what != "inactive" && what != "scene")
+        return fail("'until' waits for active, inactive or scene");
+      if (!toNumber(c.args[2], c.number) || c.number < 0 || c.number > kMaxWaitSeconds)
+        return fail("'until' needs a name and at most 3600 seconds to wait");
     } else if (c.verb == "check") {
       const std::string& what = c.args[0];
       if (what == "active" || what == "inactive" || what == "scene") {
@@ -270,6 +276,16 @@ bool ScriptRunner::execute(const Script&, const ScriptCommand& c, std::string& e
     engine_.app().quit();
   } else if (c.verb == "pose") {
     return tracePose(engine_, a[0], error);
+  } else if (c.verb == "until") {
+    // Frames until the state holds: a slow build reaches it later, not differently.
+    auto holds = [&] {
+      if (a[0] == "scene") return engine_.activeSceneName() == a[1];
+      eng::Object* o = findObject(engine_, a[1]);
+      return o && o->activeInHierarchy() == (a[0] == "active");
+    };
+    const double until = engine_.clock().now() + c.number;
+    while (!holds() && engine_.clock().now() < until && !engine_.app().quitRequested()) hooks_.frame();
+    check("until " + a[0] + " " + a[1], holds());
   }
   return true;
 }

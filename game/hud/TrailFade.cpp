@@ -85,7 +85,7 @@ void TrailFade::lateUpdate() {
     const float d = std::fabs(behind < 0 ? behind + kSwellGap : behind);
     const float bump = d < 1.5f ? 0.5f + 0.5f * std::cos(d / 1.5f * eng::kPi) : 0;
     const float s = 1 + kSwellGrowth * bump;
-    markers[i]->setLocalScale({s, 1, s});
+    if (markers[i]->localScale().x != s) markers[i]->setLocalScale({s, 1, s});  // most rest at 1: no pose change
   }
 }
 

@@ -145,7 +145,6 @@ eng::Object& makeFootCameraRig(eng::Engine& e, eng::Object& target) {
   // The rig object is only an anchor at the head that never turns; the camera below it does the
   // following and the looking, so its own yaw is the heading the player sees.
   eng::Object& rig = e.createObject("FootCameraRig");
-  rig.setPosition(target.position() + eng::Vec3(0, kCameraPivotHeight, 0));
 
   eng::Object& cam = e.createObject("MainCamera", &rig);
   cam.setTag("MainCamera");
@@ -158,7 +157,13 @@ eng::Object& makeFootCameraRig(eng::Engine& e, eng::Object& target) {
   orbit.distance = kCameraDistance;
   orbit.restPitch = kCameraPitch;
   orbit.boom.blockers = eng::LayerMask(1) << kWallLayer;
+  aimFootCameraRig(rig, target);
   return rig;
+}
+
+void aimFootCameraRig(eng::Object& rig, eng::Object& target) {
+  rig.setPosition(target.position() + eng::Vec3(0, kCameraPivotHeight, 0));
+  if (auto* orbit = rig.getComponentInChildren<VEOrbitCamera>(true)) orbit->target = target;
 }
 
 eng::Object& makeCar(eng::Engine& e, eng::Object* parent, eng::Vec3 position, float yaw) {

@@ -76,6 +76,8 @@ LevelObject makeLevelObject(eng::Engine& e, eng::Object& allLevels, int index, e
 /// and below it the camera "MainCamera" (tagged "MainCamera") with a VEOrbitCamera that follows
 /// behind the character, orbits with the look axes and keeps walls out of the view.
 eng::Object& makeFootCameraRig(eng::Engine& e, eng::Object& target);
+/// Points a rig made by makeFootCameraRig at another character.
+void aimFootCameraRig(eng::Object& rig, eng::Object& target);
 
 /// A car the player can ride: a mover, VECarTriggerHandler, a CarDriveControl and its chase
 /// camera "CarCamera" (a VEChaseCamera), all below `parent`, at `position` facing `yaw`.

@@ -41,6 +41,15 @@ void VEOrbitCamera::onEnable() {
   levelSeen_ = VELevelParameters::instance;
 }
 
+void VEOrbitCamera::fixedUpdate() {
+  // Before anything walks on this step: a stick held while the level starts must walk along the
+  // view it starts with, not the one before.
+  if (target.get() && VELevelParameters::instance.get() != levelSeen_.get()) {
+    levelSeen_ = VELevelParameters::instance;
+    snapBehind();
+  }
+}
+
 void VEOrbitCamera::place(eng::Vec3 h, float dt, bool snap) {
   eng::Object* anchor = object().parent();
   if (anchor) {

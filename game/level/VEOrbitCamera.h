@@ -46,6 +46,7 @@ class VEOrbitCamera : public eng::Component {
   void snapBehind();
 
   void onEnable() override;
+  void fixedUpdate() override;
   void lateUpdate() override;
 
  private:

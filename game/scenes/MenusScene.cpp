@@ -234,12 +234,13 @@ void buildNewGames(Object& menu, Object& canvas) {
   struct Game {
     const char* name;
     const char* packageName;
-    Color base, stripe;
+    const char* subject;
+    Color colour;
   };
   const Game games[] = {
-      {"NewGame1", "com.zk.citybusdriver", Color::rgb(240, 180, 40), Color::rgb(200, 70, 40)},
-      {"NewGame2", "com.zk.farmtractor", Color::rgb(90, 190, 90), Color::rgb(30, 110, 60)},
-      {"NewGame3", "com.zk.policechase", Color::rgb(60, 110, 230), Color::rgb(230, 230, 240)},
+      {"NewGame1", "com.zk.citybusdriver", "bus", Color::rgb(235, 120, 30)},
+      {"NewGame2", "com.zk.farmtractor", "tractor", Color::rgb(60, 160, 70)},
+      {"NewGame3", "com.zk.policechase", "police", Color::rgb(40, 80, 200)},
   };
 
   Modal popup = modal(canvas, "NewGamePopup", {580, 320}, "New Game");
@@ -250,7 +251,7 @@ void buildNewGames(Object& menu, Object& canvas) {
   for (const Game& g : games) {
     UiButton& b = eng::ui::button(corner, g.name, Layout::centered({140, 140}, {0, 24}), Color::rgb(255, 255, 255));
     eng::UiImage* look = b.object().getComponent<eng::UiImage>();
-    look->sprite = menus::makeGameIcon(g.base, g.stripe);
+    look->sprite = menus::makeGameIcon(g.subject, g.colour);
     look->cornerRadius = 30;
     look->surface = eng::UiSurface::Card;
     std::string package = g.packageName;

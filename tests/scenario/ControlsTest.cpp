@@ -95,4 +95,29 @@ TEST(Controls, OnEveryLevelTheStickForwardWalksTheWayTheCameraLooks) {
   }
 }
 
+// A stick already held when OK is pressed (a key kept down through the objective) walks the way the
+// level starts facing from the first step, not the way the camera looked before the level began.
+TEST(Controls, AStickHeldThroughTheObjectiveWalksTheWayTheLevelStartsFacing) {
+  for (const int level : {1, 3}) {  // turned where it stands; placed across the campus and turned
+    SCOPED_TRACE("level " + std::to_string(level));
+    std::string s = "frames 1\nwait 1.5\ntap PlayBtn\nwait 1.2\ntap RightArrow\nwait 1\ntap Level" +
+                    std::to_string(level + 1) + "\nwait 4.2\ncheck level " + std::to_string(level) + "\n";
+    s += "until active ObjectiveOkBtn 15\nstick 0 1\ntap ObjectiveOkBtn\nwait 0.5\npose Player\n";
+    s += "pose Level_" + std::to_string(level) + "/PlayerPos\nquit\n";
+    const scenario::GameRun run =
+        scenario::runGame("held-" + std::to_string(level), s, "kKEYMaxUnlockedLvl=" + std::to_string(level) + "\n",
+                          {"--start-scene", "Menus"});
+    EXPECT_EQ(run.exitStatus, 0);
+    const auto poses = run.ofType("pose");
+    ASSERT_EQ(poses.size(), 2u);
+    const Flat walked = [&] {
+      const Flat end = flat(poses[0]->at("position")), start = flat(poses[1]->at("position"));
+      return Flat{end.x - start.x, end.z - start.z};
+    }();
+    ASSERT_GT(walked.length(), 1.0);
+    EXPECT_GT(cosine(walked, flat(poses[1]->at("forward"))), 0.999) << "walked straight along the start's facing";
+    if (!::testing::Test::HasFailure()) std::filesystem::remove_all(run.folder);
+  }
+}
+
 }  // namespace

@@ -33,26 +33,24 @@ TEST(OffscreenScreens, SplashMenusCarouselObjectiveAndPlayAreDrawn) {
   run.files = {{"mediation.json", R"({"consent": "accept", "autoCloseSeconds": 0.5, "loadDelaySeconds": 0.5})"}};
   run.environment = {"SM_MEDIATION_SETTINGS={dir}/mediation.json"};
   run.options = {"--offscreen", "--probe", probe.url("/probe")};
-  // Waits are real time off-screen; each leaves room for a slow software rasteriser.
+  // Waits are real time off-screen, and a sanitizer build draws a frame in a fraction of a
+  // second at best and bakes a scene's lighting for many: each step waits for the screen it
+  // needs (a minute or two at most) rather than for a time guessed on a fast build. The short
+  // waits left let panels finish easing in.
   run.script =
-      "wait 1.5\n"
-      "check active LoadingIcon\n"
+      "until active LoadingIcon 60\n"
       "screenshot " + shot + "splash.png\n"
-      "wait 4\n"
-      "check scene Menus\n"
+      "until scene Menus 120\n"
       "wait 1\n"
       "screenshot " + shot + "main-menu.png\n"
       "tap PlayBtn\n"
+      "until active Level1 60\n"
       "wait 1.5\n"
-      "check active Level1\n"
       "screenshot " + shot + "level-carousel.png\n"
       "tap Level1\n"
-      "wait 5\n"
-      "check scene Gameplay\n"
-      // The objective types at 0.05 s a character, but at most one a frame: on a busy
-      // machine a lit, shadowed frame takes over 0.1 s in software, so leave room for that.
-      "wait 12\n"
-      "check active ObjectiveOkBtn\n"
+      "until scene Gameplay 120\n"
+      // The objective types at 0.05 s a character, but at most one a frame.
+      "until active ObjectiveOkBtn 240\n"
       "screenshot " + shot + "objective.png\n"
       "tap ObjectiveOkBtn\n"
       "stick 0 1\n"

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "tools/publisher-server/GroupsFile.h"
@@ -49,6 +52,41 @@ TEST(SampleTree, EveryCatalogueGameHasItsThreePicturesAndOurGameIsInItsOwnGroup)
   EXPECT_EQ(config.at("DebugMode"), false);
   EXPECT_TRUE(config.at("AnalyticsIDs").at("FlurryID").is_string());
   EXPECT_TRUE(config.at("AnalyticsIDs").at("OneSignalID").is_string());
+}
+
+// The drawn pictures are what the client lays out: the sizes its layouts were made for, and an
+// icon that is a picture on a rounded square (see-through corners), not a flat tile.
+TEST(SampleTree, PicturesHaveTheirLayoutSizesAndIconsAreDrawnOnRoundedSquares) {
+  struct Kind {
+    const char* folder;
+    const char* ext;
+    int width, height;
+  };
+  const Kind kinds[] = {{"Icons", "png", 128, 128}, {"Interstitials", "jpg", 800, 480}, {"Banner", "jpg", 640, 100}};
+  int games = 0;
+  for (const auto& entry : fs::directory_iterator(kPictures / "CrossPromotion" / "Icons")) {
+    const std::string package = entry.path().stem().string();
+    ++games;
+    for (const Kind& k : kinds) {
+      SCOPED_TRACE(package + " " + k.folder);
+      const fs::path file = kPictures / "CrossPromotion" / k.folder / (package + "." + k.ext);
+      int w = 0, h = 0, n = 0;
+      unsigned char* px = stbi_load(file.c_str(), &w, &h, &n, 4);
+      ASSERT_NE(px, nullptr) << file;
+      EXPECT_EQ(w, k.width);
+      EXPECT_EQ(h, k.height);
+      if (std::string(k.folder) == "Icons") {
+        EXPECT_EQ(px[3], 0) << "top-left corner see-through";
+        EXPECT_EQ(px[(size_t(w) * size_t(h) - 1) * 4 + 3], 0) << "bottom-right corner see-through";
+        std::set<uint32_t> colours;
+        for (size_t i = 0; i < size_t(w) * size_t(h); ++i)
+          if (px[i * 4 + 3] == 255) colours.insert(uint32_t(px[i * 4]) << 16 | uint32_t(px[i * 4 + 1]) << 8 | px[i * 4 + 2]);
+        EXPECT_GE(colours.size(), 64u) << "a drawn picture, not a few flat colours";
+      }
+      stbi_image_free(px);
+    }
+  }
+  EXPECT_GE(games, 5);
 }
 
 TEST(PublisherPaths, RequestPathsAreNormalizedAndEscapesRefused) {

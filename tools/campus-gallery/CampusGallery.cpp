@@ -11,7 +11,9 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UiSystem.h"
+#include "game/bot/Autopilot.h"
 #include "game/core/GTSessionManager.h"
+#include "game/hud/MissionTracker.h"
 #include "game/scenes/campus/CampusBuilder.h"
 #include "game/scenes/campus/CampusData.h"
 
@@ -68,6 +70,21 @@ constexpr YardView kYardViews[] = {
     {"CarPark", {{20, 2.0f, -42.5f}, 120}, 12},
     {"Library", {{0, 1.9f, 27}, 0}, 6},
 };
+
+// Moments on the way, played by the autopilot: what the guidance looks like once a level is under
+// way, on foot (the trail behind shrinking away) and from the car.
+struct Moment {
+  const char* name;
+  int level;  // 0-based
+  bool riding;  // wait until the car is taken
+  float seconds;  // then play on this long
+};
+constexpr Moment kMoments[] = {
+    {"walking", 1, false, 4.0f},
+    {"driving", 7, true, 1.2f},
+};
+// The most a moment waits for the car, scaled seconds.
+constexpr float kLongestWait = 20;
 
 bool wanted(const std::vector<std::string>& names, const std::string& name, bool everything) {
   return everything || std::find(names.begin(), names.end(), name) != names.end();
@@ -175,6 +192,18 @@ bool runGallery(const GalleryOptions& options, std::vector<GalleryShot>& shots, 
   for (size_t level = 0; level < data->levels.size(); ++level) {
     if (!world.startLevel(int(level), error)) return false;
     if (!shoot("level-" + std::to_string(level + 1))) return false;
+  }
+  for (const Moment& m : kMoments) {
+    if (!world.startLevel(m.level, error) || !game::bot::setAutopilot(world.engine, true, error)) return false;
+    // Played without drawing, so the waiting costs simulation only.
+    auto* tracker = world.engine.findObjectOfType<game::hud::MissionTracker>();
+    const double start = world.engine.time().time;
+    while (m.riding && tracker && !tracker->goal().riding && world.engine.time().time - start < kLongestWait)
+      world.engine.tick();
+    const double until = world.engine.time().time + m.seconds;
+    while (world.engine.time().time < until) world.engine.tick();
+    const bool shot = shoot("moment-" + std::to_string(m.level + 1) + "-" + m.name);
+    if (!game::bot::setAutopilot(world.engine, false, error) || !shot) return false;
   }
   return true;
 }

@@ -1,16 +1,14 @@
 // publisher-pictures: draws the sample tree's cross-promotion pictures at build
 // time, so no binary file lives in the repository. For every game of the list it
 // writes CrossPromotion/Icons/<package>.png, Interstitials/<package>.jpg and
-// Banner/<package>.jpg under the output folder: a flat colour per game, a simple
-// shape and the game's initial or title, so each picture is easy to tell apart
-// on screen and in screenshots.
+// Banner/<package>.jpg under the output folder: the game's vehicle (or school) on its
+// road, field or lawn under a sky in the game's colour, with its title and tagline, in
+// the look of the store art the publisher's games would carry.
 //
-// Games file: a JSON array of {"package": text, "title": text, "colour": [r, g, b]}.
+// Games file: a JSON array of {"package": text, "title": text, "colour": [r, g, b],
+// "art": "school" | "bus" | "ambulance" | "tractor" | "police", "tagline": text}; an
+// unknown or missing "art" draws the title's initial on a disc.
 #include <nlohmann/json.hpp>
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
-#include <stb_easy_font.h>
 
 #include <algorithm>
 #include <cctype>
@@ -20,68 +18,23 @@
 #include <string>
 #include <vector>
 
+#include "engine/art/Canvas.h"
+#include "game/art/StoreArt.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using game::art::Canvas;
+using game::art::Rgba;
 
-struct Rgb {
-  int r = 0, g = 0, b = 0;
+struct Game {
+  std::string package, title, tagline, art;
+  Rgba colour;
 };
 
-Rgb mix(Rgb a, Rgb b, float t) {
-  return {int(float(a.r) + float(b.r - a.r) * t), int(float(a.g) + float(b.g - a.g) * t),
-          int(float(a.b) + float(b.b - a.b) * t)};
-}
-
-class Canvas {
- public:
-  Canvas(int w, int h, Rgb fill) : w_(w), h_(h), px_(size_t(w) * size_t(h) * 3) { rect(0, 0, w, h, fill); }
-
-  void rect(int x0, int y0, int x1, int y1, Rgb c) {
-    x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, w_), y1 = std::min(y1, h_);
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) put(x, y, c);
-  }
-
-  void disc(int cx, int cy, int radius, Rgb c) {
-    for (int y = cy - radius; y <= cy + radius; ++y)
-      for (int x = cx - radius; x <= cx + radius; ++x)
-        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius && x >= 0 && y >= 0 && x < w_ && y < h_)
-          put(x, y, c);
-  }
-
-  /// Text centred on (cx, cy), `scale` pixels per font unit (the font is about 7 units tall).
-  void text(const std::string& s, int cx, int cy, int scale, Rgb c) {
-    std::vector<char> quads(s.size() * 270 + 1024);
-    std::string mutableText = s;
-    int n = stb_easy_font_print(0, 0, mutableText.data(), nullptr, quads.data(), int(quads.size()));
-    const int width = stb_easy_font_width(mutableText.data()) * scale;
-    const int left = cx - width / 2, top = cy - 7 * scale / 2;
-    const float* v = reinterpret_cast<const float*>(quads.data());
-    for (int q = 0; q < n; ++q) {
-      // Four vertices of 16 bytes (x, y, z, colour); the quads are axis-aligned.
-      const float* quad = v + q * 16;
-      float minX = quad[0], maxX = quad[0], minY = quad[1], maxY = quad[1];
-      for (int k = 1; k < 4; ++k) {
-        minX = std::min(minX, quad[k * 4]), maxX = std::max(maxX, quad[k * 4]);
-        minY = std::min(minY, quad[k * 4 + 1]), maxY = std::max(maxY, quad[k * 4 + 1]);
-      }
-      rect(left + int(minX * float(scale)), top + int(minY * float(scale)), left + int(maxX * float(scale)),
-           top + int(maxY * float(scale)), c);
-    }
-  }
-
-  bool writePng(const fs::path& p) const { return stbi_write_png(p.c_str(), w_, h_, 3, px_.data(), w_ * 3) != 0; }
-  bool writeJpg(const fs::path& p) const { return stbi_write_jpg(p.c_str(), w_, h_, 3, px_.data(), 90) != 0; }
-
- private:
-  void put(int x, int y, Rgb c) {
-    uint8_t* p = &px_[(size_t(y) * size_t(w_) + size_t(x)) * 3];
-    p[0] = uint8_t(std::clamp(c.r, 0, 255)), p[1] = uint8_t(std::clamp(c.g, 0, 255)),
-    p[2] = uint8_t(std::clamp(c.b, 0, 255));
-  }
-  int w_, h_;
-  std::vector<uint8_t> px_;
+struct Fonts {
+  const game::art::Font& title;
+  const game::art::Font& body;
 };
 
 std::string upper(std::string s) {
@@ -89,49 +42,85 @@ std::string upper(std::string s) {
   return s;
 }
 
-const Rgb kWhite{255, 255, 255};
-const Rgb kInk{30, 30, 40};
+// The game's picture in the unit square of the canvas's frame.
+void drawSubject(Canvas& c, const Game& g, const Fonts& fonts) {
+  if (game::art::drawSubject(c, g.art, g.colour)) return;
+  c.fill(game::art::circle(0.5f, 0.55f, 0.3f), game::art::shade(g.colour, 0.55f));
+  const std::string initial = g.title.empty() ? "?" : upper(g.title.substr(0, 1));
+  c.text(fonts.title, initial, 0.5f, 0.55f, 0.5f, game::art::shade(g.colour, -0.5f));
+}
 
-bool drawGame(const fs::path& out, const std::string& package, const std::string& title, Rgb colour) {
-  const Rgb light = mix(colour, kWhite, 0.55f), dark = mix(colour, kInk, 0.5f);
-  const std::string initial = title.empty() ? "?" : upper(title.substr(0, 1));
+// Title text with a soft dark copy under it, so it reads over any sky.
+void title(Canvas& c, const game::art::Font& font, const std::string& s, float x, float y, float size, bool centred) {
+  c.text(font, s, x + size * 0.04f, y + size * 0.06f, size, game::art::hex(0x000000, 0.3f), centred);
+  c.text(font, s, x, y, size, game::art::hex(0xFFFFFF), centred);
+}
 
-  Canvas icon(128, 128, colour);  // icons: a light disc with the initial
-  icon.disc(64, 64, 50, light);
-  icon.text(initial, 65, 66, 9, dark);
+bool drawGame(const fs::path& out, const Game& g, const Fonts& fonts) {
+  const game::art::Ground ground = game::art::groundOf(g.art);
+  const Rgba buttonInk = game::art::shade(g.colour, -0.35f);
 
-  Canvas inter(800, 480, colour);  // interstitials: title, shape, install bar
-  inter.rect(0, 0, 800, 90, dark);
-  inter.text(upper(title), 400, 47, 6, kWhite);
-  inter.disc(400, 250, 110, light);
-  inter.text(initial, 402, 253, 18, dark);
-  inter.rect(250, 390, 550, 450, kWhite);
-  inter.text("INSTALL", 400, 422, 5, dark);
+  // Icons: the subject filling a rounded square, as a store shows it.
+  Canvas icon(128, 128);
+  if (!game::art::drawStoreIcon(icon, g.art, g.colour)) {
+    game::art::drawBackdrop(icon, g.colour, ground, 0.72f * 128);
+    icon.setFrame(0, 4, 128);
+    drawSubject(icon, g, fonts);
+    icon.resetFrame();
+    icon.mask(game::art::roundedBox(64, 64, 60, 60, 26));
+  }
 
-  Canvas banner(640, 100, colour);  // banners: initial badge and title
-  banner.disc(50, 50, 38, light);
-  banner.text(initial, 51, 52, 6, dark);
-  banner.text(upper(title), 360, 52, 5, kWhite);
+  // Interstitials: the title over the sky, the subject standing on the ground.
+  Canvas inter(800, 480, game::art::hex(0xFFFFFF));
+  game::art::drawBackdrop(inter, g.colour, ground, 380);
+  title(inter, fonts.title, g.title, 400, 70, 78, true);
+  if (!g.tagline.empty()) inter.text(fonts.body, g.tagline, 400, 138, 30, game::art::hex(0xFFFFFF, 0.95f));
+  // The subject's feet (wheels, the school's door step) on the ground line.
+  const float size = g.art == "school" ? 360 : 420, feet = g.art == "school" ? 0.78f : 0.815f;
+  inter.setFrame(400 - size / 2, 405 - feet * size, size);
+  drawSubject(inter, g, fonts);
+  inter.resetFrame();
+
+  // Banners: the subject at the left, title and tagline, and a play button.
+  Canvas banner(640, 100, game::art::hex(0xFFFFFF));
+  game::art::drawBackdrop(banner, g.colour, ground, 80);
+  banner.setFrame(6, -4, 104);
+  drawSubject(banner, g, fonts);
+  banner.resetFrame();
+  title(banner, fonts.title, g.title, 122, 38, 36, false);
+  if (!g.tagline.empty()) banner.text(fonts.body, g.tagline, 124, 72, 19, game::art::hex(0xFFFFFF, 0.95f), false);
+  const game::art::Shape button = game::art::roundedBox(568, 50, 58, 22, 22);
+  banner.shadow(button, 0, 3, 6, game::art::hex(0x000000, 0.3f));
+  banner.fill(button, game::art::hex(0xFFFFFF));
+  banner.text(fonts.body, "PLAY", 568, 50, 24, buttonInk);
 
   const fs::path base = out / "CrossPromotion";
-  return icon.writePng(base / "Icons" / (package + ".png")) &&
-         inter.writeJpg(base / "Interstitials" / (package + ".jpg")) &&
-         banner.writeJpg(base / "Banner" / (package + ".jpg"));
+  return icon.writePng((base / "Icons" / (g.package + ".png")).string()) &&
+         inter.writeJpg((base / "Interstitials" / (g.package + ".jpg")).string()) &&
+         banner.writeJpg((base / "Banner" / (g.package + ".jpg")).string());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string gamesFile, outDir;
+  std::string gamesFile, outDir, titleFont, bodyFont;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i];
     if (a == "--games") gamesFile = argv[i + 1];
     else if (a == "--out") outDir = argv[i + 1];
+    else if (a == "--title-font") titleFont = argv[i + 1];
+    else if (a == "--body-font") bodyFont = argv[i + 1];
   }
-  if (gamesFile.empty() || outDir.empty()) {
-    std::fprintf(stderr, "usage: publisher-pictures --games FILE.json --out DIR\n");
+  if (gamesFile.empty() || outDir.empty() || titleFont.empty() || bodyFont.empty()) {
+    std::fprintf(stderr, "usage: publisher-pictures --games FILE.json --out DIR --title-font TTF --body-font TTF\n");
     return 2;
   }
+  const game::art::Font titleFace(titleFont), bodyFace(bodyFont);
+  for (const game::art::Font* f : {&titleFace, &bodyFace})
+    if (!f->ok()) {
+      std::fprintf(stderr, "publisher-pictures: cannot read the font %s (./setup installs it)\n", f->path().c_str());
+      return 1;
+    }
   std::ifstream in(gamesFile);
   nlohmann::json games = nlohmann::json::parse(in, nullptr, false);
   if (!games.is_array()) {
@@ -142,19 +131,29 @@ int main(int argc, char** argv) {
   std::error_code ec;
   for (const char* sub : {"Icons", "Interstitials", "Banner"}) fs::create_directories(out / "CrossPromotion" / sub, ec);
   int written = 0;
-  for (const auto& g : games) {
-    std::string package = g.value("package", ""), title = g.value("title", "");
-    auto c = g.value("colour", std::vector<int>{128, 128, 128});
-    // Package names become file names: letters, digits and dots only, never a path.
-    bool plain = !package.empty() && package.find("..") == std::string::npos &&
-                 std::all_of(package.begin(), package.end(),
-                             [](unsigned char ch) { return std::isalnum(ch) || ch == '.' || ch == '_'; });
-    if (!plain || c.size() != 3) {
-      std::fprintf(stderr, "publisher-pictures: skipping entry with package '%s'\n", package.c_str());
+  for (const auto& entry : games) {
+    if (!entry.is_object()) {
+      std::fprintf(stderr, "publisher-pictures: skipping an entry that is not an object\n");
       continue;
     }
-    if (!drawGame(out, package, title, {c[0], c[1], c[2]})) {
-      std::fprintf(stderr, "publisher-pictures: cannot write pictures of %s under %s\n", package.c_str(),
+    Game g;
+    g.package = entry.value("package", "");
+    g.title = entry.value("title", "");
+    g.tagline = entry.value("tagline", "");
+    g.art = entry.value("art", "");
+    auto c = entry.value("colour", std::vector<int>{128, 128, 128});
+    // Package names become file names: letters, digits and dots only, never a path.
+    bool plain = !g.package.empty() && g.package.find("..") == std::string::npos &&
+                 std::all_of(g.package.begin(), g.package.end(),
+                             [](unsigned char ch) { return std::isalnum(ch) || ch == '.' || ch == '_'; });
+    if (!plain || c.size() != 3) {
+      std::fprintf(stderr, "publisher-pictures: skipping entry with package '%s'\n", g.package.c_str());
+      continue;
+    }
+    g.colour = {float(std::clamp(c[0], 0, 255)) / 255.f, float(std::clamp(c[1], 0, 255)) / 255.f,
+                float(std::clamp(c[2], 0, 255)) / 255.f, 1};
+    if (!drawGame(out, g, {titleFace, bodyFace})) {
+      std::fprintf(stderr, "publisher-pictures: cannot write pictures of %s under %s\n", g.package.c_str(),
                    outDir.c_str());
       return 1;
     }

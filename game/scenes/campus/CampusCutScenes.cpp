@@ -13,6 +13,7 @@
 #include "game/level/HitAnimation.h"
 #include "game/level/OnAnimation.h"
 #include "game/scenes/campus/CampusData.h"
+#include "game/scenes/campus/CampusLife.h"
 #include "game/scenes/campus/VEActionMoment.h"
 #include "game/scenes/campus/VECaptionHold.h"
 #include "game/scenes/campus/VEPropFlight.h"
@@ -34,6 +35,14 @@ constexpr Vec3 kHand{0.3f, 1.0f, 0.35f};
 constexpr float kFirstShotSeconds = 1.5f;
 // Shot cameras draw over the game's cameras.
 constexpr int kCutSceneCameraDepth = 2;
+// The actor at the front of the admission desk and the clerk behind it, metres apart.
+constexpr float kAcrossTheDesk = 1.8f;
+// How far through the clerk's "HandOver" the form leaves the clerk's hand for the actor's.
+constexpr float kHandOverMoment = 0.6f;
+// Where a form held out over a desk sits relative to the one holding it.
+constexpr Vec3 kHeldOut{0.2f, 1.25f, 0.75f};
+// And where the one who took it holds it up to read.
+constexpr Vec3 kLookedAt{0.05f, 1.22f, 0.38f};
 // Caption letter height per metre from its camera: about a twentieth of the view's height.
 constexpr float kCaptionHeightPerMetre = 0.06f;
 
@@ -82,6 +91,12 @@ struct Acting {
 Acting actingFor(int level, const CutSceneDef& def) {
   Acting a;
   switch (level) {
+    case 0:  // the admission form, across the desk
+      a.other = cast::Role::Teacher;
+      a.apart = kAcrossTheDesk;
+      a.actor = script({{"Idle", 0.5f}, {"Receive", 1.4f}, {"Hold", 3}});
+      a.them = script({{"Idle", 0.3f}, {"HandOver", 1.4f}, {"Talk", 2.4f}});
+      break;
     case 2:  // breakfast snatched
     case 8:  // the hand bag
       a.them = script({{"Hold", 0.84f}, {"Flinch", 1}});
@@ -201,7 +216,7 @@ eng::Object& buildCutScene(eng::Engine& e, eng::Object& level, const CutSceneDef
   const Vec3 focus{def.at.x, 0, def.at.y};
   const eng::Quat facing = eng::Quat::euler(0, def.yaw, 0);
   const Vec3 fwd = facing * Vec3::forward(), right = facing * Vec3::right();
-  const float apart = def.kind == "two" ? acting.apart : kFacingDistance;
+  const float apart = def.kind == "two" || def.kind == "hand" ? acting.apart : kFacingDistance;
   const Vec3 otherAt = focus + fwd * apart;
   const Vec3 middle = focus + fwd * (apart / 2) + Vec3(0, 1.1f, 0);
   const std::string text = def.caption.empty() ? std::string("...") : def.caption;
@@ -234,9 +249,15 @@ eng::Object& buildCutScene(eng::Engine& e, eng::Object& level, const CutSceneDef
   root.addComponent<VEStandIn>();
   auto& shots = root.addComponent<VEShotSequence>();
   shots.shotSeconds = {kFirstShotSeconds};
-  // A high wide view over the walls, then a low one from beside the other person.
-  eng::Object& cam1 = camera(e, root, "ShotCamera_1", focus + right * 3.6f - fwd * 2.6f + Vec3(0, 3.2f, 0), middle);
-  eng::Object& cam2 = camera(e, root, "ShotCamera_2", otherAt + right * -2.2f + fwd * 2.2f + Vec3(0, 2.2f, 0), middle);
+  // A wide view, then a low one from beside the other person.
+  // Across a desk the exchange is seen from the side, at the height of the hands; elsewhere from
+  // high up, over the walls.
+  const Vec3 firstView = def.kind == "hand" ? middle + right * 3.4f + Vec3(0, 0.5f, 0)
+                                            : focus + right * 3.6f - fwd * 2.6f + Vec3(0, 3.2f, 0);
+  eng::Object& cam1 = camera(e, root, "ShotCamera_1", firstView, middle);
+  // Over the desk clerk's other shoulder: the desk's screen stands on this one.
+  const float cam2Side = def.kind == "hand" ? 2.2f : -2.2f;
+  eng::Object& cam2 = camera(e, root, "ShotCamera_2", otherAt + right * cam2Side + fwd * 2.2f + Vec3(0, 2.2f, 0), middle);
   eng::Object& shot1 = caption(e, root, "Shot_1", middle + Vec3(0, 1.6f, 0), cam1.position(), text);
   eng::Object& shot2 = caption(e, root, "Shot_2", middle + Vec3(0, 1.4f, 0), cam2.position(), text);
   shots.shots = {shot1, shot2};
@@ -299,6 +320,29 @@ eng::Object& buildCutScene(eng::Engine& e, eng::Object& level, const CutSceneDef
       hit.item1 = held;
       hit.item2 = taken;
     }
+  } else if (def.kind == "hand") {
+    // The desk's own clerk steps out of the campus for the scene and a stand-in dressed the same
+    // acts it: the form goes from the clerk's outstretched hand into the actor's.
+    eng::Object& other = person(e, root, "Other", otherAt, def.yaw + 180, toLook(def.other), acting.other);
+    if (eng::Object* clerk = e.findObjectByPath(kDeskClerk, true)) {
+      if (auto* from = clerk->getComponent<eng::Humanoid>())
+        if (auto* to = other.getComponent<eng::Humanoid>()) cast::copyLook(*from, *to);
+      shots.clearOnStart.push_back(*clerk);
+    }
+    if (acting.them) act(other, acting.them);
+    act(actor, acting.actor ? acting.actor : script({{"Receive", 1.4f}, {"Hold", 3}}));
+    eng::Object& held = prop(e, other, "ItemHeld", other.transformPoint(kHeldOut), def.item);
+    // Held up between finger and thumb, so a sheet shows its face and not its edge.
+    held.setLocalRotation(eng::Quat::euler(-40, 0, 50));
+    // Taken in both hands over the desk top and looked at.
+    eng::Object& taken = prop(e, actor, "ItemTaken", actor.transformPoint(kLookedAt), def.item);
+    taken.setLocalRotation(eng::Quat::euler(-55, 0, 0));
+    taken.setActive(false);
+    auto& moment = other.addComponent<VEActionMoment>();
+    moment.state = "HandOver";
+    moment.at = kHandOverMoment;
+    moment.hide = held;
+    moment.show = taken;
   } else if (def.kind == "pick") {
     actor.addComponent<eng::Animator>().controller = actionController("PickUp", 0.6f, false, "Hold");
     const Vec3 lying = def.item.at == Vec3() ? focus + fwd * 0.8f + Vec3(0, 0.9f, 0) : def.item.at;

@@ -327,7 +327,7 @@ class Reader {
   CutSceneDef cutScene(const eng::Json& o, const std::string& where) {
     CutSceneDef c;
     c.kind = str(o, "kind", c.kind, where);
-    static const char* kKinds[] = {"four", "two", "hit", "pick", "throw", "nap"};
+    static const char* kKinds[] = {"four", "two", "hit", "pick", "throw", "nap", "hand"};
     bool known = false;
     for (const char* k : kKinds) known = known || c.kind == k;
     if (!known) {

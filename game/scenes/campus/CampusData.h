@@ -144,7 +144,8 @@ struct CarDef {
 struct CutSceneDef {
   /// "four" (four shots), "two" (two shots), "hit" (a punch passes `item` from the other one to the
   /// actor, or knocks the other one down), "pick" (the actor picks `item` up), "throw" (the actor
-  /// throws `item` at the other one), "nap" (the actor lies down on `bed`).
+  /// throws `item` at the other one), "nap" (the actor lies down on `bed`), "hand" (the other one,
+  /// across a desk, hands `item` over to the actor).
   std::string kind = "two";
   /// Where the action happens (x, z) and the way the actor faces, degrees.
   eng::Vec2 at;

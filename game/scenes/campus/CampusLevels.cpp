@@ -48,6 +48,8 @@ constexpr float kPlayerSmoothMove = 400;
 // The car's top speed, m/s: quick across the campus, slow enough to take a gate.
 constexpr float kCarTopSpeed = 10;
 const Color kCarTrailColor = Color::rgb(90, 220, 255);
+// The car's camera rides higher and further back than the walking one: its chevrons are bigger.
+constexpr float kCarTrailScale = 1.7f;
 
 Vec3 ground(Vec2 p) { return {p.x, 0, p.y}; }
 
@@ -131,12 +133,14 @@ eng::Object& makeProp(eng::Engine& e, eng::Object& parent, const campus::PropDef
   return o;
 }
 
-eng::Object& makeTrail(eng::Engine& e, eng::Object& parent, std::string name, Vec3 from, Vec3 to, Color color) {
+eng::Object& makeTrail(eng::Engine& e, eng::Object& parent, std::string name, Vec3 from, Vec3 to, Color color,
+                       float markerScale = 1) {
   eng::Object& o = e.createObject(std::move(name), &parent);
   auto& trail = o.addComponent<VEFootTrail>();
   trail.from = from;
   trail.to = to;
   trail.color = color;
+  trail.markerScale = markerScale;
   return o;
 }
 
@@ -205,7 +209,7 @@ BuiltLevel buildLevel(eng::Engine& e, eng::Object& allLevels, GTGamePlayManager&
       car.getComponent<VECarTriggerHandler>()->playerPoint = playerPoint;
       driveTo = ground(*c.playerPoint);
     }
-    eng::Object& carTrail = makeTrail(e, root, "CarFootpoints", ground(c.carPoint), driveTo, kCarTrailColor);
+    eng::Object& carTrail = makeTrail(e, root, "CarFootpoints", ground(c.carPoint), driveTo, kCarTrailColor, kCarTrailScale);
     carTrail.setActive(false);
     params._carFootpoints = carTrail;
   }
@@ -250,6 +254,11 @@ void buildCampusLevels(eng::Engine& e, GTGamePlayUIManager& ui, const CampusData
   campus::addCampusLife(e, environment, data);
   environment.setActive(false);  // the runner brings it up when it is enabled
 
+  // The camera comes before every character: its physics step then runs before theirs, so the
+  // first step of a level already walks along the view the level starts with.
+  eng::Object& rig = makeFootCameraRig(e, environment);
+  rig.setActive(false);  // the switch shows it with the character
+
   PlayerCharacterSettings defaults;
   defaults.position = ground(data.defaultStart);
   defaults.smoothMove = kPlayerSmoothMove;
@@ -286,8 +295,7 @@ void buildCampusLevels(eng::Engine& e, GTGamePlayUIManager& ui, const CampusData
     if (onFoot == &player && l.carPoint) player.getComponent<VEPlayerTriggerHandler>()->carPoint = *l.carPoint;
   }
 
-  eng::Object& rig = makeFootCameraRig(e, *onFoot);
-  rig.setActive(false);  // the switch shows it with the character
+  aimFootCameraRig(rig, *onFoot);
   eng::Object& kit = e.createObject("PlayerKit");
   auto& kitFollow = kit.addComponent<smoothFollowPosition>();
   kitFollow.target = *onFoot;

@@ -102,7 +102,7 @@ void chatGroups(eng::Engine& e, eng::Object& environment) {
 /// The admission desk's clerk, behind it, with a form for whoever comes to enrol.
 void clerk(eng::Engine& e, eng::Object& environment, const BlockDef& desk) {
   const Vec3 at{desk.at.x, 0, desk.at.z + desk.size.z / 2 + 0.55f};
-  eng::Object& o = e.createObject("AdmissionClerk", &environment);
+  eng::Object& o = e.createObject(kDeskClerk, &environment);
   o.setPosition(at);
   o.setRotation(eng::Quat::euler(0, 180, 0));  // facing the door, on the south side
   cast::dress(o.addComponent<eng::Humanoid>(), cast::Role::Teacher, cast::seedOf(o.name()),

@@ -11,6 +11,9 @@ namespace game::campus {
 
 struct CampusData;
 
+/// The admission desk's clerk, by name: the level that ends at the desk acts out the hand-over with them.
+inline constexpr const char* kDeskClerk = "AdmissionClerk";
+
 /// Adds the life to `environment`; the football needs a paint strip named "SportsGround".
 void addCampusLife(eng::Engine& e, eng::Object& environment, const CampusData& data);
 

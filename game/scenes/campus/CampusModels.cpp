@@ -719,7 +719,7 @@ void flowerBed(Kit& k, Object& o, const PieceDef& p) {
     k.box(o, {sx * (s.x / 2 - kerb / 2), s.y + cap / 2, 0}, {kerb + 0.04f, cap, s.z - 2 * kerb}, capColour, Material::Concrete);
   }
   k.box(o, {0, soil / 2, 0}, {s.x - 2 * kerb, soil, s.z - 2 * kerb}, Color::rgb(84, 60, 42), Material::Concrete, false);
-  const float pitch = 0.66f, rowPitch = 0.46f;
+  const float pitch = 0.72f, rowPitch = 0.5f;
   const float innerX = s.x - 2 * kerb - 0.3f, innerZ = s.z - 2 * kerb - 0.3f;
   const int rows = std::max(1, int(innerZ / rowPitch) + 1);
   unsigned n = 0;

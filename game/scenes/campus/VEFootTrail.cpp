@@ -17,14 +17,14 @@ constexpr float kArmSpread = 38;
 // The first marker stands this far from the start, so it is not under the player's feet.
 constexpr float kFirstMarker = 1.5f;
 
-void arm(eng::Engine& e, eng::Object& marker, const char* name, float side, eng::Color color) {
+void arm(eng::Engine& e, eng::Object& marker, const char* name, float side, eng::Color color, float scale) {
   // Each arm runs back from the tip at (0, 0, +L/2), turned out to its side.
-  const float a = kArmSpread * eng::kDegToRad;
+  const float a = kArmSpread * eng::kDegToRad, length = kArmLength * scale;
   eng::Object& o = e.createObject(marker.name() + name, &marker);
-  o.setLocalPosition({side * std::sin(a) * kArmLength / 2, 0, kArmLength / 2 - std::cos(a) * kArmLength / 2});
+  o.setLocalPosition({side * std::sin(a) * length / 2, 0, length / 2 - std::cos(a) * length / 2});
   o.setLocalRotation(eng::Quat::euler(0, -side * kArmSpread, 0));
   auto& r = o.addComponent<eng::MeshRenderer>();
-  r.size = {kArmWidth, kArmThickness, kArmLength};
+  r.size = {kArmWidth * scale, kArmThickness, length};
   r.color = color;
   r.castShadows = false;
 }
@@ -45,8 +45,8 @@ void VEFootTrail::start() {
       eng::Object& m = engine().createObject("Marker_" + std::to_string(markers_++), &object());
       m.setPosition(eng::lerp(a, b, along / length) + eng::Vec3(0, kMarkerHeight, 0));
       m.setRotation(eng::Quat::euler(0, yaw, 0));
-      arm(engine(), m, "_ArmL", -1, color);
-      arm(engine(), m, "_ArmR", 1, color);
+      arm(engine(), m, "_ArmL", -1, color, markerScale);
+      arm(engine(), m, "_ArmR", 1, color, markerScale);
     }
     carried = length - (along - spacing);
   }

@@ -13,6 +13,8 @@ class VEFootTrail : public eng::Component {
   /// Metres between markers (2.5 typical; closer costs draw calls).
   float spacing = 2.5f;
   eng::Color color = eng::Color::rgb(255, 230, 60);
+  /// Chevrons this many times their walking size: a trail read from the car's camera needs bigger ones.
+  float markerScale = 1;
 
   void start() override;
   /// Markers laid out so far.

@@ -23,8 +23,16 @@ eng::Task ConnectionWatch::CheckInternetConnection() {
         eng::WebRequest::get(owner_.engine().app().info().probeUrl, kProbeTimeoutSeconds);
     // The probe repeats for as long as the screen lives: it must not hold a headless run to wall-clock speed.
     probe->setHoldsVirtualClock(false);
+    const eng::Time& time = owner_.engine().time();
+    const int64_t sentFrame = time.frameCount;
+    const double sentAt = time.realtimeSinceStartup;
     co_await eng::waitForRequest(probe);
-    if (probe->result() != eng::WebResult::Success) {
+    // Requests move on between frames. A time-out that only a few frames lived through was the
+    // game itself stalling (a scene's first frame bakes its lighting, on a slow machine for longer
+    // than the time-out), not the network: the answer was waiting unread. Ask again.
+    const bool stalled = time.frameCount - sentFrame < kStalledFrames &&
+                         time.realtimeSinceStartup - sentAt >= kProbeTimeoutSeconds * 0.9;
+    if (probe->result() != eng::WebResult::Success && !stalled) {
       isCheckInternet = false;
       ShowNativeAlert();
     }

@@ -21,6 +21,8 @@ class ConnectionWatch {
   static constexpr const char* kAlertMessage = "Check Your Internet Connection And Try Again.";
   /// Longest wait for one probe, seconds; a probe that takes longer counts as a lost connection.
   static constexpr double kProbeTimeoutSeconds = 10;
+  /// A probe that timed out with fewer frames than this run meanwhile timed out on the game's own stall.
+  static constexpr int kStalledFrames = 20;
 
   /// `owner` runs the probes; it must outlive this watch (make the watch its member).
   explicit ConnectionWatch(eng::Component& owner) : owner_(owner) {}

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/art/StoreArt.h"
+
 namespace menus {
 
 namespace {
@@ -39,11 +41,15 @@ eng::TexturePtr makeVerticalGradient(eng::Color top, eng::Color bottom, int heig
   return t;
 }
 
-eng::TexturePtr makeGameIcon(eng::Color base, eng::Color stripe, int size) {
+eng::TexturePtr makeGameIcon(const std::string& subject, eng::Color colour, int size) {
   eng::TexturePtr t = blank(size, size, "menus game icon");
-  const int band = std::max(1, size / 8);
+  game::art::Canvas canvas(size, size);
+  if (game::art::drawStoreIcon(canvas, subject, {colour.r, colour.g, colour.b, 1})) {
+    t->pixels = canvas.rgba8();
+    return t;
+  }
   for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) put(*t, x, y, ((x + y) / band) % 3 == 0 ? stripe : base);
+    for (int x = 0; x < size; ++x) put(*t, x, y, colour);
   return t;
 }
 

@@ -41,7 +41,7 @@ TEST_F(Framing, ACutSceneCaptionGoesIntoTheLetterboxAndThePlayDisplayStepsAside)
   ASSERT_TRUE(goal);
   engine->findObjectOfType<game::hud::MissionHud>()->tracker->goal().mover->setPosition(goal->position());
   engine->runFor(1);
-  ASSERT_TRUE(active("CutScene"));
+  ASSERT_TRUE(active("Level_2/CutScene"));
   auto* hud = engine->findObjectOfType<game::hud::MissionHud>();
   EXPECT_TRUE(hud->letterboxed());
   EXPECT_TRUE(active("LetterboxTop"));

@@ -10,6 +10,7 @@
 
 #include "engine/core/Visual.h"
 #include "game/hud/ChaseOpening.h"
+#include "game/hud/GoalBeacon.h"
 #include "game/hud/GuideArrow.h"
 #include "game/hud/MissionHud.h"
 #include "game/hud/MissionTracker.h"
@@ -131,6 +132,19 @@ TEST_F(GuidanceOnCampus, EdgeMarkerShowsForAGoalBehindAndTheBeaconStandsOnIt) {
   EXPECT_NEAR(beacon->position().x, goal.x, 0.01f);
   EXPECT_NEAR(beacon->position().z, goal.z, 0.01f);
   EXPECT_TRUE(active("GoalBeacon/Light"));
+
+  // Ripples run out from the ring and fade as they widen, so the foot of the beacon moves.
+  eng::Object* ripple = engine->findObjectByPath("GoalBeacon/Light/Ripple_0");
+  ASSERT_TRUE(ripple);
+  auto* wave = ripple->getComponent<eng::MeshRenderer>();
+  float narrowest = 1e9f, widest = 0, alphaNarrow = 0, alphaWide = 0;
+  for (int i = 0; i < 16; ++i) {
+    engine->runFor(game::hud::GoalBeacon::kRippleSeconds / 16);
+    if (wave->size.x < narrowest) narrowest = wave->size.x, alphaNarrow = wave->color.a;
+    if (wave->size.x > widest) widest = wave->size.x, alphaWide = wave->color.a;
+  }
+  EXPECT_GT(widest - narrowest, 2.0f) << "it runs out across the pad";
+  EXPECT_LT(alphaWide, alphaNarrow * 0.5f) << "and is all but gone at its widest";
 
   // Facing the goal, the marker goes.
   eng::Camera* cam = game::hud::shownCamera(*engine);

@@ -24,7 +24,8 @@ class LevelEnd : public CampusFixture {
     eng::Object* goal = engine->findObjectByPath("Level_0/Destination");
     ASSERT_TRUE(goal);
     t->goal().mover->setPosition(goal->position());
-    engine->runFor(2);
+    // The dialog comes after the level's cut-scene (or its 1-s pause); the time taken stopped at the goal.
+    for (int i = 0; i < 100 && !active("LevelCompleteScreen"); ++i) engine->runFor(0.1);
     ASSERT_TRUE(active("LevelCompleteScreen"));
   }
   std::string text(const char* name) { return engine->findObjectByPath(name)->getComponent<eng::UiText>()->text; }
@@ -36,7 +37,7 @@ TEST_F(LevelEnd, TheDialogShowsTheTimeStarsAndBestAndTheRecordIsStored) {
   ASSERT_LT(stars.threeStars, stars.twoStars);
   load(0);
   // Slower than two stars' time: one star, a first finish, so no "new best" badge.
-  finishAfter(stars.twoStars + 0.5);
+  ASSERT_NO_FATAL_FAILURE(finishAfter(stars.twoStars + 0.5));
   ASSERT_TRUE(summary().finish());
   const float first = *summary().finish()->record.bestSeconds;
   EXPECT_NEAR(first, stars.twoStars + 0.5, 0.2) << "from OK to the goal, in scaled time";
@@ -55,7 +56,7 @@ TEST_F(LevelEnd, TheDialogShowsTheTimeStarsAndBestAndTheRecordIsStored) {
   for (const int stored : {kept.getInt(levelRecordBestKey(0)), kept.getInt(levelRecordStarsKey(0))}) EXPECT_GT(stored, 0);
   engine->prefs().setInt(levelRecordBestKey(0), kept.getInt(levelRecordBestKey(0)));
   engine->prefs().setInt(levelRecordStarsKey(0), kept.getInt(levelRecordStarsKey(0)));
-  finishAfter(0.2);
+  ASSERT_NO_FATAL_FAILURE(finishAfter(0.2));
   ASSERT_TRUE(summary().finish());
   EXPECT_TRUE(summary().finish()->newBest);
   EXPECT_EQ(summary().finish()->starsThisRun, 3);

@@ -82,7 +82,7 @@ TEST(CutSceneTest, ThePeopleActOutTheCaption) {
   };
   for (const Case& c : {Case{3, 1.5f, "Hug", "Hug"}, Case{4, 1, "Cheer", "Bow"}, Case{14, 1, "Laugh", "Sad"},
                         Case{2, 1.2f, "ElbowPunch", "Flinch"}, Case{18, 1, "Switch", nullptr},
-                        Case{15, 1, "Dance", "Dance"}}) {
+                        Case{15, 1, "Dance", "Dance"}, Case{0, 1, "Receive", "HandOver"}}) {
     ASSERT_TRUE(data.levels[size_t(c.level)].cutScene) << c.level;
     Engine e;
     e.log().setEcho(false);
@@ -102,6 +102,26 @@ TEST(CutSceneTest, ThePeopleActOutTheCaption) {
     EXPECT_EQ(other->getComponent<Animator>()->currentStateName(), c.other) << "level " << c.level + 1;
     if (std::string(c.actor) == "Hug") EXPECT_LT(distance(actor->position(), other->position()), 0.7f);
   }
+}
+
+TEST(CutSceneTest, TheAdmissionFormPassesFromTheClerksHandIntoThePlayers) {
+  const campus::CampusData data = gameCampus();
+  Engine e;
+  e.log().setEcho(false);
+  Object& clerk = e.createObject(campus::kDeskClerk);  // the desk's own, in the campus
+  Object& level = e.createObject("Level_0");
+  Object& scene = campus::buildCutScene(e, level, *data.levels[0].cutScene, {}, {});
+  Object* held = child(*child(scene, "Other"), "ItemHeld");
+  Object* taken = child(*child(scene, "Actor"), "ItemTaken");
+  ASSERT_TRUE(held && taken);
+  scene.setActive(true);
+  e.runFrames(30);
+  EXPECT_FALSE(clerk.activeSelf()) << "the stand-in acts instead: one clerk in the shots";
+  EXPECT_TRUE(held->activeSelf());
+  EXPECT_FALSE(taken->activeSelf());
+  e.runFrames(60);
+  EXPECT_FALSE(held->activeSelf());
+  EXPECT_TRUE(taken->activeSelf()) << "handed over by 1.5 s in";
 }
 
 TEST(CutSceneTest, TheLightGoesOutWhenTheSwitchIsPressed) {
