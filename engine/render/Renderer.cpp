@@ -31,12 +31,13 @@ struct Renderer::Impl {
   // A copy of the finished frame for screenshots taken after it went to the window; made
   // only when one is asked for.
   FrameTarget frame;
-  // The 3D view when a pass reads it after (an upscale below window size, edge smoothing);
-  // two, used in turn, so a frame never draws into the texture the previous frame's pass
-  // may still be reading.
-  FrameTarget scaledScene[2] = {FrameTarget(true), FrameTarget(true)};
-  int scaledIndex = 0;
+  // The 3D view when a pass reads it after (an upscale below window size, edge smoothing).
+  // One is enough: GL orders a frame's drawing into it after the previous frame's reads.
+  // Made when a quality first needs it and freed when one that does not is chosen.
+  FrameTarget scaledScene{true};
+  // Compiled when first needed; a failed one is not retried every frame.
   GlProgram upscale, fxaa;
+  bool postFailed = false;
   GLuint emptyVao = 0;
 };
 
@@ -65,14 +66,10 @@ Renderer::Renderer(Engine& engine, const RendererSettings& settings, std::string
   };
   const GlyphAtlas& body = interfaceFace(impl->uiFont, impl->uiAtlas, settings.uiFontPath, 6);
   const GlyphAtlas& display = interfaceFace(impl->displayFont, impl->displayAtlas, settings.displayFontPath, 9);
-  if (!impl->scene.init(error) || !impl->ui.init(body, display, error) ||
-      !impl->upscale.build("upscale", shaders::kUpscaleVertex, shaders::kUpscaleFragment, error) ||
-      !impl->fxaa.build("fxaa", shaders::kUpscaleVertex, shaders::kFxaaFragment, error)) {
+  if (!impl->scene.init(error) || !impl->ui.init(body, display, error)) {
     error = "renderer: " + error;
     impl->scene.release();
     impl->ui.release();
-    impl->upscale.release();
-    impl->fxaa.release();
     return;
   }
   glGenVertexArrays(1, &impl->emptyVao);
@@ -88,7 +85,7 @@ void Renderer::releaseGpu() {
   impl_->scene.release();
   impl_->ui.release();
   impl_->frame.release();
-  for (FrameTarget& t : impl_->scaledScene) t.release();
+  impl_->scaledScene.release();
   impl_->upscale.release();
   impl_->fxaa.release();
   if (impl_->emptyVao) glDeleteVertexArrays(1, &impl_->emptyVao);
@@ -109,6 +106,8 @@ void Renderer::render() {
   stats_.collectMilliseconds =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - collectStart).count();
   const int draws = drawFrame(false);
+  const std::string gpuError = m.scene.takeError();
+  if (!gpuError.empty()) engine_.log().error("Renderer: " + gpuError);
   if (draws < 0) return;
   if (engine_.time().frameCount % 120 == 0) m.ui.textures().sweep();
 
@@ -152,15 +151,19 @@ int Renderer::drawFrame(bool intoCopy) {
     sceneW = std::max(1, int(std::lround(float(width_) * quality.resolutionScale)));
     sceneH = std::max(1, int(std::lround(float(height_) * quality.resolutionScale)));
   }
-  bool post = scaled || quality.antialias;
-  if (post) {
-    m.scaledIndex ^= 1;
-    post = m.scaledScene[m.scaledIndex].ensureSize(sceneW, sceneH);
-    if (!post) sceneW = width_, sceneH = height_;
+  const GlProgram* program = nullptr;
+  if (scaled || quality.antialias) {
+    program = postProgram(scaled);
+    if (program && !m.scaledScene.ensureSize(sceneW, sceneH)) program = nullptr;
+  }
+  const bool post = program != nullptr;
+  if (!post) {
+    sceneW = width_, sceneH = height_;
+    m.scaledScene.release();
   }
 
   int draws = 0;
-  FrameTarget& sceneTarget = m.scaledScene[m.scaledIndex];
+  FrameTarget& sceneTarget = m.scaledScene;
   if (post)
     sceneTarget.bind();
   else
@@ -174,9 +177,8 @@ int Renderer::drawFrame(bool intoCopy) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    const GlProgram& program = scaled ? m.upscale : m.fxaa;
-    program.use();
-    if (!scaled) glUniform2f(program.uniform("u_texel"), 1.0f / float(sceneW), 1.0f / float(sceneH));
+    program->use();
+    if (!scaled) glUniform2f(program->uniform("u_texel"), 1.0f / float(sceneW), 1.0f / float(sceneH));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, sceneTarget.colorTexture());
     glBindVertexArray(m.emptyVao);
@@ -187,6 +189,21 @@ int Renderer::drawFrame(bool intoCopy) {
   stats_.sceneWidth = sceneW;
   stats_.sceneHeight = sceneH;
   return draws;
+}
+
+const GlProgram* Renderer::postProgram(bool upscale) {
+  Impl& m = *impl_;
+  GlProgram& program = upscale ? m.upscale : m.fxaa;
+  if (program.id()) return &program;
+  if (m.postFailed) return nullptr;
+  std::string error;
+  const bool ok = upscale ? program.build("upscale", shaders::kUpscaleVertex, shaders::kUpscaleFragment, error)
+                          : program.build("fxaa", shaders::kUpscaleVertex, shaders::kFxaaFragment, error);
+  if (ok) return &program;
+  // The view is then drawn straight at window size, unsmoothed; said once.
+  m.postFailed = true;
+  engine_.log().error("Renderer: " + error);
+  return nullptr;
 }
 
 void Renderer::setViewCulling(bool on) {
@@ -219,6 +236,8 @@ bool Renderer::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // A screenshot now and then does not justify keeping a whole frame's buffers.
+  impl_->frame.release();
   // GL's rows start at the bottom.
   std::vector<uint8_t> swap(row);
   for (int y = 0; y < height / 2; ++y) {

@@ -23,6 +23,9 @@
 namespace eng {
 
 class Engine;
+namespace render {
+class GlProgram;
+}
 
 struct RendererSettings {
   /// TrueType font for signs and interface text; a missing file logs one error line and
@@ -110,6 +113,8 @@ class Renderer : public System, public ViewCapture {
   /// Draws the collected frame into the window, or with `intoCopy` into the off-screen copy;
   /// the number of draw calls, -1 when the copy cannot be made.
   int drawFrame(bool intoCopy);
+  /// The upscale or the edge-smoothing program, compiled on first use; null when it does not compile.
+  const render::GlProgram* postProgram(bool upscale);
   bool rendered_ = false, presented_ = false;
   RenderStats stats_;
   std::string glRenderer_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -140,17 +141,36 @@ QualitySettings QualitySettings::forLevel(int level) {
   return {1.0f, 2, true, true, true};
 }
 
-bool ScenePass::init(std::string& error) {
-  for (int i = 0; i < kLitVariants; ++i) {
-    const std::string fragment = std::string(shaders::kShaderHeader) + "#define SHADOW_TAPS " +
-                                 std::to_string(kVariantTaps[i]) + "\n" + shaders::kLitFragmentBody;
-    if (!lit_[i].build("lit", shaders::kLitVertex, fragment.c_str(), error)) return false;
-    lit_[i].use();
-    glUniform1i(lit_[i].uniform("u_noise"), 0);
-    glUniform1i(lit_[i].uniform("u_shadowStatic"), 1);
-    glUniform1i(lit_[i].uniform("u_shadowDynamic"), 2);
-    loadMaterialTable(lit_[i]);
+const GlProgram* ScenePass::litProgram(int variant) {
+  GlProgram& lit = lit_[variant];
+  if (lit.id()) return &lit;
+  if (litFailed_[variant]) return nullptr;
+  for (GlProgram& other : lit_) other.release();
+  const std::string fragment = std::string(shaders::kShaderHeader) + "#define SHADOW_TAPS " +
+                               std::to_string(kVariantTaps[variant]) + "\n" + shaders::kLitFragmentBody;
+  std::string error;
+  if (!lit.build("lit", shaders::kLitVertex, fragment.c_str(), error)) {
+    // Reported once; the geometry is then left undrawn rather than recompiled every frame.
+    litFailed_[variant] = true;
+    error_ = error;
+    return nullptr;
   }
+  lit.use();
+  glUniform1i(lit.uniform("u_noise"), 0);
+  glUniform1i(lit.uniform("u_shadowStatic"), 1);
+  glUniform1i(lit.uniform("u_shadowDynamic"), 2);
+  loadMaterialTable(lit);
+  return &lit;
+}
+
+std::string ScenePass::takeError() {
+  std::string shadow = shadows_.takeError();
+  if (error_.empty()) return shadow;
+  return std::exchange(error_, {}) + (shadow.empty() ? "" : "; " + shadow);
+}
+
+bool ScenePass::init(std::string& error) {
+  // The lit program is compiled when the first frame's quality asks for it (litProgram).
   if (!sky_.init(error) || !shadows_.init(error)) return false;
   {
     noiseTexels_ = makeNoiseTexels();
@@ -376,6 +396,9 @@ void ScenePass::collect(Engine& engine) {
 
 void ScenePass::rebuildStatics() {
   const auto start = std::chrono::steady_clock::now();
+  // The old set's buffers go first: nothing draws them again, and the merge below is the
+  // largest thing this pass ever holds on the CPU.
+  statics_.release();
   staticVertices_.clear();
   staticIndices_.clear();
   std::vector<Occluder> occluders;
@@ -439,6 +462,7 @@ void ScenePass::rebuildStatics() {
   casterMin_ = glm::vec3(lo.x - reach, std::min(lo.y, 0.0f), lo.z - reach);
   casterMax_ = glm::vec3(hi.x + reach, hi.y, hi.z + reach);
   bakeOcclusion(occluders);
+  occluders = {};
 
   // Grids shed the cuts their occlusion does not need: fewer, larger triangles are what a
   // software rasteriser draws fastest, since it shades every small triangle's pixel blocks whole.
@@ -466,11 +490,17 @@ void ScenePass::rebuildStatics() {
     if (p.caster) casterIndices = indices.size();
   }
   staticCasterIndices_ = casterIndices;
-  paintBroadNoise(vertices.data(), vertices.size());
-  statics_.upload(chunkMesh(vertices, indices, staticCasterIndices_, StaticChunks::kCell));
-  // The driver holds its own copy; the merge is rebuilt from the scene when the set changes.
+  // Each stage's copy goes as soon as the next is made: a level's campus would otherwise hold
+  // three at once. The driver keeps its own; the merge is rebuilt from the scene when the set
+  // changes.
   staticVertices_ = {};
   staticIndices_ = {};
+  pieces = {};
+  paintBroadNoise(vertices.data(), vertices.size());
+  ChunkedMesh chunked = chunkMesh(vertices, indices, staticCasterIndices_, StaticChunks::kCell);
+  vertices = {};
+  indices = {};
+  statics_.upload(std::move(chunked));
   builtSignature_ = staticSignature_;
   ++staticRebuilds_;
   buildMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -539,6 +569,7 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
 
   // 1. Sun shadows: the campus map when the statics or the sun changed, the near map always.
   glDisable(GL_BLEND);
+  if (quality.shadowTaps == 0) shadows_.release();
   if (quality.shadowTaps > 0) {
     const uint64_t key = mix(mix(mix(builtSignature_, bitsOf(lightDir_.x)), bitsOf(lightDir_.y)), bitsOf(lightDir_.z));
     draws += shadows_.updateCampus(statics_, casterMin_, casterMax_, lightDir_, key);
@@ -565,7 +596,9 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
                               kSunTint * kSunStrength;
   const glm::vec3 skyReflection = glm::pow(glm::mix(sky.horizon, sky.zenith, 0.4f), glm::vec3(2.2f)) * 1.6f;
   const int variant = quality.shadowTaps >= 2 ? 2 : quality.shadowTaps > 0 ? 1 : 0;
-  const GlProgram& lit = lit_[variant];
+  const GlProgram* litOrNull = litProgram(variant);
+  if (!litOrNull) return draws;
+  const GlProgram& lit = *litOrNull;
   lit.use();
   glUniformMatrix4fv(lit.uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
   glUniformMatrix4fv(lit.uniform("u_shadowStaticMatrix"), 1, GL_FALSE, glm::value_ptr(shadows_.campusMatrix()));

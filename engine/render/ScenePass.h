@@ -80,6 +80,8 @@ class ScenePass {
   /// The whole last static rebuild (merge, occlusion, coarsening, chunks, upload).
   double staticBuildMilliseconds() const { return buildMilliseconds_; }
   int shadowCampusDraws() const { return shadows_.campusDraws(); }
+  /// A shader or map that could not be made since the last call (drawn without it), or empty.
+  std::string takeError();
 
  private:
   int meshIdFor(MeshShape shape, float shapeParameter);
@@ -98,7 +100,12 @@ class ScenePass {
   /// pixel runs shadow code it does not use).
   static constexpr int kLitVariants = 3;
   static constexpr int kVariantTaps[kLitVariants] = {0, 1, 2};
+  /// The lit program of `variant`, compiled when a quality first needs it; the others are
+  /// freed, since a player keeps one quality. Null when it does not compile.
+  const GlProgram* litProgram(int variant);
   GlProgram lit_[kLitVariants], blob_, sign_, glow_;
+  bool litFailed_[kLitVariants] = {};
+  std::string error_;
   GLuint blobVao_ = 0, blobVbo_ = 0, signVao_ = 0, signVbo_ = 0, noiseTexture_ = 0;
   std::vector<uint8_t> noiseTexels_;
   std::vector<std::unique_ptr<IndexedMesh>> meshes_;  // by mesh id, built on first use

@@ -33,13 +33,23 @@ glm::mat4 toTexture() {
 
 }  // namespace
 
-bool ShadowPass::init(std::string& error) {
-  if (!depth_.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error)) return false;
-  if (!makeMap(campus_, kCampusSize) || !makeMap(near_, kNearSize)) {
-    error = "shadow: the driver refused a depth map";
-    return false;
+bool ShadowPass::init(std::string&) { return true; }
+
+bool ShadowPass::ensureMaps() {
+  if (campus_.fbo && near_.fbo && depth_.id()) return true;
+  // A failure is reported once, not retried every frame: the scene then draws unshadowed.
+  if (failed_) return false;
+  std::string error;
+  if (!depth_.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error)) {
+    error_ = error;
+  } else if (!makeMap(campus_, kCampusSize) || !makeMap(near_, kNearSize)) {
+    error_ = "shadow: the driver refused a depth map";
+  } else {
+    return true;
   }
-  return true;
+  failed_ = true;
+  release();
+  return false;
 }
 
 void ShadowPass::release() {
@@ -49,6 +59,8 @@ void ShadowPass::release() {
     if (m->depth) glDeleteTextures(1, &m->depth);
     *m = {};
   }
+  // Zero matrices put every point outside the maps, so nothing reads the freed ones.
+  campusMatrix_ = nearMatrix_ = glm::mat4(0.0f);
   campusKey_ = ~0ull;
 }
 
@@ -99,7 +111,7 @@ int ShadowPass::drawInto(const glm::mat4& lightViewProj, const std::function<int
 
 int ShadowPass::updateCampus(StaticChunks& statics, glm::vec3 boundsMin, glm::vec3 boundsMax, glm::vec3 lightDir,
                              uint64_t key) {
-  if (key == campusKey_) return 0;
+  if (!ensureMaps() || key == campusKey_) return 0;
   campusKey_ = key;
   ++campusDraws_;
   const glm::vec3 center = (boundsMin + boundsMax) * 0.5f;
@@ -124,7 +136,7 @@ int ShadowPass::updateCampus(StaticChunks& statics, glm::vec3 boundsMin, glm::ve
 }
 
 int ShadowPass::updateNear(const MeshBatch& moving, size_t casterIndices, const ViewVolume& v, glm::vec3 lightDir) {
-  if (!casterIndices) {
+  if (!casterIndices || !ensureMaps()) {
     // Nothing moving: a zero matrix puts every point outside the map, so it is not read.
     nearMatrix_ = glm::mat4(0.0f);
     return 0;

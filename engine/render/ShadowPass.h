@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include <glm/glm.hpp>
 
@@ -32,8 +33,14 @@ class ShadowPass {
   ShadowPass(const ShadowPass&) = delete;
   ShadowPass& operator=(const ShadowPass&) = delete;
 
+  /// Nothing is made here: the maps and their program come with the first update, so a
+  /// splash or a quality without sun shadows holds none of them.
   [[nodiscard]] bool init(std::string& error);
+  /// Frees the maps and their program (a quality without sun shadows); the next update makes
+  /// them again and redraws the campus map.
   void release();
+  /// Why the maps could not be made, once; empty when they could.
+  std::string takeError() { return std::exchange(error_, {}); }
 
   /// Draws the casters of `statics` into the campus map, fitted to the box [boundsMin,
   /// boundsMax], when `key` (the static set and the sun) differs from the last drawn one.
@@ -61,6 +68,9 @@ class ShadowPass {
     GLuint fbo = 0, depth = 0;
   };
   bool makeMap(Map& map, int size);
+  /// Makes the program and both maps when they are missing; false (with error_) when the
+  /// driver refuses them.
+  bool ensureMaps();
   void begin(const Map& map, int size) const;
   /// Runs `drawCasters` (which returns its draw calls) with the depth program set up.
   int drawInto(const glm::mat4& lightViewProj, const std::function<int()>& drawCasters) const;
@@ -71,6 +81,8 @@ class ShadowPass {
   float campusTexel_ = 1, nearTexel_ = 1;
   uint64_t campusKey_ = ~0ull;
   int campusDraws_ = 0;
+  bool failed_ = false;
+  std::string error_;
 };
 
 }  // namespace eng::render

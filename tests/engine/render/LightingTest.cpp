@@ -95,16 +95,26 @@ TEST_F(LightingTest, BoxCastsASoftShadowAwayFromTheSunAtHighQualityOnly) {
         meanIn(f, px(-0.95f), ys, px(-0.8f), ye), deviationIn(f, px(2.5f), ys, px(4.5f), ye)};
     return m;
   };
-  for (int quality : {1, 2}) {
+  // Quality 0 frees the maps and the shadowed programs; coming back makes them again, and
+  // the campus map must be drawn anew into the fresh map.
+  double firstHighShade = 0;
+  for (int quality : {1, 2, 0, 2, 1}) {
     auto m = measure(quality);
     SCOPED_TRACE("quality " + std::to_string(quality));
+    if (quality == 0) {
+      EXPECT_GT(m.shade / m.lit, 0.9) << "quality 0 has no shadow maps";
+      continue;
+    }
     EXPECT_GT(m.shade / m.lit, 0.40) << "shade " << m.shade << " against sunlit " << m.lit << ": too dark";
     EXPECT_LT(m.shade / m.lit, 0.60) << "shade " << m.shade << " against sunlit " << m.lit << ": no shadow";
     EXPECT_LT(m.foot, m.lit * 0.7) << "the shadow leaves a lit gap at the box's foot";
     EXPECT_LT(m.litSpread, 3.0) << "stripes on the sunlit ground";
+    if (quality == 2 && firstHighShade == 0) {
+      firstHighShade = m.shade;
+    } else if (quality == 2) {
+      EXPECT_NEAR(m.shade, firstHighShade, 0.5) << "the remade shadow differs from the first";
+    }
   }
-  auto low = measure(0);
-  EXPECT_GT(low.shade / low.lit, 0.9) << "quality 0 has no shadow maps";
 }
 
 // Moving things are drawn into the near map every frame; the campus map is drawn once for
