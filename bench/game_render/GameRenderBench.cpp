@@ -8,7 +8,8 @@
 // character standing while the others walk. Printed: frames per second, milliseconds per
 // frame (simulation, render and present), the renderer's CPU time per frame (submit:
 // collection plus GL calls; under Mesa's software rasteriser this includes the vertex stage;
-// collect: walking the scene), draw calls, and the ratios to the baseline of the same quality.
+// collect: walking the scene), draw calls, the ratios to the baseline of the same quality, and
+// the static chunks drawn of all there are (the rest lie outside the view).
 //
 //   bench_game_render [frames] [--level N] [--screenshot PREFIX] [--views PREFIX]
 //
@@ -35,6 +36,7 @@ constexpr int kWarmupFrames = 30;  // shader compiles, static merge, sign textur
 struct Result {
   double msPerFrame = 0, submitMs = 0, collectMs = 0;
   int drawCalls = 0, sceneWidth = 0, sceneHeight = 0;
+  size_t chunksDrawn = 0, chunks = 0;
 };
 
 Result measure(bench::GameWorld& world, int frames) {
@@ -48,8 +50,9 @@ Result measure(bench::GameWorld& world, int frames) {
     collect += r.stats().collectMilliseconds;
   }
   const double total = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  return {total / frames, submit / frames, collect / frames, r.stats().drawCalls, r.stats().sceneWidth,
-          r.stats().sceneHeight};
+  return {total / frames,          submit / frames,          collect / frames,
+          r.stats().drawCalls,     r.stats().sceneWidth,     r.stats().sceneHeight,
+          r.stats().staticChunksDrawn, r.stats().staticChunks};
 }
 
 /// Starts every level headless and returns the one with the busiest start view that is still
@@ -104,8 +107,13 @@ int shootViews(bench::GameWorld& world, const std::string& prefix) {
         return 1;
       }
       const eng::RenderStats& st = world.display->renderer()->stats();
-      std::printf("%s  (%zu static vertices, occlusion %.1f ms from %s)\n", path.c_str(), st.staticVertices,
-                  st.occlusionMilliseconds, st.occlusionSource == 0 ? "a bake" : st.occlusionSource == 1 ? "memory" : "the cache file");
+      std::printf("%s  (%zu of %zu static chunks drawn; %zu static vertices, built in %.1f ms, occlusion %.1f ms of it "
+                  "from %s)\n",
+                  path.c_str(), st.staticChunksDrawn, st.staticChunks, st.staticVertices, st.staticBuildMilliseconds,
+                  st.occlusionMilliseconds,
+                  st.occlusionSource == 0   ? "a bake"
+                  : st.occlusionSource == 1 ? "memory"
+                                            : "the cache file");
     }
   }
   return 0;
@@ -182,13 +190,14 @@ int main(int argc, char** argv) {
   if (!world.engine.findObjectByPath("MainUI"))
     std::fprintf(stderr, "bench_game_render: warning: the level left play during the measurement\n");
 
-  std::printf("%-22s %7s %9s %10s %11s %6s %9s %13s %14s\n", "run", "fps", "ms/frame", "submit ms", "collect ms",
-              "draws", "3D px", "frame / base", "submit / base");
+  std::printf("%-22s %7s %9s %10s %11s %6s %9s %13s %14s %9s\n", "run", "fps", "ms/frame", "submit ms", "collect ms",
+              "draws", "3D px", "frame / base", "submit / base", "chunks");
   auto print = [](const char* name, const Result& r, const Result& b) {
     const std::string px = std::to_string(r.sceneWidth) + "x" + std::to_string(r.sceneHeight);
-    std::printf("%-22s %7.1f %9.3f %10.3f %11.3f %6d %9s %13.2f %14.2f\n", name, 1000.0 / r.msPerFrame,
+    const std::string chunks = std::to_string(r.chunksDrawn) + "/" + std::to_string(r.chunks);
+    std::printf("%-22s %7.1f %9.3f %10.3f %11.3f %6d %9s %13.2f %14.2f %9s\n", name, 1000.0 / r.msPerFrame,
                 r.msPerFrame, r.submitMs, r.collectMs, r.drawCalls, px.c_str(), r.msPerFrame / b.msPerFrame,
-                b.submitMs > 0 ? r.submitMs / b.submitMs : 0.0);
+                b.submitMs > 0 ? r.submitMs / b.submitMs : 0.0, chunks.c_str());
   };
   print("camera only, quality 0", base[0], base[0]);
   print("camera only, quality 2", base[2], base[2]);

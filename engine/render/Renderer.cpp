@@ -120,6 +120,7 @@ void Renderer::render() {
   stats_.staticChunks = m.scene.staticChunkCount();
   stats_.staticChunksDrawn = m.scene.staticChunksDrawn();
   stats_.occlusionMilliseconds = m.scene.aoMilliseconds();
+  stats_.staticBuildMilliseconds = m.scene.staticBuildMilliseconds();
   stats_.occlusionSource = int(m.scene.aoSource());
   stats_.campusShadowDraws = m.scene.shadowCampusDraws();
   stats_.submitMilliseconds =

@@ -60,6 +60,8 @@ struct RenderStats {
   /// The last static rebuild's ambient occlusion: milliseconds to bake or load it, and
   /// where it came from (0 baked, 1 memory, 2 the cache file).
   double occlusionMilliseconds = 0;
+  /// The whole last static rebuild, occlusion included, milliseconds.
+  double staticBuildMilliseconds = 0;
   int occlusionSource = 0;
   /// Times the campus shadow map was drawn since start (once per static set and sun).
   int campusShadowDraws = 0;

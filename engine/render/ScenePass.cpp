@@ -395,6 +395,7 @@ void ScenePass::collect(Engine& engine) {
 }
 
 void ScenePass::rebuildStatics() {
+  const auto start = std::chrono::steady_clock::now();
   // The old set's buffers go first: nothing draws them again, and the merge below is the
   // largest thing this pass ever holds on the CPU.
   statics_.release();
@@ -502,6 +503,7 @@ void ScenePass::rebuildStatics() {
   statics_.upload(std::move(chunked));
   builtSignature_ = staticSignature_;
   ++staticRebuilds_;
+  buildMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 void ScenePass::paintBroadNoise(BatchVertex* vertices, size_t count) const {

@@ -77,6 +77,8 @@ class ScenePass {
   /// Where the ambient occlusion of the last static rebuild came from, and what it cost.
   AoSource aoSource() const { return aoSource_; }
   double aoMilliseconds() const { return aoMilliseconds_; }
+  /// The whole last static rebuild (merge, occlusion, coarsening, chunks, upload).
+  double staticBuildMilliseconds() const { return buildMilliseconds_; }
   int shadowCampusDraws() const { return shadows_.campusDraws(); }
   /// A shader or map that could not be made since the last call (drawn without it), or empty.
   std::string takeError();
@@ -132,7 +134,7 @@ class ScenePass {
   uint64_t staticSignature_ = 0, builtSignature_ = ~0ull;
   AoCache aoCache_;
   AoSource aoSource_ = AoSource::Baked;
-  double aoMilliseconds_ = 0;
+  double aoMilliseconds_ = 0, buildMilliseconds_ = 0;
   int staticRebuilds_ = 0;
   size_t instanceTotal_ = 0;
   Camera* visibleCamera_ = nullptr;

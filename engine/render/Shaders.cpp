@@ -356,12 +356,16 @@ uniform vec2 u_texel;
 layout(location = 0) out vec4 o_color;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-  // Seven fetches and no branches: a software rasteriser runs both sides of one anyway.
-  vec3 rgbM = texture(u_scene, v_uv).rgb;
-  float lNW = luma(texture(u_scene, v_uv + vec2(-0.5, -0.5) * u_texel).rgb);
-  float lNE = luma(texture(u_scene, v_uv + vec2(0.5, -0.5) * u_texel).rgb);
-  float lSW = luma(texture(u_scene, v_uv + vec2(-0.5, 0.5) * u_texel).rgb);
-  float lSE = luma(texture(u_scene, v_uv + vec2(0.5, 0.5) * u_texel).rgb);
+  // The middle and its four diagonal neighbours read whole texels, which a software
+  // rasteriser fetches at a quarter of the cost of a filtered read; only the two reads along
+  // the edge blend. No branches: a software rasteriser runs both sides of one anyway.
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  ivec2 last = textureSize(u_scene, 0) - 1;
+  vec3 rgbM = texelFetch(u_scene, p, 0).rgb;
+  float lNW = luma(texelFetch(u_scene, clamp(p + ivec2(-1, -1), ivec2(0), last), 0).rgb);
+  float lNE = luma(texelFetch(u_scene, clamp(p + ivec2(1, -1), ivec2(0), last), 0).rgb);
+  float lSW = luma(texelFetch(u_scene, clamp(p + ivec2(-1, 1), ivec2(0), last), 0).rgb);
+  float lSE = luma(texelFetch(u_scene, clamp(p + ivec2(1, 1), ivec2(0), last), 0).rgb);
   float lM = luma(rgbM);
   float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
   float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));

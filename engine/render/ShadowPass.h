@@ -59,7 +59,7 @@ class ShadowPass {
   /// Size of one texel of each map, metres.
   float campusTexel() const { return campusTexel_; }
   float nearTexel() const { return nearTexel_; }
-  static constexpr int kCampusSize = 2048, kNearSize = 1024;
+  static constexpr int kCampusSize = 2048, kNearSize = 512;
   /// Times the campus map was drawn since start.
   int campusDraws() const { return campusDraws_; }
 

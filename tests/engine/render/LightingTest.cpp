@@ -109,8 +109,11 @@ TEST_F(LightingTest, BoxCastsASoftShadowAwayFromTheSunAtHighQualityOnly) {
     EXPECT_LT(m.shade / m.lit, 0.60) << "shade " << m.shade << " against sunlit " << m.lit << ": no shadow";
     EXPECT_LT(m.foot, m.lit * 0.7) << "the shadow leaves a lit gap at the box's foot";
     EXPECT_LT(m.litSpread, 3.0) << "stripes on the sunlit ground";
-    if (quality == 2 && firstHighShade == 0) firstHighShade = m.shade;
-    else if (quality == 2) EXPECT_NEAR(m.shade, firstHighShade, 0.5) << "the remade shadow differs from the first";
+    if (quality == 2 && firstHighShade == 0) {
+      firstHighShade = m.shade;
+    } else if (quality == 2) {
+      EXPECT_NEAR(m.shade, firstHighShade, 0.5) << "the remade shadow differs from the first";
+    }
   }
 }
 
