@@ -956,12 +956,14 @@ void railing(Kit& k, Object& o, const PieceDef& p) {
   }
 }
 
-// Both leaves of a gate, swung open outwards (-Z) against the fence.
+// Both leaves of a gate, swung open outwards (-Z) all the way back, flat against the fence. The
+// piece's depth is that of the posts: the leaves hang on the posts' street-side corners, so folded
+// back they lie along the posts' faces instead of standing part-open in the way of the road.
 void gate(Kit& k, Object& o, const PieceDef& p) {
   const Vec3 s = p.size;
-  const float leaf = s.x / 2;
+  const float leaf = s.x / 2, hingeZ = -s.z / 2 - 0.08f;
   for (float sx : {-1.f, 1.f}) {
-    Object& l = turned(k, o, sx > 0 ? "LeafE" : "LeafW", {sx * s.x / 2, 0, 0}, 0, sx * -160, 0);
+    Object& l = turned(k, o, sx > 0 ? "LeafE" : "LeafW", {sx * s.x / 2, 0, hingeZ}, 0, 180, 0);
     // The leaf runs from its hinge towards the middle (-x for the east leaf before the turn).
     const float dir = sx > 0 ? -1.f : 1.f;
     for (float y : {0.15f, s.y - 0.06f, s.y * 0.5f}) k.box(l, {dir * leaf / 2, y, 0}, {leaf, 0.06f, 0.06f}, p.color, p.material);
