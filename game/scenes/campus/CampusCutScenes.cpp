@@ -208,6 +208,12 @@ eng::AnimatorControllerPtr actionController(const std::string& action, float lea
   return c;
 }
 
+VEStandIn& addStandIn(eng::Object& root, const CutSceneLinks& links) {
+  auto& s = root.addComponent<VEStandIn>();
+  if (links.standsFor) s.standsFor = {*links.standsFor};
+  return s;
+}
+
 }  // namespace
 
 eng::Object& buildCutScene(eng::Engine& e, eng::Object& level, const CutSceneDef& def,
@@ -240,13 +246,13 @@ eng::Object& buildCutScene(eng::Engine& e, eng::Object& level, const CutSceneDef
           .setLocalRotation(eng::Quat::euler(-35, 0, 0));
     }
     root.addComponent<VECaptionHold>();
-    root.addComponent<VEStandIn>();
+    addStandIn(root, links);
     return root;
   }
 
   eng::Object& root = e.createObject("CutScene", &level);
   root.addComponent<VECaptionHold>();
-  root.addComponent<VEStandIn>();
+  VEStandIn& standIn = addStandIn(root, links);
   auto& shots = root.addComponent<VEShotSequence>();
   shots.shotSeconds = {kFirstShotSeconds};
   // A wide view, then a low one from beside the other person.
@@ -327,7 +333,7 @@ eng::Object& buildCutScene(eng::Engine& e, eng::Object& level, const CutSceneDef
     if (eng::Object* clerk = e.findObjectByPath(kDeskClerk, true)) {
       if (auto* from = clerk->getComponent<eng::Humanoid>())
         if (auto* to = other.getComponent<eng::Humanoid>()) cast::copyLook(*from, *to);
-      shots.clearOnStart.push_back(*clerk);
+      standIn.standsFor.push_back(*clerk);
     }
     if (acting.them) act(other, acting.them);
     act(actor, acting.actor ? acting.actor : script({{"Receive", 1.4f}, {"Hold", 3}}));

@@ -13,6 +13,8 @@ struct CutSceneLinks {
   eng::Object* footpoints = nullptr;
   /// The level's destination marker, cleared from the shots when the scene starts.
   eng::Object* destination = nullptr;
+  /// The level's own person the scene's other person acts for, kept out of the scene's shots.
+  eng::Object* standsFor = nullptr;
 };
 
 /// An inactive cut-scene "CutScene" below `level`. `actorLook` dresses the stand-in of the player.

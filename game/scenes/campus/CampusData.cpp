@@ -25,7 +25,8 @@
 //     guards     [{name, at, to (= at), speed 1.2, look (a guard's uniform)}]
 //     chaser     {name, at, speed 1.2}                        fails the level when it touches the player
 //     props      [{name, at:[x,y,z], size 0.4^3, color #f0f0f0, sphere false}]
-//     cutScene   {kind "two", at, yaw 0, caption "", seconds 3, item {prop}, knockDown false, other {look}}
+//     cutScene   {kind "two", at, yaw 0, caption "", seconds 3, item {prop}, knockDown false, other {look},
+//                 standsFor ""}   standsFor: the name of one of the level's walkers or guards
 //   furnitureSets, roomFurniture, outdoors: the furniture and the yard, read by parseDressing()
 //                (CampusFurniture.cpp, where their keys are listed)
 //
@@ -343,6 +344,7 @@ class Reader {
     if (std::optional<eng::Json> item = object(o, "item", where)) c.item = prop(*item, where + ".item");
     c.knockDown = flag(o, "knockDown", false, where);
     if (std::optional<eng::Json> other = object(o, "other", where)) c.other = look(*other, where + ".other");
+    c.standsFor = str(o, "standsFor", "", where);
     return c;
   }
 
@@ -378,7 +380,16 @@ class Reader {
     each(o, "props", where + ".", [&](const eng::Json& p, const std::string& place) {
       l.props.push_back(prop(p, place));
     });
-    if (std::optional<eng::Json> c = object(o, "cutScene", where)) l.cutScene = cutScene(*c, where + ".cutScene");
+    if (std::optional<eng::Json> c = object(o, "cutScene", where)) {
+      l.cutScene = cutScene(*c, where + ".cutScene");
+      std::string& who = l.cutScene->standsFor;
+      const bool found = who.empty() || std::ranges::any_of(l.walkers, [&](const WalkerDef& w) { return w.name == who; }) ||
+                         std::ranges::any_of(l.guards, [&](const GuardDef& g) { return g.name == who; });
+      if (!found) {
+        warn(where + ".cutScene.standsFor", "no walker or guard \"" + who + "\" in this level; ignored");
+        who.clear();
+      }
+    }
     return l;
   }
 

@@ -156,6 +156,9 @@ struct CutSceneDef {
   PropDef item;
   bool knockDown = false;
   LookDef other;
+  /// The level's walker or guard the scene's other person acts for: out of the level while the
+  /// scene plays, so they are not seen twice. Empty: the other person is nobody of the level's.
+  std::string standsFor;
 };
 
 struct LevelDef {

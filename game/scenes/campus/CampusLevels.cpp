@@ -224,7 +224,11 @@ BuiltLevel buildLevel(eng::Engine& e, eng::Object& allLevels, GTGamePlayManager&
     CharacterLook actor = def.character ? toLook(*def.character) : PlayerCharacterSettings{}.look;
     params._haveCutScene = true;
     params.cutSceneTime = def.cutScene->seconds;
-    params._cutScene = campus::buildCutScene(e, root, *def.cutScene, actor, {&props, &foot, l.destination});
+    eng::Object* standsFor = nullptr;
+    for (eng::Object* c : props.children())
+      if (!def.cutScene->standsFor.empty() && c->name() == def.cutScene->standsFor) standsFor = c;
+    params._cutScene =
+        campus::buildCutScene(e, root, *def.cutScene, actor, {&props, &foot, l.destination, standsFor});
   }
   return built;
 }
