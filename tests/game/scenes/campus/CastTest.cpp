@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -122,6 +123,41 @@ TEST(CutSceneTest, TheAdmissionFormPassesFromTheClerksHandIntoThePlayers) {
   e.runFrames(60);
   EXPECT_FALSE(held->activeSelf());
   EXPECT_TRUE(taken->activeSelf()) << "handed over by 1.5 s in";
+}
+
+// A scene's other person who looks like one of the level's own people acts for them, and they are
+// not seen twice: out of the level while the scene is on, back when it goes off, out again on a replay.
+TEST(CutSceneTest, TheOneAStandInActsForIsAwayOnlyWhileTheSceneIsOn) {
+  const campus::CampusData data = gameCampus();
+  int scenes = 0;
+  for (size_t i = 0; i < data.levels.size(); ++i) {
+    const campus::LevelDef& l = data.levels[i];
+    if (!l.cutScene || l.cutScene->other == campus::LookDef{}) continue;
+    std::vector<std::string> lookAlikes;
+    for (const auto& w : l.walkers)
+      if (w.look == l.cutScene->other) lookAlikes.push_back(w.name);
+    for (const auto& g : l.guards)
+      if (g.look && *g.look == l.cutScene->other) lookAlikes.push_back(g.name);
+    if (lookAlikes.empty()) continue;
+    EXPECT_NE(std::find(lookAlikes.begin(), lookAlikes.end(), l.cutScene->standsFor), lookAlikes.end())
+        << "level " << i + 1 << ": the scene's other person looks like " << lookAlikes[0] << " but stands in for \""
+        << l.cutScene->standsFor << "\"";
+    Engine e;
+    e.log().setEcho(false);
+    Object& level = e.createObject("Level_" + std::to_string(i));
+    Object& person = e.createObject(l.cutScene->standsFor, &level);
+    Object& scene = campus::buildCutScene(e, level, *l.cutScene, {}, {.standsFor = &person});
+    EXPECT_TRUE(person.activeSelf()) << "level " << i + 1 << ": there while the level plays";
+    for (int play = 0; play < 2; ++play) {
+      scene.setActive(true);
+      e.runFrames(30);
+      EXPECT_FALSE(person.activeSelf()) << "level " << i + 1 << " play " << play;
+      scene.setActive(false);
+      EXPECT_TRUE(person.activeSelf()) << "level " << i + 1 << " play " << play;
+    }
+    ++scenes;
+  }
+  EXPECT_GE(scenes, 8);
 }
 
 TEST(CutSceneTest, TheLightGoesOutWhenTheSwitchIsPressed) {
