@@ -5,6 +5,8 @@
 #include "game/scenes/campus/CampusLevels.h"
 #include "game/scenes/Scenes.h"
 #include "game/sound/WorldSounds.h"
+#include "game/ui/gameplay/GTGamePlayUIManager.h"
+#include "game/ui/menus/PlayQuality.h"
 
 namespace game {
 
@@ -13,6 +15,8 @@ void buildGameplayScene(eng::Engine& e) {
   buildCampusLevels(e, ui);
   // Footsteps, the car and the guards' whistles, heard where they happen.
   e.createObject("WorldSounds").addComponent<GTWorldSounds>();
+  // A machine that cannot keep play smooth gets the light picture.
+  e.createObject("PlayQuality").addComponent<GTPlayQuality>().playDisplay = ui._mainUI;
 }
 
 }  // namespace game

@@ -128,6 +128,22 @@ void GTCarouselLook::update() {
 
 // ---------------------------------------------------------------- the flight over the campus
 
+bool FrameRateWatch::frame(double now) {
+  if (last_ >= 0 && now > last_) {
+    frames_.push_back(float(now - last_));
+    measured_ += now - last_;
+  }
+  last_ = now;
+  if (measured_ < window_ || frames_.empty()) return false;
+  auto middle = frames_.begin() + frames_.size() / 2;
+  std::nth_element(frames_.begin(), middle, frames_.end());
+  const double typical = *middle;
+  lastFps_ = typical > 0 ? 1.0 / typical : 0;
+  frames_.clear();
+  measured_ = 0;
+  return typical * minFps_ > 1.0;
+}
+
 void GTMenuFlight::update() {
   const double now = engine().time().realtimeSinceStartup;
   const float a = float(std::fmod(now / secondsPerTurn, 1.0)) * 6.2831853f;
@@ -138,17 +154,10 @@ void GTMenuFlight::update() {
 
   // A machine that cannot keep 30 frames a second behind the menu gets the light picture
   // while the menu is up; the player's choice comes back when it closes.
-  if (firstFrame_ < 0) firstFrame_ = now;
-  ++framesSeen_;
   eng::Application& app = engine().app();
-  if (loweredFrom_ < 0 && now - firstFrame_ > 2.0 && app.qualityLevel() > 0) {
-    const double fps = framesSeen_ / (now - firstFrame_);
-    if (fps < 30) {
-      loweredFrom_ = app.qualityLevel();
-      app.setQualityLevel(0);
-    }
-    firstFrame_ = now;
-    framesSeen_ = 0;
+  if (watch_.frame(now) && loweredFrom_ < 0 && app.qualityLevel() > 0) {
+    loweredFrom_ = app.qualityLevel();
+    app.setQualityLevel(0);
   }
 }
 

@@ -91,6 +91,27 @@ class GTCarouselLook : public eng::Component {
   float slideFrom_ = 0;
 };
 
+/// Tells whether the picture keeps up: frames are counted over windows of real time, and a
+/// window is slow when its typical (median) frame is longer than 1/minFps. The median, not the
+/// mean, so that one long hitch (a level loading, a window being dragged) among quick frames
+/// does not count as a slow machine.
+class FrameRateWatch {
+ public:
+  explicit FrameRateWatch(double windowSeconds = 2.0, double minFps = 30) : window_(windowSeconds), minFps_(minFps) {}
+  /// One frame shown at real time `now`, seconds. True when it closes a slow window.
+  bool frame(double now);
+  /// Time since the last frame is not to be counted (the game was paused, a dialog was up):
+  /// the next frame only starts the clock again. The frames already measured stay.
+  void interrupt() { last_ = -1; }
+  /// Frame rate of the last closed window (its median frame), 0 before one closes.
+  double lastFps() const { return lastFps_; }
+
+ private:
+  double window_, minFps_;
+  double last_ = -1, measured_ = 0, lastFps_ = 0;
+  std::vector<float> frames_;
+};
+
 /// The main menu's camera: a slow circle over the campus, looking in at its middle, on real time.
 class GTMenuFlight : public eng::Component {
  public:
@@ -102,9 +123,7 @@ class GTMenuFlight : public eng::Component {
   void onDisable() override;
 
  private:
-  double slowSince_ = -1;
-  int framesSeen_ = 0;
-  double firstFrame_ = -1;
+  FrameRateWatch watch_;
   int loweredFrom_ = -1;
 };
 
