@@ -132,7 +132,19 @@ void blackboard(Kit& k, Object& o, const PieceDef& p) {
   k.box(o, {0, s.y / 2, 0.02f}, {s.x, s.y, 0.02f}, p.color, p.material, false);
   k.box(o, {0, -0.04f, 0.06f}, {s.x, 0.04f, 0.1f}, kDarkWood, Material::Wood);
   for (int i = 0; i < 3; ++i) k.box(o, {-s.x / 3 + 0.15f * float(i), -0.01f, 0.07f}, {0.08f, 0.015f, 0.015f}, kWarmWhite, Material::Plain);
-  lettering(k, o, p.text, {0, s.y * 0.55f, 0.035f}, std::min(0.16f, s.y / 7), Color::rgb(236, 240, 230), p.color);
+  // Chalk on a dark board, a dark marker on a white one: light writing on a whiteboard is lost
+  // from the back of the room.
+  const float light = 0.3f * p.color.r + 0.59f * p.color.g + 0.11f * p.color.b;
+  const Color ink = light > 0.6f ? Color::rgb(30, 56, 130) : Color::rgb(236, 240, 230);
+  // Written as large as the board takes, so it reads from the back of the room: the lines fill
+  // at most 60 % of its height and 90 % of its width (a letter is about 0.55 of its height wide).
+  size_t lines = 1, longest = 0, run = 0;
+  for (char c : p.text) {
+    if (c == '\n') ++lines, run = 0;
+    else longest = std::max(longest, ++run);
+  }
+  const float letter = std::min({0.3f, s.y * 0.6f / (1.3f * float(lines)), s.x * 0.9f / (0.55f * float(std::max<size_t>(longest, 1)))});
+  lettering(k, o, p.text, {0, s.y * 0.55f, 0.035f}, letter, ink, p.color);
 }
 
 void wallClock(Kit& k, Object& o, const PieceDef& p) {
