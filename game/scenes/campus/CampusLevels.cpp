@@ -42,6 +42,37 @@ using eng::Vec3;
 using campus::CampusData;
 using campus::LevelDef;
 
+// A backpack left standing on the paving: a padded body with a rounded top, a front pocket,
+// a flap and two straps, in one bright colour so it reads as something to pick up. Its front
+// (-Z) faces the way the level-0 camera looks at it.
+void buildSchoolBag(eng::Engine& e, eng::Object& bag) {
+  const Color fabric = Color::rgb(200, 60, 160), trim = Color::rgb(120, 30, 100), zip = Color::rgb(235, 225, 235);
+  struct Piece {
+    eng::MeshShape shape;
+    eng::Vec3 centre, size;
+    Color color;
+  };
+  const Piece pieces[] = {
+      {eng::MeshShape::Box, {0, 0.24f, 0}, {0.4f, 0.44f, 0.22f}, fabric},
+      {eng::MeshShape::Capsule, {0, 0.46f, 0}, {0.4f, 0.16f, 0.22f}, fabric},
+      {eng::MeshShape::Box, {0, 0.17f, -0.13f}, {0.3f, 0.22f, 0.06f}, trim},
+      {eng::MeshShape::Box, {0, 0.285f, -0.163f}, {0.24f, 0.015f, 0.012f}, zip},
+      {eng::MeshShape::Box, {0, 0.41f, -0.1f}, {0.34f, 0.1f, 0.05f}, trim},
+      {eng::MeshShape::Box, {-0.11f, 0.27f, 0.125f}, {0.05f, 0.4f, 0.03f}, trim},
+      {eng::MeshShape::Box, {0.11f, 0.27f, 0.125f}, {0.05f, 0.4f, 0.03f}, trim},
+  };
+  int n = 0;
+  for (const Piece& p : pieces) {
+    eng::Object& o = e.createObject("Part" + std::to_string(n++), &bag);
+    auto& r = o.addComponent<eng::MeshRenderer>();
+    r.shape = p.shape;
+    r.size = p.size;
+    r.offset = p.centre;
+    r.color = p.color;
+    r.material = eng::Material::Cloth;
+  }
+}
+
 constexpr int kFirstLevelWithOwnCharacter = 11;
 // Walking speed factor of the player characters: about 4 m/s at full stick.
 constexpr float kPlayerSmoothMove = 400;
@@ -270,10 +301,7 @@ void buildCampusLevels(eng::Engine& e, GTGamePlayUIManager& ui, const CampusData
 
   eng::Object& schoolBag = e.createObject("SchoolBag");
   schoolBag.setPosition(data.schoolBag);
-  auto& bag = schoolBag.addComponent<eng::MeshRenderer>();
-  bag.size = {0.45f, 0.55f, 0.25f};
-  bag.offset = {0, 0.28f, 0};
-  bag.color = Color::rgb(200, 60, 160);
+  buildSchoolBag(e, schoolBag);
 
   eng::Object& allLevels = e.createObject("AllLevels");
   auto& runner = e.createObject("GameplayManager").addComponent<GTGamePlayManager>();
