@@ -216,6 +216,21 @@ void AoCache::writeFile(uint64_t hash, const std::vector<uint8_t>& ao) const {
   // Whole or not at all: a run stopped mid-write leaves the old file or none.
   std::filesystem::rename(temp, path, ec);
   if (ec) std::filesystem::remove(temp, ec);
+  pruneFiles();
+}
+
+void AoCache::pruneFiles() const {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<std::pair<fs::file_time_type, fs::path>> bakes;
+  for (const auto& entry : fs::directory_iterator(folder_, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() == 23 && name.rfind("ao-", 0) == 0 && name.compare(19, 4, ".bin") == 0)
+      bakes.emplace_back(fs::last_write_time(entry.path(), ec), entry.path());
+  }
+  if (bakes.size() <= kFilesKept) return;
+  std::sort(bakes.begin(), bakes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (size_t i = kFilesKept; i < bakes.size(); ++i) fs::remove(bakes[i].second, ec);
 }
 
 const std::vector<uint8_t>& AoCache::get(const std::vector<AoPoint>& points, const std::vector<Occluder>& occluders,
@@ -232,6 +247,9 @@ const std::vector<uint8_t>& AoCache::get(const std::vector<AoPoint>& points, con
   const bool useFile = !folder_.empty() && !points.empty();
   if (useFile && readFile(hash, points.size(), entry.ao)) {
     source = AoSource::Disk;
+    // Used again: the newest, so pruning keeps it.
+    std::error_code ec;
+    std::filesystem::last_write_time(pathFor(hash), std::filesystem::file_time_type::clock::now(), ec);
   } else {
     entry.ao = bakeAmbientOcclusion(points, occluders);
     source = AoSource::Baked;

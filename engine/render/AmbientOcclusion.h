@@ -46,11 +46,16 @@ class AoCache {
                                   AoSource& source);
   /// The file that holds the bake of inputs with this hash.
   std::string pathFor(uint64_t hash) const;
+  /// Bake files kept in the folder: the most recently used, so a changed campus (a new version
+  /// of the game) does not leave its old bakes behind for ever, while the few static sets a
+  /// run moves between (menus, play) all stay cached.
+  static constexpr size_t kFilesKept = 6;
   static uint64_t hashInputs(const std::vector<AoPoint>& points, const std::vector<Occluder>& occluders);
 
  private:
   bool readFile(uint64_t hash, size_t count, std::vector<uint8_t>& out) const;
   void writeFile(uint64_t hash, const std::vector<uint8_t>& ao) const;
+  void pruneFiles() const;
 
   struct Entry {
     uint64_t hash;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -141,4 +143,48 @@ TEST_F(AoCacheTest, UnwritableFolderStillServesTheBake) {
   EXPECT_EQ(source, AoSource::Baked);
   cache.get(points, room(), source);
   EXPECT_EQ(source, AoSource::Memory);
+}
+
+// Bakes of earlier campuses do not pile up: past the kept number the least recently used go,
+// a file read again counts as used, and nothing else in the folder is touched.
+TEST_F(AoCacheTest, OnlyTheMostRecentlyUsedBakesAreKept) {
+  namespace fs = std::filesystem;
+  AoSource source;
+  {
+    AoCache first;
+    first.setFolder(folder);
+    first.get(points, room(), source);
+  }
+  AoCache named;
+  named.setFolder(folder);
+  const fs::path current = named.pathFor(AoCache::hashInputs(points, room()));
+  std::ofstream(fs::path(folder) / "notes.txt") << "not a bake";
+  const auto now = fs::file_time_type::clock::now();
+  std::vector<fs::path> old;
+  for (int i = 0; i < int(AoCache::kFilesKept) + 2; ++i) {
+    char name[40];
+    std::snprintf(name, sizeof name, "ao-%016x.bin", 0x100 + i);
+    old.push_back(fs::path(folder) / name);
+    std::ofstream(old.back()) << "an old campus";
+    fs::last_write_time(old.back(), now - std::chrono::hours(100 - i));  // old[0] the least recent
+  }
+  fs::last_write_time(current, now - std::chrono::hours(200));  // the oldest of all, until read again
+
+  AoCache run;
+  run.setFolder(folder);
+  run.get(points, room(), source);
+  ASSERT_EQ(source, AoSource::Disk);
+  std::vector<Occluder> moved = room();
+  moved[3].center.x += 0.5f;
+  run.get(points, moved, source);
+  ASSERT_EQ(source, AoSource::Baked);
+
+  size_t bakes = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) bakes += entry.path().extension() == ".bin";
+  EXPECT_EQ(bakes, AoCache::kFilesKept);
+  EXPECT_TRUE(fs::exists(current)) << "read again, so kept";
+  EXPECT_TRUE(fs::exists(run.pathFor(AoCache::hashInputs(points, moved)))) << "the new bake is kept";
+  EXPECT_FALSE(fs::exists(old[0])) << "the least recently used goes";
+  EXPECT_TRUE(fs::exists(old.back())) << "the most recent old one stays";
+  EXPECT_TRUE(fs::exists(fs::path(folder) / "notes.txt"));
 }
