@@ -61,15 +61,12 @@ void buildSchoolBag(eng::Engine& e, eng::Object& bag) {
       {eng::MeshShape::Box, {-0.11f, 0.27f, 0.125f}, {0.05f, 0.4f, 0.03f}, trim},
       {eng::MeshShape::Box, {0.11f, 0.27f, 0.125f}, {0.05f, 0.4f, 0.03f}, trim},
   };
+  campus::Kit k(e);
   int n = 0;
   for (const Piece& p : pieces) {
     eng::Object& o = e.createObject("Part" + std::to_string(n++), &bag);
-    auto& r = o.addComponent<eng::MeshRenderer>();
-    r.shape = p.shape;
-    r.size = p.size;
-    r.offset = p.centre;
-    r.color = p.color;
-    r.material = eng::Material::Cloth;
+    // Not merged with the campus: the bag is shown in level 0 only.
+    k.part(o, p.shape, p.centre, p.size, p.color, eng::Material::Cloth).isStatic = false;
   }
 }
 
