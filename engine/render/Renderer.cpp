@@ -119,6 +119,8 @@ void Renderer::render() {
   stats_.staticRebuilds = m.scene.staticRebuilds();
   stats_.staticChunks = m.scene.staticChunkCount();
   stats_.staticChunksDrawn = m.scene.staticChunksDrawn();
+  stats_.staticChunksHidden = m.scene.staticChunksHidden();
+  stats_.staticTrianglesDrawn = m.scene.staticTrianglesDrawn();
   stats_.occlusionMilliseconds = m.scene.aoMilliseconds();
   stats_.staticBuildMilliseconds = m.scene.staticBuildMilliseconds();
   stats_.occlusionSource = int(m.scene.aoSource());

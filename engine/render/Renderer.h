@@ -47,6 +47,9 @@ struct RenderStats {
   size_t staticVertices = 0;
   /// Pieces the static geometry is cut into, and how many of them the last frame drew.
   size_t staticChunks = 0, staticChunksDrawn = 0;
+  /// Chunks in the last frame's view that it skipped as hidden behind solid static walls,
+  /// and the static triangles it drew.
+  size_t staticChunksHidden = 0, staticTrianglesDrawn = 0;
   /// Times the merged static geometry was rebuilt since start.
   int staticRebuilds = 0;
   /// Wall time of render() on the CPU, milliseconds (collection and command submission;

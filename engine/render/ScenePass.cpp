@@ -97,6 +97,8 @@ constexpr int kMaxCellsPerSide = 96;
 /// within this much (of 255), keeping at most this many cells between cuts: the broad colour
 /// noise rides on the vertices too, and needs a few per room.
 constexpr int kOcclusionTolerance = 8, kMaxMergedCells = 4;
+/// Half the shorter side of the smallest static face that hides chunks behind it, metres.
+constexpr float kLeastOccluderHalf = 0.3f;
 /// Blob shadow darkness (0..1) and size relative to the character's height.
 constexpr float kBlobStrength = 0.5f, kBlobDiameterPerHeight = 0.45f;
 
@@ -412,6 +414,7 @@ void ScenePass::rebuildStatics() {
   };
   std::vector<Piece> pieces;
   pieces.reserve(staticRenderers_.size());
+  std::vector<OccluderFace> hiders;
   // Shadow casters first, so the shadow pass draws a prefix of the same buffer.
   // Later objects first: scenes build the ground before what stands on it, and drawing it
   // last lets the depth test skip the ground's pixels that walls and furniture cover.
@@ -438,6 +441,19 @@ void ScenePass::rebuildStatics() {
                           r->color, r->material);
       }
       pieces.back().indexCount = uint32_t(staticIndices_.size()) - pieces.back().firstIndex;
+      // Solid boxes hide what lies behind them from the camera. Glass is left out: it may one
+      // day let the room behind it show.
+      if (r->shape == MeshShape::Box && r->material != Material::Glass) {
+        const size_t before = hiders.size();
+        appendBoxFaces(glm::vec3(model[3]), glm::vec3(model[0]) * 0.5f, glm::vec3(model[1]) * 0.5f,
+                       glm::vec3(model[2]) * 0.5f, hiders);
+        // Trims and the edges of walls cover too few pixels to hide anything.
+        hiders.erase(std::remove_if(hiders.begin() + long(before), hiders.end(),
+                                    [](const OccluderFace& f) {
+                                      return std::min(glm::length(f.halfU), glm::length(f.halfV)) < kLeastOccluderHalf;
+                                    }),
+                     hiders.end());
+      }
       Occluder o;
       o.center = fromGlm(glm::vec3(model[3]));
       for (int k = 0; k < 3; ++k)
@@ -500,7 +516,7 @@ void ScenePass::rebuildStatics() {
   ChunkedMesh chunked = chunkMesh(vertices, indices, staticCasterIndices_, StaticChunks::kCell);
   vertices = {};
   indices = {};
-  statics_.upload(std::move(chunked));
+  statics_.upload(std::move(chunked), std::move(hiders));
   builtSignature_ = staticSignature_;
   ++staticRebuilds_;
   buildMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

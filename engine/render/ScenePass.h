@@ -68,7 +68,9 @@ class ScenePass {
   size_t staticChunkCount() const { return statics_.chunkCount(); }
   /// Static chunks drawn in the last frame's view.
   size_t staticChunksDrawn() const { return statics_.chunksDrawn(); }
-  /// Off draws every static chunk whether in view or not (to compare pictures).
+  size_t staticChunksHidden() const { return statics_.chunksHidden(); }
+  size_t staticTrianglesDrawn() const { return statics_.indicesDrawn() / 3; }
+  /// Off draws every static chunk whether in view (and not hidden) or not, to compare pictures.
   void setCulling(bool on) { culling_ = on; }
   int staticRebuilds() const { return staticRebuilds_; }
   /// Moving meshes, body parts and sign plates drawn in the last frame.
