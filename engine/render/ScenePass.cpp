@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -434,6 +435,8 @@ void ScenePass::rebuildStatics() {
                                ? buildGridBox(cellsFor(extent.x), cellsFor(extent.y), cellsFor(extent.z))
                                : buildGridPlane(cellsFor(extent.x), cellsFor(extent.z));
         MeshBatch::append(staticVertices_, staticIndices_, grid, model, r->color, r->material);
+        // Its triangles are made again from the grid once the occlusion is known.
+        staticIndices_.resize(pieces.back().firstIndex);
         pieces.back().grid = std::move(grid.grid);
       } else {
         MeshBatch::append(staticVertices_, staticIndices_,
@@ -486,7 +489,8 @@ void ScenePass::rebuildStatics() {
   std::vector<uint32_t> indices, remap(staticVertices_.size(), ~0u);
   std::vector<uint8_t> ao;
   vertices.reserve(staticVertices_.size() / 2);
-  indices.reserve(staticIndices_.size() / 2);
+  // About two triangles per vertex kept, as the campus coarsens.
+  indices.reserve(staticIndices_.size() + staticVertices_.size() * 2);
   size_t casterIndices = 0;
   for (const Piece& p : pieces) {
     std::vector<uint32_t> local;
@@ -553,8 +557,12 @@ void ScenePass::paintBroadNoise(BatchVertex* vertices, size_t count) const {
 
 void ScenePass::bakeOcclusion(const std::vector<Occluder>& occluders) {
   const auto start = std::chrono::steady_clock::now();
-  std::vector<AoPoint> points(staticVertices_.size());
-  for (size_t i = 0; i < points.size(); ++i) points[i] = {staticVertices_[i].position, staticVertices_[i].normal};
+  // Read in place: a copy of every vertex's position and normal was the largest thing a
+  // rebuild held.
+  static_assert(offsetof(BatchVertex, position) == offsetof(AoPoint, position) &&
+                    offsetof(BatchVertex, normal) == offsetof(AoPoint, normal),
+                "a merged vertex starts as an occlusion point does");
+  const AoPoints points(staticVertices_.data(), staticVertices_.size(), sizeof(BatchVertex));
   const std::vector<uint8_t>& ao = aoCache_.get(points, occluders, aoSource_);
   for (size_t i = 0; i < points.size(); ++i) staticVertices_[i].surface[1] = ao[i];
   aoMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
