@@ -93,9 +93,9 @@ void loadMaterialTable(const GlProgram& program) {
 /// bake, metres, and the most cells along one side (the ground: 150 m in 96 cells).
 constexpr float kOcclusionCell = 1.0f;
 constexpr int kMaxCellsPerSide = 96;
-/// After the bake, grid cuts are dropped where the occlusion runs straight across them to
-/// within this much (of 255), keeping at most this many cells between cuts: the broad colour
-/// noise rides on the vertices too, and needs a few per room.
+/// After the bake, grid cells merge where the occlusion runs flat or evenly to within this
+/// much (of 255), into rectangles of at most this many cells a side: the broad colour noise
+/// rides on the vertices too, and needs a few per room.
 constexpr int kOcclusionTolerance = 8, kMaxMergedCells = 4;
 /// Half the shorter side of the smallest static face that hides chunks behind it, metres.
 constexpr float kLeastOccluderHalf = 0.3f;
