@@ -602,6 +602,7 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
   }
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
   glViewport(0, 0, width, height);
+  if (timer_) timer_->end(FramePass::Shadows);
 
   const SkyColors sky = SkyColors::fromClearColor(rgb(camera.clearColor));
   glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1);
@@ -643,10 +644,12 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
   glBindTexture(GL_TEXTURE_2D, noiseTexture_);
   shadows_.bind(1, 2);
   draws += statics_.draw(viewProj, culling_);
+  if (timer_) timer_->end(FramePass::Statics);
   if (haveDynamics) {
     dynamics_.draw();
     ++draws;
   }
+  if (timer_) timer_->end(FramePass::Moving);
 
   if (!signVertices_.empty() && signs_.atlas()) {
     sign_.use();
@@ -670,6 +673,7 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
   sky_.draw({fwd, right * (tanY * aspect), up * tanY}, sky, -lightDir_, lightColor_, noiseTexture_, time_,
             quality.clouds);
   ++draws;
+  if (timer_) timer_->end(FramePass::SignsAndSky);
 
   // 4. Transparent: soft blobs under people where there are no shadow maps.
   if (quality.shadowTaps == 0 && !blobs_.empty()) {
@@ -709,6 +713,7 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
     glDisable(GL_BLEND);
   }
   glBindVertexArray(0);
+  if (timer_) timer_->end(FramePass::Transparent);
   return draws;
 }
 
