@@ -105,6 +105,13 @@ constexpr float kBlobStrength = 0.5f, kBlobDiameterPerHeight = 0.45f;
 
 glm::vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
 
+/// Gives a vector's memory back. Assigning `{}` picks the initializer-list overload, which
+/// empties the vector but keeps its storage.
+template <class T>
+void freeStorage(std::vector<T>& v) {
+  std::vector<T>().swap(v);
+}
+
 uint64_t mix(uint64_t h, uint64_t v) {
   h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
   return h;
@@ -481,7 +488,7 @@ void ScenePass::rebuildStatics() {
   casterMin_ = glm::vec3(lo.x - reach, std::min(lo.y, 0.0f), lo.z - reach);
   casterMax_ = glm::vec3(hi.x + reach, hi.y, hi.z + reach);
   bakeOcclusion(occluders);
-  occluders = {};
+  freeStorage(occluders);
 
   // Grids shed the cuts their occlusion does not need: fewer, larger triangles are what a
   // software rasteriser draws fastest, since it shades every small triangle's pixel blocks whole.
@@ -510,16 +517,17 @@ void ScenePass::rebuildStatics() {
     if (p.caster) casterIndices = indices.size();
   }
   staticCasterIndices_ = casterIndices;
+  freeStorage(remap);
   // Each stage's copy goes as soon as the next is made: a level's campus would otherwise hold
   // three at once. The driver keeps its own; the merge is rebuilt from the scene when the set
   // changes.
-  staticVertices_ = {};
-  staticIndices_ = {};
-  pieces = {};
+  freeStorage(staticVertices_);
+  freeStorage(staticIndices_);
+  freeStorage(pieces);
   paintBroadNoise(vertices.data(), vertices.size());
   ChunkedMesh chunked = chunkMesh(vertices, indices, staticCasterIndices_, StaticChunks::kCell);
-  vertices = {};
-  indices = {};
+  freeStorage(vertices);
+  freeStorage(indices);
   statics_.upload(std::move(chunked), std::move(hiders));
   builtSignature_ = staticSignature_;
   ++staticRebuilds_;
