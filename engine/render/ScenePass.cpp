@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -93,14 +94,23 @@ void loadMaterialTable(const GlProgram& program) {
 /// bake, metres, and the most cells along one side (the ground: 150 m in 96 cells).
 constexpr float kOcclusionCell = 1.0f;
 constexpr int kMaxCellsPerSide = 96;
-/// After the bake, grid cuts are dropped where the occlusion runs straight across them to
-/// within this much (of 255), keeping at most this many cells between cuts: the broad colour
-/// noise rides on the vertices too, and needs a few per room.
+/// After the bake, grid cells merge where the occlusion runs flat or evenly to within this
+/// much (of 255), into rectangles of at most this many cells a side: the broad colour noise
+/// rides on the vertices too, and needs a few per room.
 constexpr int kOcclusionTolerance = 8, kMaxMergedCells = 4;
+/// Half the shorter side of the smallest static face that hides chunks behind it, metres.
+constexpr float kLeastOccluderHalf = 0.3f;
 /// Blob shadow darkness (0..1) and size relative to the character's height.
 constexpr float kBlobStrength = 0.5f, kBlobDiameterPerHeight = 0.45f;
 
 glm::vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
+
+/// Gives a vector's memory back. Assigning `{}` picks the initializer-list overload, which
+/// empties the vector but keeps its storage.
+template <class T>
+void freeStorage(std::vector<T>& v) {
+  std::vector<T>().swap(v);
+}
 
 uint64_t mix(uint64_t h, uint64_t v) {
   h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
@@ -412,6 +422,7 @@ void ScenePass::rebuildStatics() {
   };
   std::vector<Piece> pieces;
   pieces.reserve(staticRenderers_.size());
+  std::vector<OccluderFace> hiders;
   // Shadow casters first, so the shadow pass draws a prefix of the same buffer.
   // Later objects first: scenes build the ground before what stands on it, and drawing it
   // last lets the depth test skip the ground's pixels that walls and furniture cover.
@@ -431,6 +442,8 @@ void ScenePass::rebuildStatics() {
                                ? buildGridBox(cellsFor(extent.x), cellsFor(extent.y), cellsFor(extent.z))
                                : buildGridPlane(cellsFor(extent.x), cellsFor(extent.z));
         MeshBatch::append(staticVertices_, staticIndices_, grid, model, r->color, r->material);
+        // Its triangles are made again from the grid once the occlusion is known.
+        staticIndices_.resize(pieces.back().firstIndex);
         pieces.back().grid = std::move(grid.grid);
       } else {
         MeshBatch::append(staticVertices_, staticIndices_,
@@ -438,6 +451,19 @@ void ScenePass::rebuildStatics() {
                           r->color, r->material);
       }
       pieces.back().indexCount = uint32_t(staticIndices_.size()) - pieces.back().firstIndex;
+      // Solid boxes hide what lies behind them from the camera. Glass is left out: it may one
+      // day let the room behind it show.
+      if (r->shape == MeshShape::Box && r->material != Material::Glass) {
+        const size_t before = hiders.size();
+        appendBoxFaces(glm::vec3(model[3]), glm::vec3(model[0]) * 0.5f, glm::vec3(model[1]) * 0.5f,
+                       glm::vec3(model[2]) * 0.5f, hiders);
+        // Trims and the edges of walls cover too few pixels to hide anything.
+        hiders.erase(std::remove_if(hiders.begin() + long(before), hiders.end(),
+                                    [](const OccluderFace& f) {
+                                      return std::min(glm::length(f.halfU), glm::length(f.halfV)) < kLeastOccluderHalf;
+                                    }),
+                     hiders.end());
+      }
       Occluder o;
       o.center = fromGlm(glm::vec3(model[3]));
       for (int k = 0; k < 3; ++k)
@@ -462,7 +488,7 @@ void ScenePass::rebuildStatics() {
   casterMin_ = glm::vec3(lo.x - reach, std::min(lo.y, 0.0f), lo.z - reach);
   casterMax_ = glm::vec3(hi.x + reach, hi.y, hi.z + reach);
   bakeOcclusion(occluders);
-  occluders = {};
+  freeStorage(occluders);
 
   // Grids shed the cuts their occlusion does not need: fewer, larger triangles are what a
   // software rasteriser draws fastest, since it shades every small triangle's pixel blocks whole.
@@ -470,7 +496,8 @@ void ScenePass::rebuildStatics() {
   std::vector<uint32_t> indices, remap(staticVertices_.size(), ~0u);
   std::vector<uint8_t> ao;
   vertices.reserve(staticVertices_.size() / 2);
-  indices.reserve(staticIndices_.size() / 2);
+  // About two triangles per vertex kept, as the campus coarsens.
+  indices.reserve(staticIndices_.size() + staticVertices_.size() * 2);
   size_t casterIndices = 0;
   for (const Piece& p : pieces) {
     std::vector<uint32_t> local;
@@ -490,17 +517,18 @@ void ScenePass::rebuildStatics() {
     if (p.caster) casterIndices = indices.size();
   }
   staticCasterIndices_ = casterIndices;
+  freeStorage(remap);
   // Each stage's copy goes as soon as the next is made: a level's campus would otherwise hold
   // three at once. The driver keeps its own; the merge is rebuilt from the scene when the set
   // changes.
-  staticVertices_ = {};
-  staticIndices_ = {};
-  pieces = {};
+  freeStorage(staticVertices_);
+  freeStorage(staticIndices_);
+  freeStorage(pieces);
   paintBroadNoise(vertices.data(), vertices.size());
   ChunkedMesh chunked = chunkMesh(vertices, indices, staticCasterIndices_, StaticChunks::kCell);
-  vertices = {};
-  indices = {};
-  statics_.upload(std::move(chunked));
+  freeStorage(vertices);
+  freeStorage(indices);
+  statics_.upload(std::move(chunked), std::move(hiders));
   builtSignature_ = staticSignature_;
   ++staticRebuilds_;
   buildMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -537,8 +565,12 @@ void ScenePass::paintBroadNoise(BatchVertex* vertices, size_t count) const {
 
 void ScenePass::bakeOcclusion(const std::vector<Occluder>& occluders) {
   const auto start = std::chrono::steady_clock::now();
-  std::vector<AoPoint> points(staticVertices_.size());
-  for (size_t i = 0; i < points.size(); ++i) points[i] = {staticVertices_[i].position, staticVertices_[i].normal};
+  // Read in place: a copy of every vertex's position and normal was the largest thing a
+  // rebuild held.
+  static_assert(offsetof(BatchVertex, position) == offsetof(AoPoint, position) &&
+                    offsetof(BatchVertex, normal) == offsetof(AoPoint, normal),
+                "a merged vertex starts as an occlusion point does");
+  const AoPoints points(staticVertices_.data(), staticVertices_.size(), sizeof(BatchVertex));
   const std::vector<uint8_t>& ao = aoCache_.get(points, occluders, aoSource_);
   for (size_t i = 0; i < points.size(); ++i) staticVertices_[i].surface[1] = ao[i];
   aoMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -578,6 +610,7 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
   }
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
   glViewport(0, 0, width, height);
+  if (timer_) timer_->end(FramePass::Shadows);
 
   const SkyColors sky = SkyColors::fromClearColor(rgb(camera.clearColor));
   glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1);
@@ -619,10 +652,12 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
   glBindTexture(GL_TEXTURE_2D, noiseTexture_);
   shadows_.bind(1, 2);
   draws += statics_.draw(viewProj, culling_);
+  if (timer_) timer_->end(FramePass::Statics);
   if (haveDynamics) {
     dynamics_.draw();
     ++draws;
   }
+  if (timer_) timer_->end(FramePass::Moving);
 
   if (!signVertices_.empty() && signs_.atlas()) {
     sign_.use();
@@ -646,6 +681,7 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
   sky_.draw({fwd, right * (tanY * aspect), up * tanY}, sky, -lightDir_, lightColor_, noiseTexture_, time_,
             quality.clouds);
   ++draws;
+  if (timer_) timer_->end(FramePass::SignsAndSky);
 
   // 4. Transparent: soft blobs under people where there are no shadow maps.
   if (quality.shadowTaps == 0 && !blobs_.empty()) {
@@ -685,6 +721,7 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
     glDisable(GL_BLEND);
   }
   glBindVertexArray(0);
+  if (timer_) timer_->end(FramePass::Transparent);
   return draws;
 }
 
