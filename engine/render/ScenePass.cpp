@@ -77,16 +77,25 @@ static_assert(sizeof kMaterialTable / sizeof kMaterialTable[0] == size_t(Materia
               "one row per material");
 
 void loadMaterialTable(const GlProgram& program) {
-  float rows[5][kMaterialRows * 4] = {};
+  float rows[4][kMaterialRows * 4] = {};
+  float broad[kMaterialRows * 2] = {};
   for (size_t m = 0; m < sizeof kMaterialTable / sizeof kMaterialTable[0]; ++m) {
     const MaterialRow& r = kMaterialTable[m];
-    // The highlight's power follows the roughness: 4096 mirror-like down to 2 matte.
-    float e[4] = {r.e[0], r.e[1], std::exp2(11.0f * (1.0f - r.b[2]) + 1.0f), 0};
-    const float* columns[5] = {r.a, r.b, r.c, r.d, e};
-    for (int k = 0; k < 5; ++k) std::memcpy(&rows[k][m * 4], columns[k], sizeof(float) * 4);
+    // The highlight's power follows the roughness: 4096 mirror-like down to 2 matte; the
+    // shader takes it over ln 2 (it raises 2, not e) and its strength with the
+    // normalisation that keeps a sharp highlight as bright in total as a broad one.
+    const float power = std::exp2(11.0f * (1.0f - r.b[2]) + 1.0f);
+    const float a[4] = {r.a[2], r.a[3], r.b[0], r.b[1]};
+    const float b[4] = {power / std::log(2.0f), r.b[3] * (power + 8.0f) / 8.0f, r.d[2], r.d[3]};
+    const float d[4] = {r.d[0], r.d[1], r.c[0] > 0.0005f ? 1.0f : 0.0f, 1.0f / (1.0f + r.d[3])};
+    const float* columns[4] = {a, b, r.c, d};
+    for (int k = 0; k < 4; ++k) std::memcpy(&rows[k][m * 4], columns[k], sizeof(float) * 4);
+    broad[m * 2] = r.a[1];
+    broad[m * 2 + 1] = r.e[0];
   }
-  const char* names[5] = {"u_matA", "u_matB", "u_matC", "u_matD", "u_matE"};
-  for (int k = 0; k < 5; ++k) glUniform4fv(program.uniform(names[k]), kMaterialRows, rows[k]);
+  const char* names[4] = {"u_matA", "u_matB", "u_matC", "u_matD"};
+  for (int k = 0; k < 4; ++k) glUniform4fv(program.uniform(names[k]), kMaterialRows, rows[k]);
+  glUniform2fv(program.uniform("u_broadLook"), kMaterialRows, broad);
 }
 
 /// Target cell of the grid that static boxes and planes are cut into for the occlusion
@@ -601,20 +610,22 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
   const GlProgram& lit = *litOrNull;
   lit.use();
   glUniformMatrix4fv(lit.uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniformMatrix4fv(lit.uniform("u_shadowStaticMatrix"), 1, GL_FALSE, glm::value_ptr(shadows_.campusMatrix()));
-  glUniformMatrix4fv(lit.uniform("u_shadowDynamicMatrix"), 1, GL_FALSE, glm::value_ptr(shadows_.nearMatrix()));
-  glUniform2f(lit.uniform("u_normalOffset"), shadows_.campusTexel() * 1.5f, shadows_.nearTexel() * 1.5f);
-  glUniform4f(lit.uniform("u_shadowTexel"), 1.0f / ShadowPass::kCampusSize, 1.0f / ShadowPass::kCampusSize,
-              1.0f / ShadowPass::kNearSize, 1.0f / ShadowPass::kNearSize);
-  glUniform3fv(lit.uniform("u_lightDir"), 1, glm::value_ptr(lightDir_));
-  glUniform3fv(lit.uniform("u_sunColor"), 1, glm::value_ptr(sunLinear));
-  glUniform3fv(lit.uniform("u_skyAmbient"), 1, glm::value_ptr(kSkyFill));
-  glUniform3fv(lit.uniform("u_groundAmbient"), 1, glm::value_ptr(kBounceFill));
+  glUniformMatrix4fv(lit.uniform("u_shadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadows_.campusMatrix()));
+  glUniform1f(lit.uniform("u_normalOffset"), shadows_.normalOffset());
+  const ShadowPass::NearLink near = shadows_.nearFromCampus();
+  glUniform3fv(lit.uniform("u_nearScale"), 1, glm::value_ptr(near.scale));
+  glUniform3fv(lit.uniform("u_nearOffset"), 1, glm::value_ptr(near.offset));
+  glUniform2f(lit.uniform("u_campusTap"), 0.8f / ShadowPass::kCampusSize, 0.9f / ShadowPass::kCampusSize);
+  // Exposure (scene light to the film curve's input) goes with the lights; the sky's
+  // reflection on glass is a colour the surface takes on, lit like the surface.
+  glUniform3fv(lit.uniform("u_toSun"), 1, glm::value_ptr(-lightDir_));
+  glUniform3fv(lit.uniform("u_sunColor"), 1, glm::value_ptr(sunLinear * kExposure));
+  glUniform3fv(lit.uniform("u_ambientLevel"), 1, glm::value_ptr((kSkyFill + kBounceFill) * (0.5f * kExposure)));
+  glUniform3fv(lit.uniform("u_ambientSlope"), 1, glm::value_ptr((kSkyFill - kBounceFill) * (0.5f * kExposure)));
   glUniform3fv(lit.uniform("u_skyReflection"), 1, glm::value_ptr(skyReflection));
   glUniform3f(lit.uniform("u_cameraPos"), camPos.x, camPos.y, camPos.z);
   glUniform3fv(lit.uniform("u_fogColor"), 1, glm::value_ptr(sky.horizon));
   glUniform1f(lit.uniform("u_fogDensity"), fogDensity);
-  glUniform1f(lit.uniform("u_exposure"), kExposure);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, noiseTexture_);
   shadows_.bind(1, 2);

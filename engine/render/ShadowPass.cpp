@@ -61,6 +61,7 @@ void ShadowPass::release() {
   }
   // Zero matrices put every point outside the maps, so nothing reads the freed ones.
   campusMatrix_ = nearMatrix_ = glm::mat4(0.0f);
+  nearLive_ = false;
   campusKey_ = ~0ull;
 }
 
@@ -139,6 +140,7 @@ int ShadowPass::updateNear(const MeshBatch& moving, size_t casterIndices, const 
   if (!casterIndices || !ensureMaps()) {
     // Nothing moving: a zero matrix puts every point outside the map, so it is not read.
     nearMatrix_ = glm::mat4(0.0f);
+    nearLive_ = false;
     return 0;
   }
   // A sphere round the first metres of the view: its size does not change as the camera
@@ -157,12 +159,22 @@ int ShadowPass::updateNear(const MeshBatch& moving, size_t casterIndices, const 
   const glm::mat4 proj = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - radius - kCasterReach,
                                     -c.z + radius);
   nearTexel_ = texel;
+  nearLive_ = true;
   nearMatrix_ = toTexture() * proj * view;
   begin(near_, kNearSize);
   return drawInto(proj * view, [&] {
     moving.drawFirst(casterIndices);
     return 1;
   });
+}
+
+ShadowPass::NearLink ShadowPass::nearFromCampus() const {
+  const float campusDet = glm::determinant(campusMatrix_);
+  if (!nearLive_ || std::fabs(campusDet) < 1e-30f) return {};
+  // Axis-aligned by construction (same rotation, orthographic projections), so only the
+  // diagonal and the translation carry anything.
+  const glm::mat4 link = nearMatrix_ * glm::inverse(campusMatrix_);
+  return {glm::vec3(link[0][0], link[1][1], link[2][2]), glm::vec3(link[3])};
 }
 
 void ShadowPass::bind(int campusUnit, int nearUnit) const {
