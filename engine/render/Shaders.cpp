@@ -96,8 +96,6 @@ float hash12(vec2 p) {
   return fract((q.x + q.y) * q.z);
 }
 
-float inMap(vec3 c) { return step(0.0, c.x) * step(c.x, 1.0) * step(0.0, c.y) * step(c.y, 1.0) * step(c.z, 1.0); }
-
 float sunVisibility() {
 #if SHADOW_TAPS == 0
   return 1.0;
@@ -112,8 +110,8 @@ float sunVisibility() {
 #else
   float vs = texture(u_shadowStatic, s);
 #endif
-  float vd = texture(u_shadowDynamic, d);
-  return min(mix(1.0, vs, inMap(s)), mix(1.0, vd, inMap(d)));
+  // Points beyond a map read its cleared edge, and are lit by it.
+  return min(vs, texture(u_shadowDynamic, d));
 #endif
 }
 

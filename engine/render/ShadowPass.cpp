@@ -59,7 +59,7 @@ void ShadowPass::release() {
     if (m->depth) glDeleteTextures(1, &m->depth);
     *m = {};
   }
-  // Zero matrices put every point outside the maps, so nothing reads the freed ones.
+  // Zero matrices put every point on the maps' corner, which is never drawn: lit.
   campusMatrix_ = nearMatrix_ = glm::mat4(0.0f);
   nearLive_ = false;
   campusKey_ = ~0ull;
@@ -95,7 +95,12 @@ void ShadowPass::begin(const Map& map, int size) const {
   glClear(GL_DEPTH_BUFFER_BIT);
 }
 
-int ShadowPass::drawInto(const glm::mat4& lightViewProj, const std::function<int()>& drawCasters) const {
+int ShadowPass::drawInto(const glm::mat4& lightViewProj, int size, const std::function<int()>& drawCasters) const {
+  // The outermost ring of texels stays cleared to the far plane, and the maps clamp to
+  // their edge: every point beyond a map reads that ring and is lit, so the lit shader needs
+  // no test of whether a point is inside.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(1, 1, size - 2, size - 2);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   // Both faces: thin walls and planes cast from either side. The slope-scaled offset keeps
@@ -107,6 +112,7 @@ int ShadowPass::drawInto(const glm::mat4& lightViewProj, const std::function<int
   glUniformMatrix4fv(depth_.uniform("u_lightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
   const int draws = drawCasters();
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_SCISSOR_TEST);
   return draws;
 }
 
@@ -133,12 +139,12 @@ int ShadowPass::updateCampus(StaticChunks& statics, glm::vec3 boundsMin, glm::ve
   campusMatrix_ = toTexture() * proj * view;
   begin(campus_, kCampusSize);
   if (!statics.hasCasters()) return 0;
-  return drawInto(proj * view, [&] { return statics.drawCasters(); });
+  return drawInto(proj * view, kCampusSize, [&] { return statics.drawCasters(); });
 }
 
 int ShadowPass::updateNear(const MeshBatch& moving, size_t casterIndices, const ViewVolume& v, glm::vec3 lightDir) {
   if (!casterIndices || !ensureMaps()) {
-    // Nothing moving: a zero matrix puts every point outside the map, so it is not read.
+    // Nothing moving: nothing drawn, and the lit shader is pointed past the map.
     nearMatrix_ = glm::mat4(0.0f);
     nearLive_ = false;
     return 0;
@@ -162,7 +168,7 @@ int ShadowPass::updateNear(const MeshBatch& moving, size_t casterIndices, const 
   nearLive_ = true;
   nearMatrix_ = toTexture() * proj * view;
   begin(near_, kNearSize);
-  return drawInto(proj * view, [&] {
+  return drawInto(proj * view, kNearSize, [&] {
     moving.drawFirst(casterIndices);
     return 1;
   });

@@ -84,8 +84,9 @@ class ShadowPass {
   /// driver refuses them.
   bool ensureMaps();
   void begin(const Map& map, int size) const;
-  /// Runs `drawCasters` (which returns its draw calls) with the depth program set up.
-  int drawInto(const glm::mat4& lightViewProj, const std::function<int()>& drawCasters) const;
+  /// Runs `drawCasters` (which returns its draw calls) with the depth program set up, into
+  /// all of a `size` map but its edge.
+  int drawInto(const glm::mat4& lightViewProj, int size, const std::function<int()>& drawCasters) const;
 
   GlProgram depth_;
   Map campus_, near_;
