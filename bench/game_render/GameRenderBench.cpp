@@ -11,11 +11,16 @@
 // collect: walking the scene), draw calls, the ratios to the baseline of the same quality, and
 // the static chunks drawn of all there are (the rest lie outside the view).
 //
-//   bench_game_render [frames] [--level N] [--screenshot PREFIX] [--views PREFIX]
+//   bench_game_render [frames] [--level N] [--screenshot PREFIX] [--views PREFIX] [--passes]
+//
+// --passes then runs the campus and the camera-only scene again with the renderer waiting for
+// the GPU after every pass, and prints the milliseconds each pass took (those runs are slower
+// as a whole for the waiting: the first table's figures come from runs without it).
 //
 // --views renders three fixed places (the plaza, a corridor, the car park) at quality 0
 // and 2 into PREFIX-PLACE-qN.png and measures nothing.
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +58,30 @@ Result measure(bench::GameWorld& world, int frames) {
   return {total / frames,          submit / frames,          collect / frames,
           r.stats().drawCalls,     r.stats().sceneWidth,     r.stats().sceneHeight,
           r.stats().staticChunksDrawn, r.stats().staticChunks};
+}
+
+using PassTimes = std::array<double, std::tuple_size_v<decltype(eng::RenderStats::passMilliseconds)>>;
+
+/// Milliseconds per pass, averaged over `frames` frames, with the renderer timing every pass.
+PassTimes measurePasses(bench::GameWorld& world, int frames) {
+  eng::Renderer& r = *world.display->renderer();
+  r.setPassTiming(true);
+  for (int i = 0; i < kWarmupFrames; ++i) world.frame();
+  PassTimes sum{};
+  for (int i = 0; i < frames; ++i) {
+    world.frame();
+    for (size_t k = 0; k < sum.size(); ++k) sum[k] += r.stats().passMilliseconds[k];
+  }
+  r.setPassTiming(false);
+  for (double& v : sum) v /= frames;
+  return sum;
+}
+
+void printPasses(const char* name, const PassTimes& t) {
+  double total = 0;
+  std::printf("%-22s", name);
+  for (double v : t) std::printf(" %9.2f", v), total += v;
+  std::printf(" %9.2f\n", total);
 }
 
 /// Starts every level headless and returns the one with the busiest start view that is still
@@ -124,13 +153,15 @@ int shootViews(bench::GameWorld& world, const std::string& prefix) {
 int main(int argc, char** argv) {
   int frames = 600, level = -1;
   std::string screenshot, views;
+  bool passes = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--level") && i + 1 < argc) level = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) screenshot = argv[++i];
     else if (!std::strcmp(argv[i], "--views") && i + 1 < argc) views = argv[++i];
+    else if (!std::strcmp(argv[i], "--passes")) passes = true;
     else if (std::atoi(argv[i]) > 0) frames = std::atoi(argv[i]);
     else {
-      std::fprintf(stderr, "usage: bench_game_render [frames] [--level N] [--screenshot PREFIX] [--views PREFIX]\n");
+      std::fprintf(stderr, "usage: bench_game_render [frames] [--level N] [--screenshot PREFIX] [--views PREFIX] [--passes]\n");
       return 2;
     }
   }
@@ -203,5 +234,24 @@ int main(int argc, char** argv) {
   print("camera only, quality 2", base[2], base[2]);
   print("campus, quality 0", campus[0], base[0]);
   print("campus, quality 2", campus[2], base[2]);
+  if (!passes) return 0;
+
+  PassTimes campusPasses[3], basePasses[3];
+  for (int quality : {0, 2}) {
+    world.engine.app().setQualityLevel(quality);
+    campusPasses[quality] = measurePasses(world, frames);
+  }
+  for (int quality : {0, 2}) {
+    world.engine.app().setQualityLevel(quality);
+    world.loadEmpty();
+    basePasses[quality] = measurePasses(world, frames);
+  }
+  std::printf("\nmilliseconds per pass, the GPU waited for after each (runs of their own)\n%-22s", "run");
+  for (size_t k = 0; k < campusPasses[0].size(); ++k) std::printf(" %9.9s", eng::Renderer::passName(k));
+  std::printf(" %9s\n", "sum");
+  printPasses("camera only, quality 0", basePasses[0]);
+  printPasses("camera only, quality 2", basePasses[2]);
+  printPasses("campus, quality 0", campusPasses[0]);
+  printPasses("campus, quality 2", campusPasses[2]);
   return 0;
 }

@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
+
+#include "engine/audio/SoundFontSubset.h"
 
 
 namespace eng {
@@ -64,19 +68,95 @@ std::unique_ptr<fluid_settings_t, SynthDeleter> synthSettings(int polyphony = kP
   return fs;
 }
 
-/// The soundfont at `path`, loaded when nobody holds it yet; null when it cannot be read.
-FontPtr loadFont(const std::string& path) {
+// ---- soundfonts read from memory: a song's cut-down font is never written to disk
+
+/// Fonts waiting to be read by the loader, by the name they are loaded under.
+std::mutex& memoryFontsMutex() {
+  static auto* m = new std::mutex;  // never destroyed: a worker may load while the process exits
+  return *m;
+}
+std::map<std::string, const std::string*>& memoryFonts() {
+  static auto* fonts = new std::map<std::string, const std::string*>;
+  return *fonts;
+}
+
+struct MemoryFile {
+  const std::string* bytes;
+  size_t at = 0;
+};
+
+void* openMemoryFont(const char* name) {
+  std::lock_guard<std::mutex> lock(memoryFontsMutex());
+  auto it = memoryFonts().find(name);
+  return it == memoryFonts().end() ? nullptr : new MemoryFile{it->second};
+}
+int readMemoryFont(void* buf, fluid_long_long_t count, void* handle) {
+  auto& f = *static_cast<MemoryFile*>(handle);
+  if (count < 0 || size_t(count) > f.bytes->size() - f.at) return FLUID_FAILED;
+  std::memcpy(buf, f.bytes->data() + f.at, size_t(count));
+  f.at += size_t(count);
+  return FLUID_OK;
+}
+int seekMemoryFont(void* handle, fluid_long_long_t offset, int origin) {
+  auto& f = *static_cast<MemoryFile*>(handle);
+  const fluid_long_long_t from = origin == SEEK_CUR ? fluid_long_long_t(f.at)
+                                 : origin == SEEK_END ? fluid_long_long_t(f.bytes->size())
+                                                      : 0;
+  if (from + offset < 0 || size_t(from + offset) > f.bytes->size()) return FLUID_FAILED;
+  f.at = size_t(from + offset);
+  return FLUID_OK;
+}
+fluid_long_long_t tellMemoryFont(void* handle) { return fluid_long_long_t(static_cast<MemoryFile*>(handle)->at); }
+int closeMemoryFont(void* handle) {
+  delete static_cast<MemoryFile*>(handle);
+  return FLUID_OK;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? std::streamoff(in.tellg()) : 0;
+  std::string bytes(size_t(std::max<std::streamoff>(size, 0)), '\0');
+  in.seekg(0);
+  if (!in.read(bytes.data(), std::streamsize(bytes.size()))) return {};
+  return bytes;
+}
+
+/// The soundfont at `path`, or only its `instruments` when given, loaded when nobody holds
+/// it yet; null when it cannot be read.
+FontPtr loadFont(const std::string& path, const std::vector<MidiInstrument>& instruments) {
   // Never destroyed: a render on a worker may still ask for a font while the process exits.
   static auto* mutex = new std::mutex;
   static auto* loaded = new std::map<std::string, std::weak_ptr<const LoadedFont>>;
+  std::string key = path;
+  for (const MidiInstrument& i : instruments) key += "#" + std::to_string(i.bank) + ":" + std::to_string(i.program);
   std::lock_guard<std::mutex> lock(*mutex);
-  if (FontPtr font = (*loaded)[path].lock()) return font;
+  if (FontPtr font = (*loaded)[key].lock()) return font;
   auto font = std::make_shared<LoadedFont>();
   font->settings = synthSettings(1);  // it only loads the soundfont, it never plays
   font->owner.reset(new_fluid_synth(font->settings.get()));
-  const int id = font->owner ? fluid_synth_sfload(font->owner.get(), path.c_str(), 0) : FLUID_FAILED;
+  if (!font->owner) return nullptr;
+  // The instruments a song plays, cut from the font: a fifth of its memory or less, the
+  // same samples and zones. A font that cannot be cut loads whole.
+  const std::string subset = instruments.empty() ? std::string() : soundFontSubset(readFile(path), instruments);
+  int id = FLUID_FAILED;
+  if (!subset.empty()) {
+    fluid_sfloader_t* loader = new_fluid_defsfloader(font->settings.get());
+    if (loader) {
+      fluid_sfloader_set_callbacks(loader, openMemoryFont, readMemoryFont, seekMemoryFont, tellMemoryFont,
+                                   closeMemoryFont);
+      fluid_synth_add_sfloader(font->owner.get(), loader);  // the synthesizer frees it
+      {
+        std::lock_guard<std::mutex> fonts(memoryFontsMutex());
+        memoryFonts()[key] = &subset;
+      }
+      id = fluid_synth_sfload(font->owner.get(), key.c_str(), 0);
+      std::lock_guard<std::mutex> fonts(memoryFontsMutex());
+      memoryFonts().erase(key);
+    }
+  }
+  if (id == FLUID_FAILED) id = fluid_synth_sfload(font->owner.get(), path.c_str(), 0);
   if (id == FLUID_FAILED || !(font->sfont = fluid_synth_get_sfont_by_id(font->owner.get(), id))) return nullptr;
-  (*loaded)[path] = font;
+  (*loaded)[key] = font;
   return font;
 }
 
@@ -99,7 +179,8 @@ class SongSynth {
       return false;
     }
     quietSynthesizerLog();
-    font_ = loadFont(settings.soundFontPath);
+    font_ = loadFont(settings.soundFontPath,
+                     settings.wholeSoundFont ? std::vector<MidiInstrument>() : instrumentsSounded(midiFile));
     if (!font_) {
       error = ("Music: soundfont " + settings.soundFontPath + " cannot be read; " + name + " plays as silence");
       return false;
@@ -113,6 +194,8 @@ class SongSynth {
     }
     return true;
   }
+
+  const FontPtr& font() const { return font_; }
 
   /// Back to the song's start as a new synthesizer: a used one keeps state (its reverb's
   /// modulation, the position in its block) that a reset does not clear.
@@ -305,7 +388,7 @@ AudioClipPtr streamMidi(std::string name, const std::vector<uint8_t>& midiFile, 
   SongSynth synth;
   if (synth.open(name, midiFile, settings, error)) {
     song->midi = midiFile;
-    song->font = loadFont(settings.soundFontPath);
+    song->font = synth.font();
     const size_t frames = song->frames, fold = std::min(foldFrames(settings), frames);
     std::vector<float> headLeft(fold), headRight(fold);
     song->foldLeft.resize(fold);

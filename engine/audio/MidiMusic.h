@@ -20,6 +20,9 @@ struct MidiRenderSettings {
   bool loop = false;
   /// Loudest sample after rendering, 0..1 (the clip is scaled to it).
   float peak = 0.7f;
+  /// Load every instrument of the soundfont, not only those the song plays (the music is the
+  /// same; the whole font takes several times the memory).
+  bool wholeSoundFont = false;
   /// When set and it turns true, rendering stops at once and the rest is silence (a process
   /// quitting does not wait for music nobody will hear). Streamed voices never read it.
   const std::atomic<bool>* cancel = nullptr;

@@ -2,6 +2,7 @@
 // A picture in memory: RGBA8 pixels, top row first. The renderer uploads it on
 // first use and keeps its own handle; headless runs keep only the pixels.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,8 +12,11 @@ namespace eng {
 struct Texture {
   int width = 0;
   int height = 0;
-  /// width * height * 4 bytes, rows top-down.
+  /// width * height * 4 bytes, rows top-down; empty for a picture kept compressed.
   std::vector<uint8_t> pixels;
+  /// A picture kept compressed (see keepCompressedUntilDrawn): makes its pixels, for the
+  /// renderer to upload and let go. Empty for every other texture.
+  std::function<std::vector<uint8_t>()> unpack;
   /// Where it came from (address or generator name), for logs.
   std::string source;
   /// Renderer-owned GPU handle, 0 until uploaded.

@@ -60,6 +60,11 @@ class WebRequest {
   /// turns it off, or every headless run would be held to wall-clock speed.
   void setHoldsVirtualClock(bool holds) { holdsVirtualClock_ = holds; }
   bool holdsVirtualClock() const { return holdsVirtualClock_; }
+  /// For a getTexture request, before it is done: its texture keeps the picture's file instead
+  /// of its pixels until the renderer draws it (eng::keepCompressedUntilDrawn), for a picture
+  /// that may wait long to be shown. Width and height are there as usual.
+  void setKeepsPictureCompressed(bool keeps) { keepsPictureCompressed_ = keeps; }
+  bool keepsPictureCompressed() const { return keepsPictureCompressed_; }
 
   // Filled in by the network layer.
   struct Internal;
@@ -71,6 +76,7 @@ class WebRequest {
   std::string body_;
   TexturePtr texture_;
   bool holdsVirtualClock_ = true;
+  bool keepsPictureCompressed_ = false;
 };
 
 using WebRequestPtr = std::shared_ptr<WebRequest>;

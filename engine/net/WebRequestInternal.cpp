@@ -221,6 +221,11 @@ void finishPicture(WebRequest& req, DecodedPicture picture, Engine* engine, doub
   if (picture.texture) {
     req.texture_ = std::move(picture.texture);
     req.result_ = WebResult::Success;
+    if (req.keepsPictureCompressed()) {
+      PictureLimits limits = pictureLimits();
+      limits.seconds = budgetSeconds;
+      keepCompressedUntilDrawn(*req.texture_, req.body_, limits);
+    }
   } else {
     req.error_ = std::move(picture.error);
     req.result_ = WebResult::DataError;

@@ -111,7 +111,7 @@ struct Grid {
 
 }  // namespace
 
-std::vector<uint8_t> bakeAmbientOcclusion(const std::vector<AoPoint>& points, const std::vector<Occluder>& occluders) {
+std::vector<uint8_t> bakeAmbientOcclusion(const AoPoints& points, const std::vector<Occluder>& occluders) {
   static const RaySet rays;
   std::vector<uint8_t> out(points.size(), 255);
   if (occluders.empty()) return out;
@@ -119,8 +119,9 @@ std::vector<uint8_t> bakeAmbientOcclusion(const std::vector<AoPoint>& points, co
   std::vector<uint32_t> stamp(occluders.size(), 0), candidates;
   uint32_t visit = 0;
   for (size_t i = 0; i < points.size(); ++i) {
-    const Vec3 p = points[i].position;
-    Vec3 n = points[i].normal.normalized();
+    const AoPoint point = points[i];
+    const Vec3 p = point.position;
+    Vec3 n = point.normal.normalized();
     if (n.lengthSquared() < 0.5f) continue;
     candidates.clear();
     ++visit;
@@ -159,9 +160,13 @@ std::vector<uint8_t> bakeAmbientOcclusion(const std::vector<AoPoint>& points, co
   return out;
 }
 
-uint64_t AoCache::hashInputs(const std::vector<AoPoint>& points, const std::vector<Occluder>& occluders) {
+uint64_t AoCache::hashInputs(const AoPoints& points, const std::vector<Occluder>& occluders) {
   uint64_t h = fnv(kFnvBasis, &kFormatVersion, sizeof kFormatVersion);
-  h = fnv(h, points.data(), points.size() * sizeof(AoPoint));
+  // Point by point: the same hash as of one array of them, so a bake read in place finds the
+  // files of one made from a copy.
+  if (points.stride() == sizeof(AoPoint)) h = fnv(h, points.bytes(0), points.size() * sizeof(AoPoint));
+  else
+    for (size_t i = 0; i < points.size(); ++i) h = fnv(h, points.bytes(i), sizeof(AoPoint));
   h = fnv(h, occluders.data(), occluders.size() * sizeof(Occluder));
   const uint64_t counts[2] = {points.size(), occluders.size()};
   return fnv(h, counts, sizeof counts);
@@ -233,7 +238,7 @@ void AoCache::pruneFiles() const {
   for (size_t i = kFilesKept; i < bakes.size(); ++i) fs::remove(bakes[i].second, ec);
 }
 
-const std::vector<uint8_t>& AoCache::get(const std::vector<AoPoint>& points, const std::vector<Occluder>& occluders,
+const std::vector<uint8_t>& AoCache::get(const AoPoints& points, const std::vector<Occluder>& occluders,
                                          AoSource& source) {
   const uint64_t hash = hashInputs(points, occluders);
   for (size_t i = 0; i < memory_.size(); ++i)

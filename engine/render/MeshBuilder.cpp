@@ -62,18 +62,12 @@ MeshData buildBox() {
 
 namespace {
 
-/// The quads of `face` between consecutive kept columns and rows (all when null).
-void emitGridQuads(const GridFace& face, const std::vector<bool>* keepU, const std::vector<bool>* keepV,
-                   std::vector<uint32_t>& indices) {
-  std::vector<int> us, vs;
-  for (int i = 0; i <= face.nu; ++i)
-    if (!keepU || (*keepU)[size_t(i)]) us.push_back(i);
-  for (int j = 0; j <= face.nv; ++j)
-    if (!keepV || (*keepV)[size_t(j)]) vs.push_back(j);
+/// Every cell of `face` as two triangles.
+void emitGridQuads(const GridFace& face, std::vector<uint32_t>& indices) {
   auto at = [&](int i, int j) { return face.firstVertex + uint32_t(j * (face.nu + 1) + i); };
-  for (size_t b = 0; b + 1 < vs.size(); ++b)
-    for (size_t a = 0; a + 1 < us.size(); ++a) {
-      uint32_t q[4] = {at(us[a], vs[b]), at(us[a + 1], vs[b]), at(us[a + 1], vs[b + 1]), at(us[a], vs[b + 1])};
+  for (int j = 0; j < face.nv; ++j)
+    for (int i = 0; i < face.nu; ++i) {
+      uint32_t q[4] = {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)};
       if (face.flip) std::swap(q[1], q[3]);
       for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(q[k]);
     }
@@ -89,8 +83,10 @@ void addGridFace(IndexedMesh& out, Vec3 c, Vec3 n, Vec3 u, Vec3 v, int ua, int v
       out.vertices.push_back({c + u * a + v * b, n});
     }
   const bool flip = dot(cross(u, v), n) < 0;
-  out.grid.push_back({base, nu, nv, ua, va, flip});
-  emitGridQuads(out.grid.back(), nullptr, nullptr, out.indices);
+  const int normalAxis = 3 - ua - va;
+  const float along = normalAxis == 0 ? n.x : normalAxis == 1 ? n.y : n.z;
+  out.grid.push_back({base, nu, nv, ua, va, flip, along < 0 ? -1 : 1});
+  emitGridQuads(out.grid.back(), out.indices);
 }
 
 int cells(int n) { return std::max(1, n); }
@@ -120,50 +116,153 @@ IndexedMesh buildGridPlane(int nx, int nz) {
   return out;
 }
 
+namespace {
+
+struct GridRect {
+  int i0, j0, i1, j1;  // vertex columns and rows of its corners
+};
+
+uint32_t gridVertex(const GridFace& f, int i, int j) { return f.firstVertex + uint32_t(j * (f.nu + 1) + i); }
+
+/// True when every value over the rectangle lies within `slack` of the least-squares plane
+/// through them (on a full grid the two slopes fit independently).
+bool fitsPlane(const GridFace& f, const uint8_t* value, const GridRect& r, float slack) {
+  const float ci = float(r.i0 + r.i1) * 0.5f, cj = float(r.j0 + r.j1) * 0.5f;
+  float sum = 0, su = 0, sv = 0, suu = 0, svv = 0;
+  for (int j = r.j0; j <= r.j1; ++j)
+    for (int i = r.i0; i <= r.i1; ++i) {
+      const float v = value[gridVertex(f, i, j)], du = float(i) - ci, dv = float(j) - cj;
+      sum += v, su += du * v, sv += dv * v, suu += du * du, svv += dv * dv;
+    }
+  const float mean = sum / float((r.i1 - r.i0 + 1) * (r.j1 - r.j0 + 1));
+  const float a = suu > 0 ? su / suu : 0, b = svv > 0 ? sv / svv : 0;
+  for (int j = r.j0; j <= r.j1; ++j)
+    for (int i = r.i0; i <= r.i1; ++i)
+      if (std::fabs(float(value[gridVertex(f, i, j)]) - (mean + a * (float(i) - ci) + b * (float(j) - cj))) > slack)
+        return false;
+  return true;
+}
+
+/// Greedy tiling of a face: from each cell not yet covered, as wide as fits, then as tall.
+std::vector<GridRect> tileFace(const GridFace& f, const uint8_t* value, float slack, int maxSpan) {
+  std::vector<GridRect> rects;
+  std::vector<uint8_t> covered(size_t(f.nu) * size_t(f.nv), 0);
+  auto free = [&](int i, int j) { return !covered[size_t(j) * size_t(f.nu) + size_t(i)]; };
+  for (int j = 0; j < f.nv; ++j)
+    for (int i = 0; i < f.nu; ++i) {
+      if (!free(i, j)) continue;
+      GridRect r{i, j, i + 1, j + 1};
+      while (r.i1 < f.nu && r.i1 + 1 - r.i0 <= maxSpan && free(r.i1, j) && fitsPlane(f, value, {r.i0, r.j0, r.i1 + 1, r.j1}, slack))
+        ++r.i1;
+      auto rowFree = [&](int row) {
+        for (int c = r.i0; c < r.i1; ++c)
+          if (!free(c, row)) return false;
+        return true;
+      };
+      while (r.j1 < f.nv && r.j1 + 1 - r.j0 <= maxSpan && rowFree(r.j1) && fitsPlane(f, value, {r.i0, r.j0, r.i1, r.j1 + 1}, slack))
+        ++r.j1;
+      for (int b = r.j0; b < r.j1; ++b)
+        for (int a = r.i0; a < r.i1; ++a) covered[size_t(b) * size_t(f.nu) + size_t(a)] = 1;
+      rects.push_back(r);
+    }
+  return rects;
+}
+
+int normalAxisOf(const GridFace& f) { return 3 - f.uAxis - f.vAxis; }
+int cellsAlong(const GridFace& f, int axis) { return f.uAxis == axis ? f.nu : f.nv; }
+/// Position in `used` of the face's vertex at index `a` along `axisA` and `b` along the other.
+size_t usedAt(const GridFace& f, int axisA, int a, int b) {
+  const int i = f.uAxis == axisA ? a : b, j = f.uAxis == axisA ? b : a;
+  return size_t(j) * size_t(f.nu + 1) + size_t(i);
+}
+
+}  // namespace
+
 std::vector<uint32_t> coarsenGrid(const std::vector<GridFace>& faces, const uint8_t* value, int tolerance,
                                   int maxSpan) {
-  int counts[3] = {0, 0, 0};
-  for (const GridFace& f : faces)
-    counts[f.uAxis] = std::max(counts[f.uAxis], f.nu), counts[f.vAxis] = std::max(counts[f.vAxis], f.nv);
-  std::vector<bool> keep[3];
-  for (int axis = 0; axis < 3; ++axis) {
-    const int n = counts[axis];
-    keep[axis].assign(size_t(n) + 1, false);
-    if (n <= 0) continue;
-    // Every line of vertices along this axis, on every face that is cut the whole way.
-    struct Line {
-      uint32_t first, stride;
-    };
-    std::vector<Line> lines;
-    for (const GridFace& f : faces) {
-      const uint32_t row = uint32_t(f.nu + 1);
-      if (f.uAxis == axis && f.nu == n)
-        for (int j = 0; j <= f.nv; ++j) lines.push_back({f.firstVertex + uint32_t(j) * row, 1});
-      if (f.vAxis == axis && f.nv == n)
-        for (int i = 0; i <= f.nu; ++i) lines.push_back({f.firstVertex + uint32_t(i), row});
+  const float slack = float(tolerance) * 0.5f;
+  std::vector<std::vector<GridRect>> rects(faces.size());
+  std::vector<std::vector<uint8_t>> used(faces.size());
+  for (size_t k = 0; k < faces.size(); ++k) {
+    const GridFace& f = faces[k];
+    rects[k] = tileFace(f, value, slack, std::max(1, maxSpan));
+    used[k].assign(size_t(f.nu + 1) * size_t(f.nv + 1), 0);
+    for (const GridRect& r : rects[k])
+      for (int j : {r.j0, r.j1})
+        for (int i : {r.i0, r.i1}) used[k][size_t(j) * size_t(f.nu + 1) + size_t(i)] = 1;
+  }
+  // Two faces of a box meet along the axis neither looks along; each takes the other's
+  // corners on that edge. A face cut more coarsely there (an underside) is left as it is.
+  for (size_t a = 0; a < faces.size(); ++a)
+    for (size_t b = a + 1; b < faces.size(); ++b) {
+      const GridFace &fa = faces[a], &fb = faces[b];
+      const int ka = normalAxisOf(fa), kb = normalAxisOf(fb);
+      if (ka == kb) continue;
+      const int m = 3 - ka - kb, n = cellsAlong(fa, m);
+      if (n != cellsAlong(fb, m)) continue;
+      const int ea = fb.side > 0 ? cellsAlong(fa, kb) : 0, eb = fa.side > 0 ? cellsAlong(fb, ka) : 0;
+      for (int t = 0; t <= n; ++t) {
+        uint8_t& ua = used[a][usedAt(fa, m, t, ea)];
+        uint8_t& ub = used[b][usedAt(fb, m, t, eb)];
+        ua = ub = uint8_t(ua | ub);
+      }
     }
-    auto fits = [&](int from, int to) {
-      for (const Line& l : lines) {
-        const float a = value[l.first + l.stride * uint32_t(from)], b = value[l.first + l.stride * uint32_t(to)];
-        for (int m = from + 1; m < to; ++m) {
-          const float expected = a + (b - a) * float(m - from) / float(to - from);
-          if (std::fabs(float(value[l.first + l.stride * uint32_t(m)]) - expected) > float(tolerance)) return false;
+
+  std::vector<uint32_t> indices;
+  for (size_t k = 0; k < faces.size(); ++k) {
+    const GridFace& f = faces[k];
+    auto isUsed = [&](int i, int j) { return used[k][size_t(j) * size_t(f.nu + 1) + size_t(i)] != 0; };
+    auto triangle = [&](uint32_t a, uint32_t b, uint32_t c) {
+      indices.push_back(a);
+      indices.push_back(f.flip ? c : b);
+      indices.push_back(f.flip ? b : c);
+    };
+    for (const GridRect& r : rects[k]) {
+      // The rectangle's vertices in order round it, from its first corner.
+      std::vector<uint32_t> ring;
+      for (int i = r.i0; i < r.i1; ++i)
+        if (isUsed(i, r.j0)) ring.push_back(gridVertex(f, i, r.j0));
+      for (int j = r.j0; j < r.j1; ++j)
+        if (isUsed(r.i1, j)) ring.push_back(gridVertex(f, r.i1, j));
+      for (int i = r.i1; i > r.i0; --i)
+        if (isUsed(i, r.j1)) ring.push_back(gridVertex(f, i, r.j1));
+      for (int j = r.j1; j > r.j0; --j)
+        if (isUsed(r.i0, j)) ring.push_back(gridVertex(f, r.i0, j));
+      if (ring.size() == 4) {
+        triangle(ring[0], ring[1], ring[2]);
+        triangle(ring[0], ring[2], ring[3]);
+      } else if (r.i1 - r.i0 >= 2 && r.j1 - r.j0 >= 2) {
+        // A fan from a vertex inside reaches every vertex on the sides.
+        const uint32_t centre = gridVertex(f, (r.i0 + r.i1) / 2, (r.j0 + r.j1) / 2);
+        for (size_t p = 0; p < ring.size(); ++p) triangle(centre, ring[p], ring[(p + 1) % ring.size()]);
+      } else {
+        // One cell across: zip its two long sides together.
+        const bool alongU = r.j1 - r.j0 == 1;
+        std::vector<int> low, high;  // cell positions along the strip of the used vertices on each side
+        const int from = alongU ? r.i0 : r.j0, to = alongU ? r.i1 : r.j1;
+        for (int t = from; t <= to; ++t) {
+          if (alongU ? isUsed(t, r.j0) : isUsed(r.i0, t)) low.push_back(t);
+          if (alongU ? isUsed(t, r.j1) : isUsed(r.i1, t)) high.push_back(t);
+        }
+        auto lowAt = [&](size_t q) { return alongU ? gridVertex(f, low[q], r.j0) : gridVertex(f, r.i0, low[q]); };
+        auto highAt = [&](size_t q) { return alongU ? gridVertex(f, high[q], r.j1) : gridVertex(f, r.i1, high[q]); };
+        size_t a = 0, b = 0;
+        while (a + 1 < low.size() || b + 1 < high.size()) {
+          const bool advanceLow = b + 1 >= high.size() || (a + 1 < low.size() && low[a + 1] <= high[b + 1]);
+          // Wound as the quad's own triangles: (low, next low, high) along U is (a, b, c).
+          if (advanceLow) {
+            if (alongU) triangle(lowAt(a), lowAt(a + 1), highAt(b));
+            else triangle(lowAt(a), highAt(b), lowAt(a + 1));
+            ++a;
+          } else {
+            if (alongU) triangle(lowAt(a), highAt(b + 1), highAt(b));
+            else triangle(lowAt(a), highAt(b), highAt(b + 1));
+            ++b;
+          }
         }
       }
-      return true;
-    };
-    keep[axis][0] = true;
-    for (int from = 0; from < n;) {
-      int to = from + 1;
-      while (to + 1 <= n && to + 1 - from <= maxSpan && fits(from, to + 1)) ++to;
-      keep[axis][size_t(to)] = true;
-      from = to;
     }
   }
-  std::vector<uint32_t> indices;
-  for (const GridFace& f : faces)
-    emitGridQuads(f, f.nu == counts[f.uAxis] ? &keep[f.uAxis] : nullptr,
-                  f.nv == counts[f.vAxis] ? &keep[f.vAxis] : nullptr, indices);
   return indices;
 }
 

@@ -27,6 +27,8 @@ struct GridFace {
   int nu = 1, nv = 1;
   int uAxis = 0, vAxis = 2;
   bool flip = false;  // quads wind (a, d, c, b) instead of (a, b, c, d)
+  /// Which way the face looks along the third axis: +1 or -1.
+  int side = 1;
 };
 
 /// A mesh with shared vertices: the GPU shades each corner once instead of once per
@@ -48,11 +50,13 @@ MeshData buildPlane();
 IndexedMesh buildGridBox(int nx, int ny, int nz);
 /// The unit plane cut into `nx` x `nz` cells.
 IndexedMesh buildGridPlane(int nx, int nz);
-/// The triangles of a grid mesh with the cuts left out where `value` (one per vertex) runs
-/// straight across them: a cut along an axis is kept when dropping it would move some
-/// interpolated value by more than `tolerance`, or leave more than `maxSpan` cells in one.
-/// The cuts along an axis are chosen once for all faces that span it, so the faces of a
-/// box still meet vertex to vertex at its edges. Indices name the mesh's vertices.
+/// The triangles of a grid mesh with cells merged where `value` (one per vertex) runs flat
+/// or evenly across them: each face is tiled with rectangles of at most `maxSpan` cells a
+/// side whose values all lie within `tolerance` / 2 of one plane, so every interpolated value
+/// stays within `tolerance` of the full grid's. Where a neighbour's corner falls on a
+/// rectangle's side, that rectangle takes it as a vertex too, within a face and across a
+/// box's edges, so no edge ends in the middle of another (no cracks). Indices name the
+/// mesh's vertices.
 std::vector<uint32_t> coarsenGrid(const std::vector<GridFace>& faces, const uint8_t* value, int tolerance,
                                   int maxSpan);
 /// `segments` around the Y axis (a multiple of 4 reaches the full width), `rings` from pole

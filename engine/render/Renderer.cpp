@@ -12,6 +12,7 @@
 #include "engine/render/FrameTarget.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlyphAtlas.h"
+#include "engine/render/PassTimer.h"
 #include "engine/render/ScenePass.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/UiPass.h"
@@ -39,6 +40,7 @@ struct Renderer::Impl {
   GlProgram upscale, fxaa;
   bool postFailed = false;
   GLuint emptyVao = 0;
+  PassTimer timer;
 };
 
 Renderer::Renderer(Engine& engine, const RendererSettings& settings, std::string& error)
@@ -119,6 +121,8 @@ void Renderer::render() {
   stats_.staticRebuilds = m.scene.staticRebuilds();
   stats_.staticChunks = m.scene.staticChunkCount();
   stats_.staticChunksDrawn = m.scene.staticChunksDrawn();
+  stats_.staticChunksHidden = m.scene.staticChunksHidden();
+  stats_.staticTrianglesDrawn = m.scene.staticTrianglesDrawn();
   stats_.occlusionMilliseconds = m.scene.aoMilliseconds();
   stats_.staticBuildMilliseconds = m.scene.staticBuildMilliseconds();
   stats_.occlusionSource = int(m.scene.aoSource());
@@ -163,6 +167,10 @@ int Renderer::drawFrame(bool intoCopy) {
   }
 
   int draws = 0;
+  // Only the frame that goes to the window is timed: a screenshot's copy would count it twice.
+  PassTimer* timer = intoCopy ? nullptr : &m.timer;
+  m.scene.setTimer(timer);
+  if (timer) timer->beginFrame();
   FrameTarget& sceneTarget = m.scaledScene;
   if (post)
     sceneTarget.bind();
@@ -185,7 +193,13 @@ int Renderer::drawFrame(bool intoCopy) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++draws;
   }
+  if (timer) timer->end(FramePass::Post);
   if (uiSource_) draws += m.ui.draw(uiSource_(width_, height_), width_, height_);
+  if (timer) {
+    timer->end(FramePass::Interface);
+    stats_.passMilliseconds = timer->last();
+  }
+  m.scene.setTimer(nullptr);
   stats_.sceneWidth = sceneW;
   stats_.sceneHeight = sceneH;
   return draws;
@@ -208,6 +222,18 @@ const GlProgram* Renderer::postProgram(bool upscale) {
 
 void Renderer::setViewCulling(bool on) {
   if (impl_) impl_->scene.setCulling(on);
+}
+
+static_assert(std::tuple_size_v<decltype(RenderStats::passMilliseconds)> == PassTimer::kPasses, "one figure per pass");
+
+const char* Renderer::passName(size_t pass) {
+  return pass < size_t(PassTimer::kPasses) ? render::passName(FramePass(pass)) : "?";
+}
+
+void Renderer::setPassTiming(bool on) {
+  if (!impl_) return;
+  impl_->timer.setEnabled(on);
+  if (!on) stats_.passMilliseconds = {};
 }
 
 void Renderer::finish() const {

@@ -9,6 +9,7 @@
 // interface's draw list goes on top at full resolution. The frame is drawn straight into
 // the window's back buffer; readFrame() reads it there before the swap and draws the same
 // frame again off-screen after it.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,6 +48,9 @@ struct RenderStats {
   size_t staticVertices = 0;
   /// Pieces the static geometry is cut into, and how many of them the last frame drew.
   size_t staticChunks = 0, staticChunksDrawn = 0;
+  /// Chunks in the last frame's view that it skipped as hidden behind solid static walls,
+  /// and the static triangles it drew.
+  size_t staticChunksHidden = 0, staticTrianglesDrawn = 0;
   /// Times the merged static geometry was rebuilt since start.
   int staticRebuilds = 0;
   /// Wall time of render() on the CPU, milliseconds (collection and command submission;
@@ -65,6 +69,9 @@ struct RenderStats {
   int occlusionSource = 0;
   /// Times the campus shadow map was drawn since start (once per static set and sun).
   int campusShadowDraws = 0;
+  /// With setPassTiming on: milliseconds each pass of the last frame took on the GPU, in the
+  /// order the renderer runs them (see passNames()); zeros otherwise.
+  std::array<double, 7> passMilliseconds{};
 };
 
 class Renderer : public System, public ViewCapture {
@@ -96,6 +103,11 @@ class Renderer : public System, public ViewCapture {
   void setViewCulling(bool on);
   /// Waits until the GPU has done everything asked of it so far (benchmarks time whole frames).
   void finish() const;
+  /// On waits for the GPU after every pass of each frame and books its time in
+  /// stats().passMilliseconds: for benchmarks, as the waits slow the frame.
+  void setPassTiming(bool on);
+  /// Names of the passes in stats().passMilliseconds.
+  static const char* passName(size_t pass);
   const RenderStats& stats() const { return stats_; }
   /// GL_RENDERER ("llvmpipe (LLVM 15.0.6, 256 bits)" under Mesa's software rasteriser).
   const std::string& glRenderer() const { return glRenderer_; }

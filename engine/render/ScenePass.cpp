@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -77,30 +79,99 @@ static_assert(sizeof kMaterialTable / sizeof kMaterialTable[0] == size_t(Materia
               "one row per material");
 
 void loadMaterialTable(const GlProgram& program) {
-  float rows[5][kMaterialRows * 4] = {};
+  float rows[4][kMaterialRows * 4] = {};
+  float broad[kMaterialRows * 2] = {};
   for (size_t m = 0; m < sizeof kMaterialTable / sizeof kMaterialTable[0]; ++m) {
     const MaterialRow& r = kMaterialTable[m];
-    // The highlight's power follows the roughness: 4096 mirror-like down to 2 matte.
-    float e[4] = {r.e[0], r.e[1], std::exp2(11.0f * (1.0f - r.b[2]) + 1.0f), 0};
-    const float* columns[5] = {r.a, r.b, r.c, r.d, e};
-    for (int k = 0; k < 5; ++k) std::memcpy(&rows[k][m * 4], columns[k], sizeof(float) * 4);
+    // The highlight's power follows the roughness: 4096 mirror-like down to 2 matte; the
+    // shader takes it over ln 2 (it raises 2, not e) and its strength with the
+    // normalisation that keeps a sharp highlight as bright in total as a broad one.
+    const float power = std::exp2(11.0f * (1.0f - r.b[2]) + 1.0f);
+    const float a[4] = {r.a[2], r.a[3], r.b[0], r.b[1]};
+    const float b[4] = {power / std::log(2.0f), r.b[3] * (power + 8.0f) / 8.0f, r.d[2], r.d[3]};
+    const float d[4] = {r.d[0], r.d[1], r.c[0] > 0.0005f ? 1.0f : 0.0f, 1.0f / (1.0f + r.d[3])};
+    const float* columns[4] = {a, b, r.c, d};
+    for (int k = 0; k < 4; ++k) std::memcpy(&rows[k][m * 4], columns[k], sizeof(float) * 4);
+    broad[m * 2] = r.a[1];
+    broad[m * 2 + 1] = r.e[0];
   }
-  const char* names[5] = {"u_matA", "u_matB", "u_matC", "u_matD", "u_matE"};
-  for (int k = 0; k < 5; ++k) glUniform4fv(program.uniform(names[k]), kMaterialRows, rows[k]);
+  const char* names[4] = {"u_matA", "u_matB", "u_matC", "u_matD"};
+  for (int k = 0; k < 4; ++k) glUniform4fv(program.uniform(names[k]), kMaterialRows, rows[k]);
+  glUniform2fv(program.uniform("u_broadLook"), kMaterialRows, broad);
 }
 
 /// Target cell of the grid that static boxes and planes are cut into for the occlusion
 /// bake, metres, and the most cells along one side (the ground: 150 m in 96 cells).
 constexpr float kOcclusionCell = 1.0f;
 constexpr int kMaxCellsPerSide = 96;
-/// After the bake, grid cuts are dropped where the occlusion runs straight across them to
-/// within this much (of 255), keeping at most this many cells between cuts: the broad colour
-/// noise rides on the vertices too, and needs a few per room.
+/// After the bake, grid cells merge where the occlusion runs flat or evenly to within this
+/// much (of 255), into rectangles of at most this many cells a side: the broad colour noise
+/// rides on the vertices too, and needs a few per room.
 constexpr int kOcclusionTolerance = 8, kMaxMergedCells = 4;
+/// Half the shorter side of the smallest static face that hides chunks behind it, metres.
+constexpr float kLeastOccluderHalf = 0.3f;
 /// Blob shadow darkness (0..1) and size relative to the character's height.
 constexpr float kBlobStrength = 0.5f, kBlobDiameterPerHeight = 0.45f;
 
 glm::vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
+
+/// The solid static boxes, found by where they stand on the ground, for dropping the faces
+/// that lie inside one (a frame's back against its wall, a wall's foot on the ground slab):
+/// the camera never is inside a solid, so such a face is never seen.
+class SolidBoxes {
+ public:
+  SolidBoxes(const std::vector<Occluder>& boxes, const std::vector<uint8_t>& solid) : boxes_(boxes) {
+    for (size_t i = 0; i < boxes.size(); ++i)
+      if (solid[i]) {
+        float lo[2], hi[2];
+        footprint(boxes[i], lo, hi);
+        for (int z = cell(lo[1]); z <= cell(hi[1]); ++z)
+          for (int x = cell(lo[0]); x <= cell(hi[0]); ++x) cells_[key(x, z)].push_back(uint32_t(i));
+      }
+  }
+  /// True when the face with these corners, looking along `normal`, lies wholly inside a
+  /// solid box other than `self` with its front inside it too.
+  bool buries(const Vec3 (&corners)[4], Vec3 normal, size_t self) const {
+    const Vec3 centre = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
+    const Vec3 front = centre + normal * kFrontReach;
+    auto it = cells_.find(key(cell(centre.x), cell(centre.z)));
+    if (it == cells_.end()) return false;
+    for (uint32_t b : it->second) {
+      if (b == self || !within(boxes_[b], front, -kSkin)) continue;
+      if (std::all_of(corners, corners + 4, [&](Vec3 c) { return within(boxes_[b], c, kSkin); })) return true;
+    }
+    return false;
+  }
+
+ private:
+  /// How far in front of a face its front is looked for, and the rounding allowed at a box's
+  /// surface, metres.
+  static constexpr float kFrontReach = 0.01f, kSkin = 0.001f;
+  static constexpr float kCell = 4.0f;
+  static int cell(float v) { return int(std::floor(v / kCell)); }
+  static int64_t key(int x, int z) { return (int64_t(x) << 32) ^ int64_t(uint32_t(z)); }
+  static void footprint(const Occluder& o, float (&lo)[2], float (&hi)[2]) {
+    float ex = 0, ez = 0;
+    const float half[3] = {o.half.x, o.half.y, o.half.z};
+    for (int k = 0; k < 3; ++k) ex += std::fabs(o.axis[k].x) * half[k], ez += std::fabs(o.axis[k].z) * half[k];
+    lo[0] = o.center.x - ex, lo[1] = o.center.z - ez, hi[0] = o.center.x + ex, hi[1] = o.center.z + ez;
+  }
+  static bool within(const Occluder& o, Vec3 p, float margin) {
+    const Vec3 d = p - o.center;
+    return std::fabs(dot(d, o.axis[0])) <= o.half.x + margin && std::fabs(dot(d, o.axis[1])) <= o.half.y + margin &&
+           std::fabs(dot(d, o.axis[2])) <= o.half.z + margin;
+  }
+
+  const std::vector<Occluder>& boxes_;
+  std::unordered_map<int64_t, std::vector<uint32_t>> cells_;
+};
+
+/// Gives a vector's memory back. Assigning `{}` picks the initializer-list overload, which
+/// empties the vector but keeps its storage.
+template <class T>
+void freeStorage(std::vector<T>& v) {
+  std::vector<T>().swap(v);
+}
 
 uint64_t mix(uint64_t h, uint64_t v) {
   h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
@@ -412,6 +483,9 @@ void ScenePass::rebuildStatics() {
   };
   std::vector<Piece> pieces;
   pieces.reserve(staticRenderers_.size());
+  std::vector<uint8_t> solid;  // per piece (and occluder): an opaque box
+  solid.reserve(staticRenderers_.size());
+  std::vector<OccluderFace> hiders;
   // Shadow casters first, so the shadow pass draws a prefix of the same buffer.
   // Later objects first: scenes build the ground before what stands on it, and drawing it
   // last lets the depth test skip the ground's pixels that walls and furniture cover.
@@ -431,6 +505,8 @@ void ScenePass::rebuildStatics() {
                                ? buildGridBox(cellsFor(extent.x), cellsFor(extent.y), cellsFor(extent.z))
                                : buildGridPlane(cellsFor(extent.x), cellsFor(extent.z));
         MeshBatch::append(staticVertices_, staticIndices_, grid, model, r->color, r->material);
+        // Its triangles are made again from the grid once the occlusion is known.
+        staticIndices_.resize(pieces.back().firstIndex);
         pieces.back().grid = std::move(grid.grid);
       } else {
         MeshBatch::append(staticVertices_, staticIndices_,
@@ -438,6 +514,19 @@ void ScenePass::rebuildStatics() {
                           r->color, r->material);
       }
       pieces.back().indexCount = uint32_t(staticIndices_.size()) - pieces.back().firstIndex;
+      // Solid boxes hide what lies behind them from the camera. Glass is left out: it may one
+      // day let the room behind it show.
+      if (r->shape == MeshShape::Box && r->material != Material::Glass) {
+        const size_t before = hiders.size();
+        appendBoxFaces(glm::vec3(model[3]), glm::vec3(model[0]) * 0.5f, glm::vec3(model[1]) * 0.5f,
+                       glm::vec3(model[2]) * 0.5f, hiders);
+        // Trims and the edges of walls cover too few pixels to hide anything.
+        hiders.erase(std::remove_if(hiders.begin() + long(before), hiders.end(),
+                                    [](const OccluderFace& f) {
+                                      return std::min(glm::length(f.halfU), glm::length(f.halfV)) < kLeastOccluderHalf;
+                                    }),
+                     hiders.end());
+      }
       Occluder o;
       o.center = fromGlm(glm::vec3(model[3]));
       for (int k = 0; k < 3; ++k)
@@ -445,6 +534,7 @@ void ScenePass::rebuildStatics() {
       o.half = fromGlm(extent * 0.5f);
       if (r->shape == MeshShape::Plane) o.half.y = 0.005f;
       occluders.push_back(o);
+      solid.push_back(r->shape == MeshShape::Box && r->material != Material::Glass ? 1 : 0);
       if (pass == 0) {
         glm::vec3 a(1e30f), b(-1e30f);
         for (size_t i = first; i < staticVertices_.size(); ++i) {
@@ -462,15 +552,31 @@ void ScenePass::rebuildStatics() {
   casterMin_ = glm::vec3(lo.x - reach, std::min(lo.y, 0.0f), lo.z - reach);
   casterMax_ = glm::vec3(hi.x + reach, hi.y, hi.z + reach);
   bakeOcclusion(occluders);
-  occluders = {};
 
   // Grids shed the cuts their occlusion does not need: fewer, larger triangles are what a
   // software rasteriser draws fastest, since it shades every small triangle's pixel blocks whole.
   std::vector<BatchVertex> vertices;
   std::vector<uint32_t> indices, remap(staticVertices_.size(), ~0u);
   std::vector<uint8_t> ao;
+  const SolidBoxes solids(occluders, solid);
+  // A face's triangles use only its own vertices, so the first corner tells whose they are.
+  auto dropBuriedFaces = [&](const Piece& p, size_t self, std::vector<uint32_t>& local) {
+    if (!solid[self]) return;
+    for (const GridFace& f : p.grid) {
+      auto at = [&](int i, int j) { return staticVertices_[p.firstVertex + f.firstVertex + uint32_t(j * (f.nu + 1) + i)]; };
+      const Vec3 corners[4] = {at(0, 0).position, at(f.nu, 0).position, at(f.nu, f.nv).position, at(0, f.nv).position};
+      if (!solids.buries(corners, at(0, 0).normal, self)) continue;
+      const uint32_t first = f.firstVertex, end = f.firstVertex + uint32_t((f.nu + 1) * (f.nv + 1));
+      size_t kept = 0;
+      for (size_t t = 0; t < local.size(); t += 3)
+        if (local[t] < first || local[t] >= end)
+          for (int k = 0; k < 3; ++k) local[kept++] = local[t + size_t(k)];
+      local.resize(kept);
+    }
+  };
   vertices.reserve(staticVertices_.size() / 2);
-  indices.reserve(staticIndices_.size() / 2);
+  // About two triangles per vertex kept, as the campus coarsens.
+  indices.reserve(staticIndices_.size() + staticVertices_.size() * 2);
   size_t casterIndices = 0;
   for (const Piece& p : pieces) {
     std::vector<uint32_t> local;
@@ -479,6 +585,7 @@ void ScenePass::rebuildStatics() {
       ao.resize(last.firstVertex + uint32_t((last.nu + 1) * (last.nv + 1)));
       for (size_t i = 0; i < ao.size(); ++i) ao[i] = staticVertices_[p.firstVertex + i].surface[1];
       local = coarsenGrid(p.grid, ao.data(), kOcclusionTolerance, kMaxMergedCells);
+      dropBuriedFaces(p, size_t(&p - pieces.data()), local);
       for (uint32_t& v : local) v += p.firstVertex;
     } else {
       local.assign(staticIndices_.begin() + p.firstIndex, staticIndices_.begin() + p.firstIndex + p.indexCount);
@@ -490,17 +597,19 @@ void ScenePass::rebuildStatics() {
     if (p.caster) casterIndices = indices.size();
   }
   staticCasterIndices_ = casterIndices;
+  freeStorage(remap);
+  freeStorage(occluders);
   // Each stage's copy goes as soon as the next is made: a level's campus would otherwise hold
   // three at once. The driver keeps its own; the merge is rebuilt from the scene when the set
   // changes.
-  staticVertices_ = {};
-  staticIndices_ = {};
-  pieces = {};
+  freeStorage(staticVertices_);
+  freeStorage(staticIndices_);
+  freeStorage(pieces);
   paintBroadNoise(vertices.data(), vertices.size());
   ChunkedMesh chunked = chunkMesh(vertices, indices, staticCasterIndices_, StaticChunks::kCell);
-  vertices = {};
-  indices = {};
-  statics_.upload(std::move(chunked));
+  freeStorage(vertices);
+  freeStorage(indices);
+  statics_.upload(std::move(chunked), std::move(hiders));
   builtSignature_ = staticSignature_;
   ++staticRebuilds_;
   buildMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -537,8 +646,12 @@ void ScenePass::paintBroadNoise(BatchVertex* vertices, size_t count) const {
 
 void ScenePass::bakeOcclusion(const std::vector<Occluder>& occluders) {
   const auto start = std::chrono::steady_clock::now();
-  std::vector<AoPoint> points(staticVertices_.size());
-  for (size_t i = 0; i < points.size(); ++i) points[i] = {staticVertices_[i].position, staticVertices_[i].normal};
+  // Read in place: a copy of every vertex's position and normal was the largest thing a
+  // rebuild held.
+  static_assert(offsetof(BatchVertex, position) == offsetof(AoPoint, position) &&
+                    offsetof(BatchVertex, normal) == offsetof(AoPoint, normal),
+                "a merged vertex starts as an occlusion point does");
+  const AoPoints points(staticVertices_.data(), staticVertices_.size(), sizeof(BatchVertex));
   const std::vector<uint8_t>& ao = aoCache_.get(points, occluders, aoSource_);
   for (size_t i = 0; i < points.size(); ++i) staticVertices_[i].surface[1] = ao[i];
   aoMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -578,6 +691,7 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
   }
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
   glViewport(0, 0, width, height);
+  if (timer_) timer_->end(FramePass::Shadows);
 
   const SkyColors sky = SkyColors::fromClearColor(rgb(camera.clearColor));
   glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1);
@@ -601,28 +715,32 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
   const GlProgram& lit = *litOrNull;
   lit.use();
   glUniformMatrix4fv(lit.uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniformMatrix4fv(lit.uniform("u_shadowStaticMatrix"), 1, GL_FALSE, glm::value_ptr(shadows_.campusMatrix()));
-  glUniformMatrix4fv(lit.uniform("u_shadowDynamicMatrix"), 1, GL_FALSE, glm::value_ptr(shadows_.nearMatrix()));
-  glUniform2f(lit.uniform("u_normalOffset"), shadows_.campusTexel() * 1.5f, shadows_.nearTexel() * 1.5f);
-  glUniform4f(lit.uniform("u_shadowTexel"), 1.0f / ShadowPass::kCampusSize, 1.0f / ShadowPass::kCampusSize,
-              1.0f / ShadowPass::kNearSize, 1.0f / ShadowPass::kNearSize);
-  glUniform3fv(lit.uniform("u_lightDir"), 1, glm::value_ptr(lightDir_));
-  glUniform3fv(lit.uniform("u_sunColor"), 1, glm::value_ptr(sunLinear));
-  glUniform3fv(lit.uniform("u_skyAmbient"), 1, glm::value_ptr(kSkyFill));
-  glUniform3fv(lit.uniform("u_groundAmbient"), 1, glm::value_ptr(kBounceFill));
+  glUniformMatrix4fv(lit.uniform("u_shadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadows_.campusMatrix()));
+  glUniform1f(lit.uniform("u_normalOffset"), shadows_.normalOffset());
+  const ShadowPass::NearLink near = shadows_.nearFromCampus();
+  glUniform3fv(lit.uniform("u_nearScale"), 1, glm::value_ptr(near.scale));
+  glUniform3fv(lit.uniform("u_nearOffset"), 1, glm::value_ptr(near.offset));
+  glUniform2f(lit.uniform("u_campusTap"), 0.8f / ShadowPass::kCampusSize, 0.9f / ShadowPass::kCampusSize);
+  // Exposure (scene light to the film curve's input) goes with the lights; the sky's
+  // reflection on glass is a colour the surface takes on, lit like the surface.
+  glUniform3fv(lit.uniform("u_toSun"), 1, glm::value_ptr(-lightDir_));
+  glUniform3fv(lit.uniform("u_sunColor"), 1, glm::value_ptr(sunLinear * kExposure));
+  glUniform3fv(lit.uniform("u_ambientLevel"), 1, glm::value_ptr((kSkyFill + kBounceFill) * (0.5f * kExposure)));
+  glUniform3fv(lit.uniform("u_ambientSlope"), 1, glm::value_ptr((kSkyFill - kBounceFill) * (0.5f * kExposure)));
   glUniform3fv(lit.uniform("u_skyReflection"), 1, glm::value_ptr(skyReflection));
   glUniform3f(lit.uniform("u_cameraPos"), camPos.x, camPos.y, camPos.z);
   glUniform3fv(lit.uniform("u_fogColor"), 1, glm::value_ptr(sky.horizon));
   glUniform1f(lit.uniform("u_fogDensity"), fogDensity);
-  glUniform1f(lit.uniform("u_exposure"), kExposure);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, noiseTexture_);
   shadows_.bind(1, 2);
   draws += statics_.draw(viewProj, culling_);
+  if (timer_) timer_->end(FramePass::Statics);
   if (haveDynamics) {
     dynamics_.draw();
     ++draws;
   }
+  if (timer_) timer_->end(FramePass::Moving);
 
   if (!signVertices_.empty() && signs_.atlas()) {
     sign_.use();
@@ -645,6 +763,7 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
   // 3. The sky, only where nothing was drawn.
   sky_.draw({fwd, right * (tanY * aspect), up * tanY}, sky, -lightDir_, lightColor_, time_, quality.clouds);
   ++draws;
+  if (timer_) timer_->end(FramePass::SignsAndSky);
 
   // 4. Transparent: soft blobs under people where there are no shadow maps.
   if (quality.shadowTaps == 0 && !blobs_.empty()) {
@@ -684,6 +803,7 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
     glDisable(GL_BLEND);
   }
   glBindVertexArray(0);
+  if (timer_) timer_->end(FramePass::Transparent);
   return draws;
 }
 

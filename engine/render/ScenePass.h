@@ -17,6 +17,7 @@
 #include "engine/render/GlProgram.h"
 #include "engine/render/CharacterDrawer.h"
 #include "engine/render/MeshBatch.h"
+#include "engine/render/PassTimer.h"
 #include "engine/render/ShadowPass.h"
 #include "engine/render/SignCache.h"
 #include "engine/render/SkyPass.h"
@@ -68,8 +69,12 @@ class ScenePass {
   size_t staticChunkCount() const { return statics_.chunkCount(); }
   /// Static chunks drawn in the last frame's view.
   size_t staticChunksDrawn() const { return statics_.chunksDrawn(); }
-  /// Off draws every static chunk whether in view or not (to compare pictures).
+  size_t staticChunksHidden() const { return statics_.chunksHidden(); }
+  size_t staticTrianglesDrawn() const { return statics_.indicesDrawn() / 3; }
+  /// Off draws every static chunk whether in view (and not hidden) or not, to compare pictures.
   void setCulling(bool on) { culling_ = on; }
+  /// Where draw() books each of its passes' time; null for none.
+  void setTimer(PassTimer* timer) { timer_ = timer; }
   int staticRebuilds() const { return staticRebuilds_; }
   /// Moving meshes, body parts and sign plates drawn in the last frame.
   size_t instanceCount() const { return instanceTotal_; }
@@ -115,6 +120,7 @@ class ScenePass {
   std::vector<uint32_t> dynamicIndices_, quietIndices_;
   size_t dynamicCasterIndices_ = 0, staticCasterIndices_ = 0;
   bool culling_ = true;
+  PassTimer* timer_ = nullptr;
   struct BlobVertex {
     float x, y, z, u, v;
   };

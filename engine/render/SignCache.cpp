@@ -16,6 +16,12 @@ void appendColor(std::string& key, Color c) {
 
 uint8_t toByte(float v) { return uint8_t(clamp01(v) * 255.0f + 0.5f); }
 
+/// One lettering pixel as the atlas stores it: 5-6-5 bits, rounded to the nearest step.
+uint16_t packTexel(const uint8_t* rgb) {
+  auto bits = [](uint8_t v, unsigned top) { return unsigned(v * top + 127) / 255; };
+  return uint16_t(bits(rgb[0], 31) << 11 | bits(rgb[1], 63) << 5 | bits(rgb[2], 31));
+}
+
 }  // namespace
 
 SignCache::~SignCache() { release(); }
@@ -121,7 +127,7 @@ SignTexture SignCache::build(const TextSign& sign, float pixelsPerLetter) {
     return build(sign, std::floor(pixelsPerLetter * fit));
   }
 
-  std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+  std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);  // RGBA while blending the letters
   const uint8_t bg[3] = {toByte(sign.background.r), toByte(sign.background.g), toByte(sign.background.b)};
   const float fg[3] = {clamp01(sign.color.r) * 255, clamp01(sign.color.g) * 255, clamp01(sign.color.b) * 255};
   for (size_t p = 0; p < pixels.size(); p += 4) {
@@ -157,15 +163,20 @@ SignTexture SignCache::build(const TextSign& sign, float pixelsPerLetter) {
   if (!atlas_) {
     glGenTextures(1, &atlas_);
     glBindTexture(GL_TEXTURE_2D, atlas_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // A lettering is two colours and the blend between them, on an opaque plate: 5-6-5 bits
+    // hold that within a step of what players can tell apart, at half the memory of RGBA8 (the
+    // atlas and its mips are the largest picture the game keeps).
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB565, kAtlasSize, kAtlasSize, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
+  std::vector<uint16_t> texels(size_t(width) * size_t(height));
+  for (size_t i = 0; i < texels.size(); ++i) texels[i] = packTexel(&pixels[i * 4]);
   glBindTexture(GL_TEXTURE_2D, atlas_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, texels.data());
   dirty_ = true;
   out.lettered = true;
   // Half a texel in, so filtering never reaches the gap around the lettering.

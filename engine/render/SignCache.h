@@ -31,7 +31,7 @@ class SignCache {
   /// Frames a texture stays cached after its last use.
   static constexpr int64_t kKeepFrames = 600;
 
-  /// Atlas side, pixels: room for about a hundred one-line signs; a text too long for one
+  /// Atlas side, pixels (5-6-5 bits each): room for about a hundred one-line signs; a text too long for one
   /// row of it gets smaller letters.
   static constexpr int kAtlasSize = 2048;
   /// Empty pixels around each lettering, so smaller mip levels do not mix neighbours.

@@ -93,32 +93,54 @@ bool Frustum::mayContain(glm::vec3 min, glm::vec3 max) const {
   return true;
 }
 
-void StaticChunks::upload(ChunkedMesh mesh) {
+void StaticChunks::upload(ChunkedMesh mesh, std::vector<OccluderFace> occluders) {
   batch_.upload(mesh.vertices, mesh.indices, false);
   chunks_ = std::move(mesh.chunks);
+  occluders_ = std::move(occluders);
 }
 
 bool StaticChunks::hasCasters() const {
   return std::any_of(chunks_.begin(), chunks_.end(), [](const StaticChunk& c) { return c.casterIndices > 0; });
 }
 
-int StaticChunks::draw(const glm::mat4& viewProj, bool cull) {
+void StaticChunks::pickVisible(const glm::mat4& viewProj) {
   const Frustum frustum = Frustum::fromMatrix(viewProj);
-  drawn_ = 0;
+  visible_.assign(chunks_.size(), 0);
+  bool anyInView = false;
+  for (size_t i = 0; i < chunks_.size(); ++i) {
+    visible_[i] = frustum.mayContain(chunks_[i].min, chunks_[i].max) ? 1 : 0;
+    anyInView = anyInView || visible_[i];
+  }
+  if (!anyInView || occluders_.empty()) return;
+  // The camera is where every point's w vanishes: the projection's pole.
+  const glm::vec4 pole = glm::inverse(viewProj) * glm::vec4(0, 0, 1, 0);
+  if (std::fabs(pole.w) < 1e-12f) return;  // not a perspective view
+  raster_.begin(viewProj, glm::vec3(pole) / pole.w);
+  for (const OccluderFace& f : occluders_) raster_.addFace(f);
+  for (size_t i = 0; i < chunks_.size(); ++i)
+    if (visible_[i] && raster_.hides(chunks_[i].min, chunks_[i].max)) visible_[i] = 0, ++hidden_;
+}
+
+int StaticChunks::draw(const glm::mat4& viewProj, bool cull) {
+  drawn_ = hidden_ = indicesDrawn_ = 0;
+  if (cull) pickVisible(viewProj);
+  else visible_.assign(chunks_.size(), 1);
   int draws = 0;
-  // Runs of chunks in view go in one draw each: a software rasteriser pays for every draw,
+  // Runs of chunks to draw go in one draw each: a software rasteriser pays for every draw,
   // and a view keeps whole rows of the grid.
   for (size_t i = 0; i < chunks_.size();) {
-    if (cull && !frustum.mayContain(chunks_[i].min, chunks_[i].max)) {
+    if (!visible_[i]) {
       ++i;
       continue;
     }
     size_t j = i + 1;
-    while (j < chunks_.size() && (!cull || frustum.mayContain(chunks_[j].min, chunks_[j].max))) ++j;
+    while (j < chunks_.size() && visible_[j]) ++j;
     const StaticChunk& a = chunks_[i];
     const StaticChunk& b = chunks_[j - 1];
-    batch_.drawRange(a.firstIndex, b.firstIndex + b.indexCount - a.firstIndex, a.firstVertex, b.lastVertex);
+    const uint32_t count = b.firstIndex + b.indexCount - a.firstIndex;
+    batch_.drawRange(a.firstIndex, count, a.firstVertex, b.lastVertex);
     drawn_ += j - i;
+    indicesDrawn_ += count;
     ++draws;
     i = j;
   }
@@ -138,7 +160,8 @@ int StaticChunks::drawCasters() {
 void StaticChunks::release() {
   batch_.release();
   chunks_.clear();
-  drawn_ = 0;
+  occluders_.clear();
+  drawn_ = hidden_ = indicesDrawn_ = 0;
 }
 
 }  // namespace eng::render

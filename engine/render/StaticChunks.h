@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/MeshBatch.h"
+#include "engine/render/OccluderRaster.h"
 
 namespace eng::render {
 
@@ -51,9 +52,10 @@ class StaticChunks {
   /// in a few dozen ranges.
   static constexpr float kCell = 12.0f;
 
-  void upload(ChunkedMesh mesh);
-  /// Draws the chunks that may be in `viewProj`'s volume (all with `cull` false) with the
-  /// lit program bound. Returns the draw calls.
+  /// `occluders`: solid faces of the same set, which hide the chunks wholly behind them.
+  void upload(ChunkedMesh mesh, std::vector<OccluderFace> occluders = {});
+  /// Draws the chunks that may be in `viewProj`'s volume and are not hidden behind the
+  /// occluders (all with `cull` false) with the lit program bound. Returns the draw calls.
   int draw(const glm::mat4& viewProj, bool cull);
   /// Draws every chunk's shadow casters with the depth program bound. Returns the draw calls.
   int drawCasters();
@@ -62,12 +64,22 @@ class StaticChunks {
   bool hasCasters() const;
   /// Chunks drawn by the last draw().
   size_t chunksDrawn() const { return drawn_; }
+  /// Chunks in view that the last draw() skipped as hidden, and the indices it drew.
+  size_t chunksHidden() const { return hidden_; }
+  size_t indicesDrawn() const { return indicesDrawn_; }
+  size_t occluderCount() const { return occluders_.size(); }
   void release();
 
  private:
+  /// Marks the chunks to draw this frame in `visible_`.
+  void pickVisible(const glm::mat4& viewProj);
+
   MeshBatch batch_;
   std::vector<StaticChunk> chunks_;
-  size_t drawn_ = 0;
+  std::vector<OccluderFace> occluders_;
+  OccluderRaster raster_;
+  std::vector<uint8_t> visible_;
+  size_t drawn_ = 0, hidden_ = 0, indicesDrawn_ = 0;
 };
 
 }  // namespace eng::render

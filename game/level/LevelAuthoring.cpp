@@ -233,14 +233,17 @@ eng::Object& makeRandomWalker(eng::Engine& e, eng::Object* parent, std::string n
   return w;
 }
 
-eng::Object& makeCutScene(eng::Engine& e, eng::Object* parent, std::string name, eng::Vec3 focus,
+eng::Object& makeCutScene(eng::Engine& e, eng::Object* parent, std::string name, eng::Vec3 focus, float yawDegrees,
                           const std::string& caption) {
   eng::Object& root = e.createObject(std::move(name), parent);
   auto& scene = root.addComponent<CutScene17>();
   eng::Ref<eng::Object>* shots[] = {&scene.cutScene_1, &scene.cutScene_2, &scene.cutScene_3, &scene.cutScene_4};
   eng::Ref<eng::Object>* cams[] = {&scene.camera_1, &scene.camera_2, &scene.camera_3, &scene.camera_4};
-  // Four views around the focus, closing in, while the caption spells itself out.
-  const eng::Vec3 camOffsets[] = {{0, 5, -11}, {7, 2.6f, -5}, {-6, 2.2f, -4}, {0, 1.9f, -3.2f}};
+  // Four views around the pair, closing in, while the caption spells itself out: a wide one from
+  // the side, which shows both whatever room they stand in, over each one's shoulder, then close.
+  // Offsets are across (right), up, and along the way from the first person to the second.
+  const eng::Vec3 camOffsets[] = {{-7, 3.6f, 0.5f}, {1.2f, 2.3f, 4.6f}, {-1.2f, 2.1f, -4.4f}, {3.0f, 1.7f, 0.4f}};
+  const eng::Quat facing = eng::Quat::euler(0, yawDegrees, 0);
   for (int i = 0; i < 4; ++i) {
     eng::Object& shot = e.createObject("Shot_" + std::to_string(i + 1), &root);
     shot.setPosition(focus + eng::Vec3(0, 3.5f, 2));
@@ -249,7 +252,7 @@ eng::Object& makeCutScene(eng::Engine& e, eng::Object* parent, std::string name,
     sign.height = 0.5f;
     shot.setRotation(eng::Quat::euler(0, 180, 0));
     eng::Object& cam = e.createObject("ShotCamera_" + std::to_string(i + 1), &root);
-    cam.setPosition(focus + camOffsets[i]);
+    cam.setPosition(focus + facing * camOffsets[i]);
     cam.lookAt(focus + eng::Vec3(0, 1.5f, 0));
     cam.addComponent<eng::Camera>().depth = 2;
     // As the first frame must show it: the scene's own switching only runs from the next one.

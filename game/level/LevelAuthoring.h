@@ -91,8 +91,9 @@ eng::Object& makeChasingGuard(eng::Engine& e, eng::Object* parent, eng::Vec3 pos
 eng::Object& makeRandomWalker(eng::Engine& e, eng::Object* parent, std::string name, eng::Vec3 a, eng::Vec3 b,
                               float speed, const CharacterLook& look);
 
-/// An inactive four-shot cut-scene below `parent`, its shots and cameras around `focus`.
-eng::Object& makeCutScene(eng::Engine& e, eng::Object* parent, std::string name, eng::Vec3 focus,
+/// An inactive four-shot cut-scene below `parent`, its shots and cameras around `focus` (on the
+/// ground between the two people), placed relative to `yawDegrees`, the way from one to the other.
+eng::Object& makeCutScene(eng::Engine& e, eng::Object* parent, std::string name, eng::Vec3 focus, float yawDegrees,
                           const std::string& caption);
 
 }  // namespace game

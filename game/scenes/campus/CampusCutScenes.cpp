@@ -29,6 +29,9 @@ using eng::Vec3;
 
 // The two people of a scene stand this far apart, metres.
 constexpr float kFacingDistance = 1.3f;
+/// Metres between the two people of a four-shot scene, and between a thrower and the target: the
+/// shots frame the middle between them, so both stay in the picture.
+constexpr float kFourApart = 3.0f, kThrowDistance = 5.0f;
 // Where a held prop sits relative to the holder: right hand, chest height, a little forward.
 constexpr Vec3 kHand{0.3f, 1.0f, 0.35f};
 // The first shot of a two-shot scene lasts this long, scaled seconds.
@@ -222,19 +225,24 @@ eng::Object& buildCutScene(eng::Engine& e, eng::Object& level, const CutSceneDef
   const Vec3 focus{def.at.x, 0, def.at.y};
   const eng::Quat facing = eng::Quat::euler(0, def.yaw, 0);
   const Vec3 fwd = facing * Vec3::forward(), right = facing * Vec3::right();
-  const float apart = def.kind == "two" || def.kind == "hand" ? acting.apart : kFacingDistance;
+  const float apart = def.kind == "two" || def.kind == "hand" ? acting.apart
+                      : def.kind == "throw"                   ? kThrowDistance
+                                                              : kFacingDistance;
   const Vec3 otherAt = focus + fwd * apart;
   const Vec3 middle = focus + fwd * (apart / 2) + Vec3(0, 1.1f, 0);
   const std::string text = def.caption.empty() ? std::string("...") : def.caption;
   const bool alone = def.kind == "two" && def.other == LookDef{};
 
   if (def.kind == "four") {
-    eng::Object& root = makeCutScene(e, &level, "CutScene", focus, text);
+    // Close enough that both stand in the same room and fill a shot; every camera frames the
+    // middle of the pair, so neither is left behind a wall.
+    const Vec3 pairMiddle = focus + fwd * (kFourApart / 2);
+    eng::Object& root = makeCutScene(e, &level, "CutScene", pairMiddle, def.yaw, text);
     for (eng::Object* c : root.children())
-      if (c->getComponent<eng::Camera>()) c->addComponent<VEShotFraming>().subject = focus + Vec3(0, 1.3f, 0);
+      if (c->getComponent<eng::Camera>()) c->addComponent<VEShotFraming>().subject = pairMiddle + Vec3(0, 1.3f, 0);
     // The one the scene is about, and the player watching from in front.
     eng::Object& other = person(e, root, "Other", focus, def.yaw, toLook(def.other), acting.other);
-    eng::Object& actor = person(e, root, "Actor", focus + fwd * 5, def.yaw + 180, actorLook);
+    eng::Object& actor = person(e, root, "Actor", focus + fwd * kFourApart, def.yaw + 180, actorLook);
     if (acting.them) act(other, acting.them);
     if (acting.actor) act(actor, acting.actor);
     if (levelIndexOf(level) == 17) {
@@ -371,7 +379,7 @@ eng::Object& buildCutScene(eng::Engine& e, eng::Object& level, const CutSceneDef
     moment.setEnabled(false);
     root.addComponent<Error>().Girl = actor;
   } else if (def.kind == "throw") {
-    eng::Object& other = person(e, root, "Other", focus + fwd * 5, def.yaw + 180, toLook(def.other), acting.other);
+    eng::Object& other = person(e, root, "Other", otherAt, def.yaw + 180, toLook(def.other), acting.other);
     if (acting.them) act(other, acting.them);
     actor.addComponent<eng::Animator>().controller = actionController("Throw", 1, true);
     eng::Object& ball = prop(e, root, "PaperBall", hand, def.item);

@@ -167,6 +167,8 @@ eng::Task CrossPromotionServerController::fetchPictures(PictureKind kind, std::v
     ZKLogsManager::DebugLog(*this, k.startMessage + package);
     eng::WebRequestPtr request =
         eng::WebRequest::getTexture(baseURL + *k.folder + package + *k.extension + "?random=" + randomQueryValue());
+    // Most of these pictures wait the whole session for a place to show, or never get one.
+    request->setKeepsPictureCompressed(true);
     co_await eng::waitForRequest(request);
     if (request->isNetworkError() || request->isHttpError()) {
       ZKLogsManager::DebugLog(*this, k.errorPrefix + request->error());

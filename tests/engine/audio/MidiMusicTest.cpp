@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "engine/audio/MidiMusic.h"
 #include "engine/audio/MidiSong.h"
+#include "engine/audio/SoundFontSubset.h"
 
 using namespace eng;
 
@@ -119,6 +121,45 @@ TEST(MidiMusicTest, AStreamedClipPlaysTheSamplesOfTheWholeOneRoundAfterRound) {
     EXPECT_TRUE(std::equal(whole->samples.begin(), whole->samples.end(), once.begin()));
     EXPECT_TRUE(std::all_of(once.begin() + std::ptrdiff_t(2 * frames), once.end(), [](int16_t v) { return v == 0; }));
   }
+}
+
+TEST(MidiMusicTest, InstrumentsSoundedAreTheProgramsInForceAtEachNote) {
+  using I = MidiInstrument;
+  EXPECT_EQ(instrumentsSounded(writeMidiFile(arpeggio())), (std::vector<I>{{0, 12}, {128, 0}}));
+  // One track: bank 1 chosen, program 5 for a note; program 7 only before a note-on of
+  // velocity 0 (a note-off); channel 10 given program 25 (a drum kit); running status.
+  const std::vector<uint8_t> body = {0x00, 0xB0, 0x00, 0x01, 0x00, 0xC0, 0x05, 0x00, 0x90, 0x3C, 0x64,
+                                     0x10, 0x3E, 0x64, 0x00, 0xC0, 0x07, 0x00, 0x90, 0x3C, 0x00,
+                                     0x00, 0xFF, 0x01, 0x02, 'h', 'i', 0x00, 0xC9, 0x19, 0x00, 0x99, 0x24, 0x50,
+                                     0x00, 0xFF, 0x2F, 0x00};
+  std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0,
+                               uint8_t(body.size())};
+  file.insert(file.end(), body.begin(), body.end());
+  EXPECT_EQ(instrumentsSounded(file), (std::vector<I>{{1, 5}, {128, 25}}));
+  EXPECT_TRUE(instrumentsSounded({'n', 'o', 'p', 'e'}).empty());
+  file.resize(file.size() - 10);  // cut short: what was read still counts
+  EXPECT_EQ(instrumentsSounded(file), (std::vector<I>{{1, 5}}));
+}
+
+TEST(MidiMusicTest, TheSongsCutDownSoundfontPlaysItSampleForSampleAtAFractionOfTheSize) {
+  MidiRenderSettings settings;
+  std::ifstream in(settings.soundFontPath, std::ios::binary);
+  if (!in) GTEST_SKIP() << "no soundfont at " << settings.soundFontPath;
+  const std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const MidiSong song = arpeggio();
+  const std::string subset = soundFontSubset(font, instrumentsSounded(writeMidiFile(song)));
+  ASSERT_FALSE(subset.empty());
+  EXPECT_LT(subset.size(), font.size() / 5);
+  EXPECT_TRUE(soundFontSubset(font.substr(0, 4000), {{0, 12}}).empty()) << "a cut file loads whole, not broken";
+
+  std::string error;
+  settings.wholeSoundFont = true;
+  AudioClipPtr whole = renderMidi("Whole font", writeMidiFile(song), song.lengthSeconds(), settings, error);
+  settings.wholeSoundFont = false;
+  AudioClipPtr cut = renderMidi("Cut font", writeMidiFile(song), song.lengthSeconds(), settings, error);
+  EXPECT_EQ(error, "");
+  ASSERT_GT(rms(*whole, 0, whole->samples.size()), 100);
+  EXPECT_TRUE(cut->samples == whole->samples);
 }
 
 TEST(MidiMusicTest, WithoutTheSoundfontItIsSilenceAndOneLogLine) {

@@ -171,6 +171,30 @@ TEST_F(PictureTest, JpegDecodes) {
   EXPECT_EQ(p[3], 255);
 }
 
+TEST_F(PictureTest, APictureKeptCompressedHoldsNoPixelsAndUnpacksToTheDecodedOnes) {
+  for (const char* path : {"/marked.png", "/green.jpg"}) {
+    SCOPED_TRACE(path);
+    auto decoded = fetchPicture(server.url(path));
+    auto kept = WebRequest::getTexture(server.url(path), 5);
+    kept->setKeepsPictureCompressed(true);
+    tickUntilDone(engine, kept);
+    ASSERT_EQ(kept->result(), WebResult::Success) << kept->error();
+    const TexturePtr& t = kept->texture();
+    ASSERT_TRUE(t && decoded->texture());
+    EXPECT_EQ(t->width, decoded->texture()->width);
+    EXPECT_EQ(t->height, decoded->texture()->height);
+    EXPECT_TRUE(t->pixels.empty());
+    ASSERT_TRUE(t->unpack);
+    EXPECT_EQ(t->unpack(), decoded->texture()->pixels);
+  }
+  // Only a picture that decoded is kept: a broken one fails as it always did.
+  auto broken = WebRequest::getTexture(server.url("/corrupt.png"), 5);
+  broken->setKeepsPictureCompressed(true);
+  tickUntilDone(engine, broken);
+  EXPECT_EQ(broken->result(), WebResult::DataError);
+  EXPECT_FALSE(broken->texture());
+}
+
 TEST_F(PictureTest, UnusablePicturesAreDataErrorsAndOversizedOnesAreRefusedBeforeDecoding) {
   struct Case {
     const char* path;

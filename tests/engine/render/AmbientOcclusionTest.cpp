@@ -188,3 +188,25 @@ TEST_F(AoCacheTest, OnlyTheMostRecentlyUsedBakesAreKept) {
   EXPECT_TRUE(fs::exists(old.back())) << "the most recent old one stays";
   EXPECT_TRUE(fs::exists(fs::path(folder) / "notes.txt"));
 }
+
+// Points read in place from larger records (a merged mesh's vertices) bake the same values
+// and find the same file as a copy of them: a campus baked before still loads.
+TEST_F(AoCacheTest, PointsReadInPlaceBakeAndHashAsTheirCopy) {
+  struct Record {
+    AoPoint point;
+    uint32_t extra;
+  };
+  std::vector<Record> records;
+  for (const AoPoint& p : points) records.push_back({p, 0xDEADBEEF});
+  const AoPoints inPlace(records.data(), records.size(), sizeof(Record));
+  EXPECT_EQ(AoCache::hashInputs(inPlace, room()), AoCache::hashInputs(points, room()));
+  AoCache cache;
+  cache.setFolder(folder);
+  AoSource source;
+  const std::vector<uint8_t> baked = cache.get(points, room(), source);
+  AoCache nextRun;
+  nextRun.setFolder(folder);
+  EXPECT_EQ(nextRun.get(inPlace, room(), source), baked);
+  EXPECT_EQ(source, AoSource::Disk);
+  EXPECT_EQ(bakeAmbientOcclusion(inPlace, room()), baked);
+}

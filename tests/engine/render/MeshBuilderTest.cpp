@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <set>
 #include <string>
 
@@ -89,8 +91,8 @@ std::set<float> cutsUsed(const IndexedMesh& m, const std::vector<uint32_t>& indi
 
 }  // namespace
 
-// Cuts survive only where the value bends; a box's faces keep the same cuts along the axes
-// they share, so they still meet vertex to vertex; the winding stays outward.
+// Cuts survive only where the value bends; a box's faces keep each other's cuts along the
+// edges they share, so they still meet vertex to vertex; the winding stays outward.
 TEST(MeshBuilderTest, CoarsenedGridKeepsCutsWhereTheValueBendsAndFacesStillMeet) {
   IndexedMesh plane = buildGridPlane(12, 12);
   std::vector<uint8_t> even(plane.vertices.size(), 200);
@@ -119,4 +121,74 @@ TEST(MeshBuilderTest, CoarsenedGridKeepsCutsWhereTheValueBendsAndFacesStillMeet)
     const MeshVertex &a = box.vertices[boxKept[t]], &b = box.vertices[boxKept[t + 1]], &c = box.vertices[boxKept[t + 2]];
     EXPECT_GT(dot(cross(b.position - a.position, c.position - a.position), a.normal), 0) << "winds outward";
   }
+}
+
+namespace {
+
+using Point = std::tuple<float, float, float>;
+Point key(Vec3 p) { return {p.x, p.y, p.z}; }
+
+/// Every edge of `indices` that is not on the mesh's outline is walked once each way (no
+/// edge ends partway along another: no cracks); edges with both ends where `open` holds
+/// (the outline) are left out. And each vertex's own value is what the triangle over it
+/// interpolates there, to within `tolerance`.
+void expectWatertightAndClose(const IndexedMesh& m, const std::vector<uint32_t>& indices, const std::vector<uint8_t>& value,
+                              int tolerance, const std::function<bool(Vec3)>& open) {
+  std::map<std::pair<Point, Point>, int> edges;
+  for (size_t t = 0; t < indices.size(); t += 3)
+    for (int k = 0; k < 3; ++k) {
+      const Vec3 a = m.vertices[indices[t + size_t(k)]].position, b = m.vertices[indices[t + size_t((k + 1) % 3)]].position;
+      if (!(open(a) && open(b))) ++edges[{key(a), key(b)}];
+    }
+  for (const auto& [edge, count] : edges) {
+    EXPECT_EQ(count, 1) << "an edge walked twice the same way";
+    EXPECT_EQ(edges.count({edge.second, edge.first}), 1u) << "an edge with no neighbour: a crack";
+  }
+  for (size_t v = 0; v < m.vertices.size(); ++v) {
+    const MeshVertex& p = m.vertices[v];
+    bool found = false;
+    for (size_t t = 0; t < indices.size() && !found; t += 3) {
+      const MeshVertex &a = m.vertices[indices[t]], &b = m.vertices[indices[t + 1]], &c = m.vertices[indices[t + 2]];
+      if (dot(a.normal, p.normal) < 0.99f) continue;
+      // Barycentric weights in the face's plane.
+      const Vec3 n = cross(b.position - a.position, c.position - a.position);
+      const float area = dot(n, p.normal);
+      const float wa = dot(cross(b.position - p.position, c.position - p.position), p.normal) / area;
+      const float wb = dot(cross(c.position - p.position, a.position - p.position), p.normal) / area;
+      const float wc = 1 - wa - wb;
+      if (wa < -1e-4f || wb < -1e-4f || wc < -1e-4f) continue;
+      found = true;
+      const float interpolated = wa * value[indices[t]] + wb * value[indices[t + 1]] + wc * value[indices[t + 2]];
+      EXPECT_LE(std::fabs(interpolated - float(value[v])), float(tolerance) + 0.01f) << "vertex " << v;
+    }
+    EXPECT_TRUE(found) << "vertex " << v << " is not covered";
+  }
+}
+
+}  // namespace
+
+// Detail in one place keeps cuts only around it, not across the whole face, and the cells
+// merged round it still meet without cracks, within a face and across a box's edges.
+TEST(MeshBuilderTest, CoarsenedGridMergesRoundLocalDetailWithoutCracks) {
+  IndexedMesh plane = buildGridPlane(12, 12);
+  std::vector<uint8_t> spots(plane.vertices.size(), 200);
+  spots[1 * 13 + 1] = spots[11 * 13 + 11] = 60;  // two dark spots in opposite corners
+  const std::vector<uint32_t> kept = coarsenGrid(plane.grid, spots.data(), 4, 100);
+  // Cut lines through both spots across the whole plane would leave 5 x 5 quads.
+  EXPECT_LT(kept.size(), 6u * 25);
+  expectWatertightAndClose(plane, kept, spots, 4, [](Vec3 p) { return std::fabs(p.x) > 0.499f || std::fabs(p.z) > 0.499f; });
+
+  IndexedMesh box = buildGridBox(8, 3, 8);
+  std::vector<uint8_t> value(box.vertices.size());
+  for (size_t i = 0; i < value.size(); ++i) {
+    const Vec3 p = box.vertices[i].position;
+    // Smooth with a bend, and a dark corner by one edge of the top.
+    float v = 190 + 40 * std::sin(p.x * 5) + 25 * std::cos(p.z * 4);
+    if ((p - Vec3{0.5f, 0.5f, 0.25f}).length() < 0.3f) v -= 120;
+    value[i] = uint8_t(std::clamp(v, 0.0f, 255.0f));
+  }
+  const std::vector<uint32_t> boxKept = coarsenGrid(box.grid, value.data(), 6, 4);
+  EXPECT_LT(boxKept.size(), box.indices.size());
+  // The underside has one cell, so its edges are left out.
+  expectWatertightAndClose(box, boxKept, value, 6, [](Vec3 p) { return p.y < -0.499f; });
 }

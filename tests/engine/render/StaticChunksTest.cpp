@@ -88,6 +88,62 @@ TEST(StaticChunks, FrustumDropsOnlyBoxesWhollyOutsideTheView) {
   for (const Case& c : cases) EXPECT_EQ(f.mayContain(c.min, c.max), c.kept) << c.min.x << " " << c.min.z;
 }
 
+// Looking along +Z from the origin; a solid wall facing the camera at z = 10, 10 m wide and
+// 6 m high, and whatever else a case adds.
+TEST(OccluderRaster, HidesOnlyBoxesWhollyBehindSolidCover) {
+  const glm::mat4 viewProj = projectionMatrix(90, 16.0f / 9.0f, 0.1f, 100) * viewMatrix({0, 0, 0}, Quat::identity());
+  auto wall = [](float x0, float x1, float z, float facing) {
+    return OccluderFace{{(x0 + x1) / 2, 0, z}, {(x1 - x0) / 2, 0, 0}, {0, 3, 0}, {0, 0, facing}};
+  };
+  const OccluderFace whole = wall(-5, 5, 10, -1);
+  // A wall at 45 degrees that runs back past the camera: only its part in front may cover.
+  const OccluderFace slanted{{0, 0, 10}, glm::vec3(1, 0, -1) * (30 / std::sqrt(2.0f)), {0, 3, 0},
+                             glm::normalize(glm::vec3(-1, 0, -1))};
+  struct Case {
+    const char* what;
+    std::vector<OccluderFace> faces;
+    glm::vec3 min, max;
+    bool hidden;
+  } cases[] = {
+      {"behind the wall", {whole}, {-1, -1, 15}, {1, 1, 17}, true},
+      {"behind, reaching past its edge", {whole}, {3, -1, 15}, {8, 1, 17}, false},
+      {"in front of the wall", {whole}, {-1, -1, 5}, {1, 1, 6}, false},
+      {"through the wall's plane", {whole}, {-1, -1, 9}, {1, 1, 11}, false},
+      {"behind the back of a wall", {wall(-5, 5, 10, 1)}, {-1, -1, 15}, {1, 1, 17}, false},
+      {"behind a doorway", {wall(-5, -0.5f, 10, -1), wall(0.5f, 5, 10, -1)}, {-0.2f, -1, 15}, {0.2f, 1, 17}, false},
+      {"behind the wall beside the doorway", {wall(-5, -0.5f, 10, -1), wall(0.5f, 5, 10, -1)}, {2, -1, 15},
+       {3, 1, 17}, true},
+      {"behind a crack far thinner than a pixel", {wall(-5, -0.005f, 10, -1), wall(0.005f, 5, 10, -1)},
+       {-1, -1, 15}, {1, 1, 17}, false},
+      {"behind a slanting crack as thin",
+       {{{-2.5f, 0, 10}, {2.5f, 0, 0}, {0.5f, 3, 0}, {0, 0, -1}}, {{2.51f, 0, 10}, {2.5f, 0, 0}, {0.5f, 3, 0}, {0, 0, -1}}},
+       {-1, -1, 15}, {1, 1, 17}, false},
+      {"around the camera", {whole}, {-1, -1, -1}, {1, 1, 17}, false},
+      {"wholly off the screen", {}, {-1, 40, 15}, {1, 42, 17}, true},
+      {"behind a wall that reaches behind the camera", {slanted}, {-5, -1, 20}, {-4, 1, 21}, true},
+      {"in front of that wall", {slanted}, {-5, -1, 12}, {-4, 1, 13}, false},
+  };
+  OccluderRaster raster;
+  for (const Case& c : cases) {
+    raster.begin(viewProj, {0, 0, 0});
+    for (const OccluderFace& f : c.faces) raster.addFace(f);
+    EXPECT_EQ(raster.hides(c.min, c.max), c.hidden) << c.what;
+  }
+}
+
+TEST(OccluderRaster, BoxFacesFaceOutwards) {
+  std::vector<OccluderFace> faces;
+  // Turned and stretched, as a wall piece's matrix gives its half edges.
+  const glm::vec3 centre(3, 1, -2), a(0.6f, 0, 0.8f), b(0, 2, 0), d(-4.0f, 0, 3.0f);
+  appendBoxFaces(centre, a, b, d, faces);
+  ASSERT_EQ(faces.size(), 6u);
+  for (const OccluderFace& f : faces) {
+    EXPECT_GT(glm::dot(f.normal, f.centre - centre), 0.1f);
+    EXPECT_NEAR(glm::dot(f.normal, f.halfU), 0, 1e-5f);
+    EXPECT_NEAR(glm::dot(f.normal, f.halfV), 0, 1e-5f);
+  }
+}
+
 namespace eng::test {
 
 // A red wall runs across the whole view and beyond both sides, over a floor of many chunks:
@@ -117,6 +173,73 @@ TEST_F(RenderTest, ViewCullingDrawsTheSamePictureAsDrawingEverything) {
   EXPECT_GT(redAtLeft, 0) << "the wall reaches the left edge";
   EXPECT_GT(redAtRight, 0) << "the wall reaches the right edge";
   EXPECT_TRUE(whole.pixels == culled.pixels) << "culling changed the picture";
+}
+
+// A wall with a doorway in front of the camera, a red box seen through the doorway and a
+// blue one behind the solid part, each in a chunk of its own over a floor of many chunks.
+// Chunks hidden behind the wall are skipped; what shows through the doorway is drawn from
+// the first frame it lines up with the camera, and the picture is the one drawing
+// everything gives.
+TEST_F(RenderTest, ChunksBehindSolidWallsAreSkippedAndDoorwaysStillShowWhatIsBehind) {
+  if (!open()) return;
+  engine.app().setQualityLevel(0);
+  Camera& camera = addCamera();
+  addMesh("Floor", MeshShape::Plane, {}, {140, 1, 140}, Color::rgb(110, 150, 90), true);
+  // The doorway runs from x -3 to -1, 2.4 m high, in a wall 4 m high at z = 4.
+  addMesh("WallLeft", MeshShape::Box, {-16.5f, 2, 4}, {27, 4, 0.3f}, Color::rgb(200, 200, 190), true);
+  addMesh("WallRight", MeshShape::Box, {14.5f, 2, 4}, {31, 4, 0.3f}, Color::rgb(200, 200, 190), true);
+  addMesh("Lintel", MeshShape::Box, {-2, 3.2f, 4}, {2, 1.6f, 0.3f}, Color::rgb(200, 200, 190), true);
+  addMesh("Seen", MeshShape::Box, {-5, 1, 20}, {2, 2, 2}, Color::rgb(220, 20, 20), true);
+  addMesh("Hidden", MeshShape::Box, {10, 1, 20}, {2, 2, 2}, Color::rgb(20, 20, 220), true);
+  auto reds = [](const Frame& f) { return f.count(0, 0, f.width, f.height, isRed); };
+
+  renderer().setViewCulling(false);
+  const Frame whole = renderFrame();
+  renderer().setViewCulling(true);
+  const Frame culled = renderFrame();
+  EXPECT_GT(renderer().stats().staticChunksHidden, 0u) << "the chunks behind the solid wall are skipped";
+  EXPECT_GT(reds(culled), 20) << "the red box shows through the doorway";
+  EXPECT_TRUE(whole.pixels == culled.pixels) << "skipping hidden chunks changed the picture";
+
+  // A step to the right puts the wall between the camera and the red box...
+  camera.object().setPosition({4, 1.6f, -6});
+  const Frame aside = renderFrame();
+  renderer().setViewCulling(false);
+  EXPECT_TRUE(renderFrame().pixels == aside.pixels);
+  EXPECT_EQ(reds(aside), 0);
+  renderer().setViewCulling(true);
+  // ...and a step back shows it again in the very next frame.
+  camera.object().setPosition({0, 1.6f, -6});
+  const Frame back = renderFrame();
+  EXPECT_TRUE(back.pixels == whole.pixels) << "the room behind the doorway came back late";
+  EXPECT_TRUE(errors.empty());
+}
+
+// Faces that lie inside a solid static box, looking into it, are never seen and not drawn:
+// a panel's back against its wall, a box's underside on the box it stands on. Faces that
+// only touch from outside, twins of the same box and anything against glass are kept. Each
+// box here is smaller than a grid cell, so it is 12 triangles whole.
+TEST_F(RenderTest, FacesBuriedInSolidBoxesAreNotDrawn) {
+  if (!open()) return;
+  engine.app().setQualityLevel(0);
+  addCamera();
+  const Color grey = Color::rgb(180, 180, 180);
+  auto wallAndPanel = [&](float x, float gap) {
+    addMesh("Wall", MeshShape::Box, {x, 0.45f, 0}, {0.9f, 0.9f, 0.3f}, grey, true);
+    return &addMesh("Panel", MeshShape::Box, {x, 0.45f, -0.2f - gap}, {0.5f, 0.5f, 0.1f}, grey, true);
+  };
+  wallAndPanel(0, 0);        // flush: the panel's back is buried
+  wallAndPanel(5, 0.01f);    // a centimetre off the wall: kept
+  for (int i = 0; i < 2; ++i) addMesh("Twin", MeshShape::Box, {10, 0.45f, 0}, {0.9f, 0.9f, 0.3f}, grey, true);
+  addMesh("Glass", MeshShape::Box, {15, 0.45f, 0}, {0.9f, 0.9f, 0.3f}, grey, true).material = Material::Glass;
+  addMesh("Panel", MeshShape::Box, {15, 0.45f, -0.2f}, {0.5f, 0.5f, 0.1f}, grey, true);
+  addMesh("Base", MeshShape::Box, {20, 0.05f, 0}, {0.9f, 0.1f, 0.9f}, grey, true);
+  addMesh("Crate", MeshShape::Box, {20, 0.35f, 0}, {0.5f, 0.5f, 0.5f}, grey, true);  // its underside is buried
+
+  renderer().setViewCulling(false);
+  renderFrame();
+  EXPECT_EQ(renderer().stats().staticTrianglesDrawn, 10u * 12 - 2 * 2);
+  EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace eng::test

@@ -70,3 +70,39 @@ TEST(UiShapes, EdgesBlendWithIntermediateShades) {
 }
 
 }  // namespace
+
+TEST(UiPictures, APictureKeptCompressedIsDrawnFromWhatItUnpacksAndKeepsNoPixels) {
+  Engine engine;
+  engine.log().setEcho(false);
+  DisplaySettings s;
+  s.width = 320;
+  s.height = 180;
+  std::unique_ptr<Display> display;
+  if (!openOffscreen(engine, s, display)) return;
+  UiSystem& ui = engine.addSystem(std::make_unique<UiSystem>(engine));
+  ui.setScreenSize(s.width, s.height);
+  // 2 x 1: red on the left, blue on the right, only ever made by unpack().
+  auto picture = std::make_shared<Texture>();
+  picture->width = 2;
+  picture->height = 1;
+  int unpacked = 0;
+  picture->unpack = [&unpacked] {
+    ++unpacked;
+    return std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 255};
+  };
+  engine.buildObjects([&](Engine& e) {
+    Object& canvas = ui::canvas(e, "Canvas");
+    ui::image(canvas, "Picture", ui::Layout::fill(), Color::rgb(255, 255, 255), picture);
+  });
+  display->renderer()->setUiSource([&ui](int fw, int fh) { return ui.buildDrawList(fw, fh); });
+  Frame f;
+  for (int frame = 0; frame < 3; ++frame) engine.tick();
+  ASSERT_TRUE(display->renderer()->readFrame(f.pixels, f.width, f.height));
+  const int y = f.height / 2;
+  EXPECT_GT(f.at(f.width / 8, y).r, 200);
+  EXPECT_LT(f.at(f.width / 8, y).b, 50);
+  EXPECT_GT(f.at(f.width * 7 / 8, y).b, 200);
+  EXPECT_LT(f.at(f.width * 7 / 8, y).r, 50);
+  EXPECT_EQ(unpacked, 1) << "decoded for the upload only, not every frame";
+  EXPECT_TRUE(picture->pixels.empty()) << "the GL copy is the one kept";
+}

@@ -3,6 +3,10 @@
 // standing in the world put away, the mission panel and the joystick hidden.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "engine/core/Visual.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
@@ -66,6 +70,61 @@ TEST_F(Framing, ACutSceneCaptionGoesIntoTheLetterboxAndThePlayDisplayStepsAside)
   engine->runFor(0.5);
   EXPECT_FALSE(active("LetterboxTop"));
   EXPECT_FALSE(active("CaptionText"));
+}
+
+// Whoever a cut-scene is about stays in sight: at every moment of the scene both people's heads
+// and middles are inside the picture between the letterbox bars, with no wall in the way.
+TEST_F(Framing, EveryCutSceneShotShowsItsPeople) {
+  // The picture's height the bars leave, as a share of the frame (the canvas is 720 high).
+  const float barShare = game::hud::MissionHud::kBarHeight / 720.0f, aspect = 16.0f / 9.0f;
+  std::vector<std::string> hidden;
+  int scenes = 0;
+  for (int level = 0; level < 20; ++level) {
+    load(level);
+    const std::string path = "Level_" + std::to_string(level);
+    Object* scene = engine->findObjectByPath((path + "/CutScene").c_str(), true);
+    Object* goal = engine->findObjectByPath((path + "/Destination").c_str(), true);
+    if (!scene || !goal) continue;
+    engine->findObjectOfType<game::hud::MissionHud>()->tracker->goal().mover->setPosition(goal->position());
+    engine->runFor(0.5);
+    if (!scene->activeInHierarchy()) continue;  // a level whose destination leads elsewhere first
+    ++scenes;
+    for (int frame = 0; frame < 300 && scene->activeInHierarchy(); frame += 6, engine->runFrames(6)) {
+      const Camera* shot = nullptr;
+      for (Camera* c : scene->getComponentsInChildren<Camera>())
+        if (c->object().activeInHierarchy() && (!shot || c->depth > shot->depth)) shot = c;
+      if (!shot) continue;
+      const Vec3 eye = shot->object().position();
+      const Quat toCamera = shot->object().rotation().conjugate();
+      const float tanY = std::tan(shot->fieldOfView * 0.5f * 3.14159265f / 180.0f);
+      for (const char* who : {"Actor", "Other"}) {
+        Object* person = nullptr;
+        for (Object* c : scene->children())
+          if (c->name() == who && c->activeInHierarchy()) person = c;
+        if (!person) continue;
+        for (float height : {1.45f, 0.9f}) {
+          const Vec3 point = person->position() + Vec3(0, height, 0);
+          const std::string where = "level " + std::to_string(level + 1) + " frame " + std::to_string(frame) + ": " +
+                                    who + " at " + std::to_string(height) + " m ";
+          const Vec3 local = toCamera * (point - eye);
+          const float sx = local.x / (local.z * tanY * aspect), sy = local.y / (local.z * tanY);
+          if (local.z <= 0 || std::fabs(sx) > 1 || std::fabs(sy) > 1 - 2 * barShare) {
+            hidden.push_back(where + "out of the picture");
+            continue;
+          }
+          const Vec3 toPoint = point - eye;
+          RaycastHit hit;
+          if (PhysicsSystem::active()->raycast(eye, toPoint.normalized(), hit, toPoint.length(),
+                                               LayerMask(1) << game::kWallLayer))
+            hidden.push_back(where + "behind " + hit.collider->object().name());
+        }
+      }
+    }
+  }
+  EXPECT_GE(scenes, 10);
+  std::string report;
+  for (const std::string& h : hidden) report += h + "\n";
+  EXPECT_TRUE(hidden.empty()) << report;
 }
 
 }  // namespace
