@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -78,16 +79,25 @@ static_assert(sizeof kMaterialTable / sizeof kMaterialTable[0] == size_t(Materia
               "one row per material");
 
 void loadMaterialTable(const GlProgram& program) {
-  float rows[5][kMaterialRows * 4] = {};
+  float rows[4][kMaterialRows * 4] = {};
+  float broad[kMaterialRows * 2] = {};
   for (size_t m = 0; m < sizeof kMaterialTable / sizeof kMaterialTable[0]; ++m) {
     const MaterialRow& r = kMaterialTable[m];
-    // The highlight's power follows the roughness: 4096 mirror-like down to 2 matte.
-    float e[4] = {r.e[0], r.e[1], std::exp2(11.0f * (1.0f - r.b[2]) + 1.0f), 0};
-    const float* columns[5] = {r.a, r.b, r.c, r.d, e};
-    for (int k = 0; k < 5; ++k) std::memcpy(&rows[k][m * 4], columns[k], sizeof(float) * 4);
+    // The highlight's power follows the roughness: 4096 mirror-like down to 2 matte; the
+    // shader takes it over ln 2 (it raises 2, not e) and its strength with the
+    // normalisation that keeps a sharp highlight as bright in total as a broad one.
+    const float power = std::exp2(11.0f * (1.0f - r.b[2]) + 1.0f);
+    const float a[4] = {r.a[2], r.a[3], r.b[0], r.b[1]};
+    const float b[4] = {power / std::log(2.0f), r.b[3] * (power + 8.0f) / 8.0f, r.d[2], r.d[3]};
+    const float d[4] = {r.d[0], r.d[1], r.c[0] > 0.0005f ? 1.0f : 0.0f, 1.0f / (1.0f + r.d[3])};
+    const float* columns[4] = {a, b, r.c, d};
+    for (int k = 0; k < 4; ++k) std::memcpy(&rows[k][m * 4], columns[k], sizeof(float) * 4);
+    broad[m * 2] = r.a[1];
+    broad[m * 2 + 1] = r.e[0];
   }
-  const char* names[5] = {"u_matA", "u_matB", "u_matC", "u_matD", "u_matE"};
-  for (int k = 0; k < 5; ++k) glUniform4fv(program.uniform(names[k]), kMaterialRows, rows[k]);
+  const char* names[4] = {"u_matA", "u_matB", "u_matC", "u_matD"};
+  for (int k = 0; k < 4; ++k) glUniform4fv(program.uniform(names[k]), kMaterialRows, rows[k]);
+  glUniform2fv(program.uniform("u_broadLook"), kMaterialRows, broad);
 }
 
 /// Target cell of the grid that static boxes and planes are cut into for the occlusion
@@ -104,6 +114,57 @@ constexpr float kLeastOccluderHalf = 0.3f;
 constexpr float kBlobStrength = 0.5f, kBlobDiameterPerHeight = 0.45f;
 
 glm::vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
+
+/// The solid static boxes, found by where they stand on the ground, for dropping the faces
+/// that lie inside one (a frame's back against its wall, a wall's foot on the ground slab):
+/// the camera never is inside a solid, so such a face is never seen.
+class SolidBoxes {
+ public:
+  SolidBoxes(const std::vector<Occluder>& boxes, const std::vector<uint8_t>& solid) : boxes_(boxes) {
+    for (size_t i = 0; i < boxes.size(); ++i)
+      if (solid[i]) {
+        float lo[2], hi[2];
+        footprint(boxes[i], lo, hi);
+        for (int z = cell(lo[1]); z <= cell(hi[1]); ++z)
+          for (int x = cell(lo[0]); x <= cell(hi[0]); ++x) cells_[key(x, z)].push_back(uint32_t(i));
+      }
+  }
+  /// True when the face with these corners, looking along `normal`, lies wholly inside a
+  /// solid box other than `self` with its front inside it too.
+  bool buries(const Vec3 (&corners)[4], Vec3 normal, size_t self) const {
+    const Vec3 centre = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
+    const Vec3 front = centre + normal * kFrontReach;
+    auto it = cells_.find(key(cell(centre.x), cell(centre.z)));
+    if (it == cells_.end()) return false;
+    for (uint32_t b : it->second) {
+      if (b == self || !within(boxes_[b], front, -kSkin)) continue;
+      if (std::all_of(corners, corners + 4, [&](Vec3 c) { return within(boxes_[b], c, kSkin); })) return true;
+    }
+    return false;
+  }
+
+ private:
+  /// How far in front of a face its front is looked for, and the rounding allowed at a box's
+  /// surface, metres.
+  static constexpr float kFrontReach = 0.01f, kSkin = 0.001f;
+  static constexpr float kCell = 4.0f;
+  static int cell(float v) { return int(std::floor(v / kCell)); }
+  static int64_t key(int x, int z) { return (int64_t(x) << 32) ^ int64_t(uint32_t(z)); }
+  static void footprint(const Occluder& o, float (&lo)[2], float (&hi)[2]) {
+    float ex = 0, ez = 0;
+    const float half[3] = {o.half.x, o.half.y, o.half.z};
+    for (int k = 0; k < 3; ++k) ex += std::fabs(o.axis[k].x) * half[k], ez += std::fabs(o.axis[k].z) * half[k];
+    lo[0] = o.center.x - ex, lo[1] = o.center.z - ez, hi[0] = o.center.x + ex, hi[1] = o.center.z + ez;
+  }
+  static bool within(const Occluder& o, Vec3 p, float margin) {
+    const Vec3 d = p - o.center;
+    return std::fabs(dot(d, o.axis[0])) <= o.half.x + margin && std::fabs(dot(d, o.axis[1])) <= o.half.y + margin &&
+           std::fabs(dot(d, o.axis[2])) <= o.half.z + margin;
+  }
+
+  const std::vector<Occluder>& boxes_;
+  std::unordered_map<int64_t, std::vector<uint32_t>> cells_;
+};
 
 /// Gives a vector's memory back. Assigning `{}` picks the initializer-list overload, which
 /// empties the vector but keeps its storage.
@@ -422,6 +483,8 @@ void ScenePass::rebuildStatics() {
   };
   std::vector<Piece> pieces;
   pieces.reserve(staticRenderers_.size());
+  std::vector<uint8_t> solid;  // per piece (and occluder): an opaque box
+  solid.reserve(staticRenderers_.size());
   std::vector<OccluderFace> hiders;
   // Shadow casters first, so the shadow pass draws a prefix of the same buffer.
   // Later objects first: scenes build the ground before what stands on it, and drawing it
@@ -471,6 +534,7 @@ void ScenePass::rebuildStatics() {
       o.half = fromGlm(extent * 0.5f);
       if (r->shape == MeshShape::Plane) o.half.y = 0.005f;
       occluders.push_back(o);
+      solid.push_back(r->shape == MeshShape::Box && r->material != Material::Glass ? 1 : 0);
       if (pass == 0) {
         glm::vec3 a(1e30f), b(-1e30f);
         for (size_t i = first; i < staticVertices_.size(); ++i) {
@@ -488,13 +552,28 @@ void ScenePass::rebuildStatics() {
   casterMin_ = glm::vec3(lo.x - reach, std::min(lo.y, 0.0f), lo.z - reach);
   casterMax_ = glm::vec3(hi.x + reach, hi.y, hi.z + reach);
   bakeOcclusion(occluders);
-  freeStorage(occluders);
 
   // Grids shed the cuts their occlusion does not need: fewer, larger triangles are what a
   // software rasteriser draws fastest, since it shades every small triangle's pixel blocks whole.
   std::vector<BatchVertex> vertices;
   std::vector<uint32_t> indices, remap(staticVertices_.size(), ~0u);
   std::vector<uint8_t> ao;
+  const SolidBoxes solids(occluders, solid);
+  // A face's triangles use only its own vertices, so the first corner tells whose they are.
+  auto dropBuriedFaces = [&](const Piece& p, size_t self, std::vector<uint32_t>& local) {
+    if (!solid[self]) return;
+    for (const GridFace& f : p.grid) {
+      auto at = [&](int i, int j) { return staticVertices_[p.firstVertex + f.firstVertex + uint32_t(j * (f.nu + 1) + i)]; };
+      const Vec3 corners[4] = {at(0, 0).position, at(f.nu, 0).position, at(f.nu, f.nv).position, at(0, f.nv).position};
+      if (!solids.buries(corners, at(0, 0).normal, self)) continue;
+      const uint32_t first = f.firstVertex, end = f.firstVertex + uint32_t((f.nu + 1) * (f.nv + 1));
+      size_t kept = 0;
+      for (size_t t = 0; t < local.size(); t += 3)
+        if (local[t] < first || local[t] >= end)
+          for (int k = 0; k < 3; ++k) local[kept++] = local[t + size_t(k)];
+      local.resize(kept);
+    }
+  };
   vertices.reserve(staticVertices_.size() / 2);
   // About two triangles per vertex kept, as the campus coarsens.
   indices.reserve(staticIndices_.size() + staticVertices_.size() * 2);
@@ -506,6 +585,7 @@ void ScenePass::rebuildStatics() {
       ao.resize(last.firstVertex + uint32_t((last.nu + 1) * (last.nv + 1)));
       for (size_t i = 0; i < ao.size(); ++i) ao[i] = staticVertices_[p.firstVertex + i].surface[1];
       local = coarsenGrid(p.grid, ao.data(), kOcclusionTolerance, kMaxMergedCells);
+      dropBuriedFaces(p, size_t(&p - pieces.data()), local);
       for (uint32_t& v : local) v += p.firstVertex;
     } else {
       local.assign(staticIndices_.begin() + p.firstIndex, staticIndices_.begin() + p.firstIndex + p.indexCount);
@@ -518,6 +598,7 @@ void ScenePass::rebuildStatics() {
   }
   staticCasterIndices_ = casterIndices;
   freeStorage(remap);
+  freeStorage(occluders);
   // Each stage's copy goes as soon as the next is made: a level's campus would otherwise hold
   // three at once. The driver keeps its own; the merge is rebuilt from the scene when the set
   // changes.
@@ -634,20 +715,22 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
   const GlProgram& lit = *litOrNull;
   lit.use();
   glUniformMatrix4fv(lit.uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniformMatrix4fv(lit.uniform("u_shadowStaticMatrix"), 1, GL_FALSE, glm::value_ptr(shadows_.campusMatrix()));
-  glUniformMatrix4fv(lit.uniform("u_shadowDynamicMatrix"), 1, GL_FALSE, glm::value_ptr(shadows_.nearMatrix()));
-  glUniform2f(lit.uniform("u_normalOffset"), shadows_.campusTexel() * 1.5f, shadows_.nearTexel() * 1.5f);
-  glUniform4f(lit.uniform("u_shadowTexel"), 1.0f / ShadowPass::kCampusSize, 1.0f / ShadowPass::kCampusSize,
-              1.0f / ShadowPass::kNearSize, 1.0f / ShadowPass::kNearSize);
-  glUniform3fv(lit.uniform("u_lightDir"), 1, glm::value_ptr(lightDir_));
-  glUniform3fv(lit.uniform("u_sunColor"), 1, glm::value_ptr(sunLinear));
-  glUniform3fv(lit.uniform("u_skyAmbient"), 1, glm::value_ptr(kSkyFill));
-  glUniform3fv(lit.uniform("u_groundAmbient"), 1, glm::value_ptr(kBounceFill));
+  glUniformMatrix4fv(lit.uniform("u_shadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadows_.campusMatrix()));
+  glUniform1f(lit.uniform("u_normalOffset"), shadows_.normalOffset());
+  const ShadowPass::NearLink near = shadows_.nearFromCampus();
+  glUniform3fv(lit.uniform("u_nearScale"), 1, glm::value_ptr(near.scale));
+  glUniform3fv(lit.uniform("u_nearOffset"), 1, glm::value_ptr(near.offset));
+  glUniform2f(lit.uniform("u_campusTap"), 0.8f / ShadowPass::kCampusSize, 0.9f / ShadowPass::kCampusSize);
+  // Exposure (scene light to the film curve's input) goes with the lights; the sky's
+  // reflection on glass is a colour the surface takes on, lit like the surface.
+  glUniform3fv(lit.uniform("u_toSun"), 1, glm::value_ptr(-lightDir_));
+  glUniform3fv(lit.uniform("u_sunColor"), 1, glm::value_ptr(sunLinear * kExposure));
+  glUniform3fv(lit.uniform("u_ambientLevel"), 1, glm::value_ptr((kSkyFill + kBounceFill) * (0.5f * kExposure)));
+  glUniform3fv(lit.uniform("u_ambientSlope"), 1, glm::value_ptr((kSkyFill - kBounceFill) * (0.5f * kExposure)));
   glUniform3fv(lit.uniform("u_skyReflection"), 1, glm::value_ptr(skyReflection));
   glUniform3f(lit.uniform("u_cameraPos"), camPos.x, camPos.y, camPos.z);
   glUniform3fv(lit.uniform("u_fogColor"), 1, glm::value_ptr(sky.horizon));
   glUniform1f(lit.uniform("u_fogDensity"), fogDensity);
-  glUniform1f(lit.uniform("u_exposure"), kExposure);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, noiseTexture_);
   shadows_.bind(1, 2);

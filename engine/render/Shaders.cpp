@@ -6,42 +6,46 @@ namespace eng::render::shaders {
 
 const char* const kShaderHeader = SM_SHADER_HEADER;
 
-// Everything lit arrives merged in world space. The vertex stage turns the sRGB vertex
-// colour linear and finds the point in both shadow maps, moved off the surface along its
-// normal so that a surface never shadows itself (no acne) while the depth bias stays small
-// enough that shadows still touch what casts them (no gap at the feet).
+// Everything lit arrives merged in world space. On a software rasteriser every output of
+// this stage is set up per triangle and interpolated per pixel, four floats at a time, so
+// the outputs are packed into four vectors and whatever is smooth over a metre is worked
+// out here rather than per pixel: the broad colour patches and the grass's yellowing (the
+// vertices are a grid of about a metre on large surfaces), the fog, the sun's occlusion.
+// Both shadow maps look along the sun with the same rotation, so the point in the campus
+// map is enough: the near map's point is a scale and offset of it. The point is moved off
+// the surface along its normal so that a surface never shadows itself (no acne) while the
+// depth bias stays small enough that shadows still touch what casts them (no gap at the
+// feet).
 const char* const kLitVertex = SM_SHADER_HEADER R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_color;
 layout(location = 3) in vec4 a_surface;
 uniform mat4 u_viewProj;
-uniform mat4 u_shadowStaticMatrix;
-uniform mat4 u_shadowDynamicMatrix;
-uniform vec2 u_normalOffset;
-out vec3 v_normal;
-out vec3 v_color;
-out vec3 v_world;
-out vec3 v_shadowStatic;
-out vec3 v_shadowDynamic;
-out float v_ao;
-flat out float v_material;
-out vec2 v_broad;
+uniform mat4 u_shadowMatrix;
+uniform float u_normalOffset;
+uniform vec3 u_cameraPos;
+uniform float u_fogDensity;
+uniform vec2 u_broadLook[16];
+out vec4 v_colorAo;
+out vec4 v_normalMaterial;
+out vec4 v_worldFog;
+out vec4 v_shadowSunAo;
 void main() {
   vec3 n = normalize(a_normal);
-  // Broad colour patches are metres across: the vertices (a grid on large surfaces) carry
-  // them, sampled when the geometry is merged, which saves a texture read per pixel and
-  // one per vertex.
-  v_broad = a_surface.zw;
-  v_normal = n;
+  float material = a_surface.x * 255.0;
+  // Per material: how much the broad patches shade the colour, and how much they yellow it.
+  vec2 look = u_broadLook[int(material + 0.5)];
   // Gamma 2 rather than the exact sRGB curve: a square here and a square root at the end
   // cost far less than two powers per pixel on a software rasteriser, and look the same.
-  v_color = a_color.rgb * a_color.rgb;
-  v_world = a_position;
-  v_ao = a_surface.y;
-  v_material = a_surface.x * 255.0;
-  v_shadowStatic = (u_shadowStaticMatrix * vec4(a_position + n * u_normalOffset.x, 1.0)).xyz;
-  v_shadowDynamic = (u_shadowDynamicMatrix * vec4(a_position + n * u_normalOffset.y, 1.0)).xyz;
+  vec3 color = a_color.rgb * a_color.rgb * (1.0 + look.x * (a_surface.z - 0.5));
+  color = mix(color, color * vec3(1.22, 1.08, 0.6), look.y * smoothstep(0.5, 0.8, a_surface.w));
+  v_colorAo = vec4(color, a_surface.y);
+  // A triangle never mixes materials, so the id interpolates to itself.
+  v_normalMaterial = vec4(n, material);
+  v_worldFog = vec4(a_position, 1.0 - exp2(-length(u_cameraPos - a_position) * u_fogDensity));
+  // Occlusion dims some of the sun too: corners read as corners even in full light.
+  v_shadowSunAo = vec4((u_shadowMatrix * vec4(a_position + n * u_normalOffset, 1.0)).xyz, mix(1.0, a_surface.y, 0.7));
   gl_Position = u_viewProj * vec4(a_position, 1.0);
 }
 )";
@@ -49,46 +53,41 @@ void main() {
 // Linear lighting: one warm sun (shadowed by the cached campus map and the per-frame map of
 // moving things), a cool sky above and a warm bounce below, both dimmed by the baked
 // ambient occlusion; then a gentle filmic curve, sRGB encoding and fog towards the sky's
-// horizon colour.
+// horizon colour. The exposure is already in the light colours.
 //
 // Materials are rows of a table rather than branches: software rasterisers run every side
 // of a branch for every pixel, so each pixel pays for one path whatever it shows. Each
-// material sets a broad and a fine noise (both projected along the surface's main axis from
-// one tiling texture; the fine one stretched for grain), a grid of cells (tiles, bricks,
-// planks, slabs) with its joint lines and per-cell shade, relief, and shine. Rows:
-//   a: broad scale, broad amount, fine scale u, fine scale v
-//   b: fine amount, relief, roughness, specular
-//   c: cell width, cell height, joint width, joint colour (times the surface colour)
-//   d: course offset (bricks), per-cell shade, sky reflection (glass), light wrap (skin)
-//   e: yellowing of broad patches (grass), -, highlight power (from the roughness), -
+// material sets a fine noise (projected along the surface's main axis from one tiling
+// texture, stretched for grain), a grid of cells (tiles, bricks, planks, slabs) with its
+// joint lines and per-cell shade, relief, and shine. The rows hold what the pixel needs in
+// the form it needs it (ScenePass.cpp fills them from the readable table there):
+//   A: fine scale u, fine scale v, fine amount, relief
+//   B: highlight sharpness, highlight strength, sky reflection (glass), light wrap (skin)
+//   C: cell width, cell height, joint width, joint colour (times the surface colour)
+//   D: course offset (bricks), per-cell shade, 1 where there are cells, 1 / (1 + wrap)
 // SHADOW_TAPS (0, 1 or 2) is set when the program is built, one program per quality.
 const char* const kLitFragmentBody = R"(
-in vec3 v_normal;
-in vec3 v_color;
-in vec3 v_world;
-in vec3 v_shadowStatic;
-in vec3 v_shadowDynamic;
-in float v_ao;
-flat in float v_material;
-in vec2 v_broad;
+in vec4 v_colorAo;
+in vec4 v_normalMaterial;
+in vec4 v_worldFog;
+in vec4 v_shadowSunAo;
 uniform sampler2D u_noise;
 uniform highp sampler2DShadow u_shadowStatic;
 uniform highp sampler2DShadow u_shadowDynamic;
-uniform vec4 u_shadowTexel;
+uniform vec2 u_campusTap;
+uniform vec3 u_nearScale;
+uniform vec3 u_nearOffset;
 uniform vec4 u_matA[16];
 uniform vec4 u_matB[16];
 uniform vec4 u_matC[16];
 uniform vec4 u_matD[16];
-uniform vec4 u_matE[16];
-uniform vec3 u_lightDir;
+uniform vec3 u_toSun;
 uniform vec3 u_sunColor;
-uniform vec3 u_skyAmbient;
-uniform vec3 u_groundAmbient;
+uniform vec3 u_ambientLevel;
+uniform vec3 u_ambientSlope;
 uniform vec3 u_skyReflection;
 uniform vec3 u_cameraPos;
 uniform vec3 u_fogColor;
-uniform float u_fogDensity;
-uniform float u_exposure;
 layout(location = 0) out vec4 o_color;
 
 float hash12(vec2 p) {
@@ -97,24 +96,22 @@ float hash12(vec2 p) {
   return fract((q.x + q.y) * q.z);
 }
 
-float inMap(vec3 c) { return step(0.0, c.x) * step(c.x, 1.0) * step(0.0, c.y) * step(c.y, 1.0) * step(c.z, 1.0); }
-
 float sunVisibility() {
 #if SHADOW_TAPS == 0
   return 1.0;
 #else
-  vec3 s = v_shadowStatic;
-  vec3 d = v_shadowDynamic;
+  vec3 s = v_shadowSunAo.xyz;
+  vec3 d = s * u_nearScale + u_nearOffset;
 #if SHADOW_TAPS >= 2
   // Two filtered taps across the diagonal, each blending four comparisons: a soft ramp over
   // about three texels instead of a staircase.
-  vec2 a = u_shadowTexel.xy * vec2(0.8, 0.9);
+  vec2 a = u_campusTap;
   float vs = 0.5 * (texture(u_shadowStatic, vec3(s.xy + a, s.z)) + texture(u_shadowStatic, vec3(s.xy - a, s.z)));
 #else
   float vs = texture(u_shadowStatic, s);
 #endif
-  float vd = texture(u_shadowDynamic, d);
-  return min(mix(1.0, vs, inMap(s)), mix(1.0, vd, inMap(d)));
+  // Points beyond a map read its cleared edge, and are lit by it.
+  return min(vs, texture(u_shadowDynamic, d));
 #endif
 }
 
@@ -125,21 +122,21 @@ vec3 filmic(vec3 x) {
 }
 
 void main() {
-  vec3 n = normalize(v_normal);
-  vec3 p = v_world;
+  // Not normalised: flat faces interpolate to unit length, and the relief below normalises.
+  vec3 n = v_normalMaterial.xyz;
+  vec3 p = v_worldFog.xyz;
   vec3 an = abs(n);
   // The surface's main axis picks the projection (and the world axes its slopes bend).
   bool yMain = an.y >= max(an.x, an.z), xMain = !yMain && an.x >= an.z;
   vec2 uv = yMain ? p.xz : (xMain ? p.zy : p.xy);
-  vec3 tu = yMain ? vec3(1.0, 0.0, 0.0) : (xMain ? vec3(0.0, 0.0, 1.0) : vec3(1.0, 0.0, 0.0));
+  vec3 tu = xMain ? vec3(0.0, 0.0, 1.0) : vec3(1.0, 0.0, 0.0);
   vec3 tv = yMain ? vec3(0.0, 0.0, 1.0) : vec3(0.0, 1.0, 0.0);
-  int m = int(v_material + 0.5);
-  vec4 A = u_matA[m], B = u_matB[m], C = u_matC[m], D = u_matD[m], E = u_matE[m];
+  int m = int(v_normalMaterial.w + 0.5);
+  vec4 A = u_matA[m], B = u_matB[m], C = u_matC[m], D = u_matD[m];
 
-  vec2 broad = v_broad;
-  vec4 fine = texture(u_noise, uv * A.zw);
-  vec3 albedo = v_color * (1.0 + A.y * (broad.x - 0.5) + B.x * (fine.a - 0.5));
-  albedo = mix(albedo, albedo * vec3(1.22, 1.08, 0.6), E.x * smoothstep(0.5, 0.8, broad.y));
+  vec3 base = v_colorAo.rgb;
+  vec4 fine = texture(u_noise, uv * A.xy);
+  vec3 albedo = base * (1.0 + A.z * (fine.a - 0.5));
 
   // Cells: every other course shifted for bricks, each cell its own shade, joints between.
   vec2 cell = max(C.xy, vec2(0.001));
@@ -147,32 +144,26 @@ void main() {
   vec2 f = fract(q / cell);
   vec2 edge = min(f, 1.0 - f) * cell;
   float pixel = length(fwidth(uv));
-  float joint = step(0.0005, C.x) * (1.0 - smoothstep(C.z * 0.5, C.z, min(edge.x, edge.y)));
+  float joint = D.z * (1.0 - smoothstep(C.z * 0.5, C.z, min(edge.x, edge.y)));
   joint *= 1.0 - smoothstep(C.z, C.z * 4.0, pixel);  // joints thinner than a pixel fade out
-  albedo *= 1.0 + step(0.0005, C.x) * D.y * (hash12(floor(q / cell)) - 0.5);
-  albedo = mix(albedo, v_color * C.w, joint);
+  albedo *= 1.0 + D.y * (hash12(floor(q / cell)) - 0.5);
+  albedo = mix(albedo, base * C.w, joint);
 
-  n = normalize(n - B.y * ((fine.g - 0.5) * tu + (fine.b - 0.5) * tv));
-  vec3 l = -u_lightDir;
+  n = normalize(n - A.w * ((fine.g - 0.5) * tu + (fine.b - 0.5) * tv));
   vec3 toEye = u_cameraPos - p;
-  float dist = length(toEye);
-  vec3 v = toEye / dist;
+  vec3 v = toEye * inversesqrt(dot(toEye, toEye));
   float rim = 1.0 - max(dot(n, v), 0.0);
   float fresnel = rim * rim;
   fresnel *= fresnel;
-  albedo = mix(albedo, u_skyReflection, D.z * (0.15 + 0.85 * fresnel));
-  float ndl = max((dot(n, l) + D.w) / (1.0 + D.w), 0.0);
-  float sun = ndl * sunVisibility();
-  float ao = v_ao;
-  vec3 ambient = mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5) * ao;
-  vec3 h = normalize(l + v);
-  float power = E.z;
-  float spec = B.w * pow(max(dot(n, h), 0.0), power) * (power + 8.0) / 8.0 * (1.0 - joint);
-  // Occlusion dims some of the sun too: corners read as corners even in full light.
-  vec3 c = albedo * (ambient + u_sunColor * sun * mix(1.0, ao, 0.7)) + u_sunColor * spec * sun;
-  c = sqrt(filmic(c * u_exposure));
-  c = mix(c, u_fogColor, 1.0 - exp2(-dist * u_fogDensity));
-  o_color = vec4(c, 1.0);
+  albedo = mix(albedo, u_skyReflection, B.z * (0.15 + 0.85 * fresnel));
+  float sun = max((dot(n, u_toSun) + B.w) * D.w, 0.0) * sunVisibility();
+  vec3 ambient = (u_ambientLevel + u_ambientSlope * n.y) * v_colorAo.a;
+  // The highlight as exp2(k (cos - 1)): the same lobe as a power of the cosine where it
+  // shows, for one transcendental instead of two.
+  float spec = B.y * exp2(B.x * (dot(n, normalize(u_toSun + v)) - 1.0)) * (1.0 - joint);
+  vec3 c = albedo * (ambient + u_sunColor * (sun * v_shadowSunAo.w)) + u_sunColor * (spec * sun);
+  c = sqrt(filmic(c));
+  o_color = vec4(mix(c, u_fogColor, v_worldFog.w), 1.0);
 }
 )";
 

@@ -59,8 +59,9 @@ void ShadowPass::release() {
     if (m->depth) glDeleteTextures(1, &m->depth);
     *m = {};
   }
-  // Zero matrices put every point outside the maps, so nothing reads the freed ones.
+  // Zero matrices put every point on the maps' corner, which is never drawn: lit.
   campusMatrix_ = nearMatrix_ = glm::mat4(0.0f);
+  nearLive_ = false;
   campusKey_ = ~0ull;
 }
 
@@ -94,7 +95,12 @@ void ShadowPass::begin(const Map& map, int size) const {
   glClear(GL_DEPTH_BUFFER_BIT);
 }
 
-int ShadowPass::drawInto(const glm::mat4& lightViewProj, const std::function<int()>& drawCasters) const {
+int ShadowPass::drawInto(const glm::mat4& lightViewProj, int size, const std::function<int()>& drawCasters) const {
+  // The outermost ring of texels stays cleared to the far plane, and the maps clamp to
+  // their edge: every point beyond a map reads that ring and is lit, so the lit shader needs
+  // no test of whether a point is inside.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(1, 1, size - 2, size - 2);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   // Both faces: thin walls and planes cast from either side. The slope-scaled offset keeps
@@ -106,6 +112,7 @@ int ShadowPass::drawInto(const glm::mat4& lightViewProj, const std::function<int
   glUniformMatrix4fv(depth_.uniform("u_lightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
   const int draws = drawCasters();
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_SCISSOR_TEST);
   return draws;
 }
 
@@ -132,13 +139,14 @@ int ShadowPass::updateCampus(StaticChunks& statics, glm::vec3 boundsMin, glm::ve
   campusMatrix_ = toTexture() * proj * view;
   begin(campus_, kCampusSize);
   if (!statics.hasCasters()) return 0;
-  return drawInto(proj * view, [&] { return statics.drawCasters(); });
+  return drawInto(proj * view, kCampusSize, [&] { return statics.drawCasters(); });
 }
 
 int ShadowPass::updateNear(const MeshBatch& moving, size_t casterIndices, const ViewVolume& v, glm::vec3 lightDir) {
   if (!casterIndices || !ensureMaps()) {
-    // Nothing moving: a zero matrix puts every point outside the map, so it is not read.
+    // Nothing moving: nothing drawn, and the lit shader is pointed past the map.
     nearMatrix_ = glm::mat4(0.0f);
+    nearLive_ = false;
     return 0;
   }
   // A sphere round the first metres of the view: its size does not change as the camera
@@ -157,12 +165,22 @@ int ShadowPass::updateNear(const MeshBatch& moving, size_t casterIndices, const 
   const glm::mat4 proj = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - radius - kCasterReach,
                                     -c.z + radius);
   nearTexel_ = texel;
+  nearLive_ = true;
   nearMatrix_ = toTexture() * proj * view;
   begin(near_, kNearSize);
-  return drawInto(proj * view, [&] {
+  return drawInto(proj * view, kNearSize, [&] {
     moving.drawFirst(casterIndices);
     return 1;
   });
+}
+
+ShadowPass::NearLink ShadowPass::nearFromCampus() const {
+  const float campusDet = glm::determinant(campusMatrix_);
+  if (!nearLive_ || std::fabs(campusDet) < 1e-30f) return {};
+  // Axis-aligned by construction (same rotation, orthographic projections), so only the
+  // diagonal and the translation carry anything.
+  const glm::mat4 link = nearMatrix_ * glm::inverse(campusMatrix_);
+  return {glm::vec3(link[0][0], link[1][1], link[2][2]), glm::vec3(link[3])};
 }
 
 void ShadowPass::bind(int campusUnit, int nearUnit) const {

@@ -59,6 +59,18 @@ class ShadowPass {
   /// Size of one texel of each map, metres.
   float campusTexel() const { return campusTexel_; }
   float nearTexel() const { return nearTexel_; }
+  /// How far a receiving point moves along its normal before it is looked up, metres: one
+  /// distance for both maps, as the shader finds the near point from the campus one. The
+  /// campus map's, which keeps the static shadows exactly where they were; the near map's
+  /// texels are of a similar size, and the casters in it are round.
+  float normalOffset() const { return 1.5f * campusTexel_; }
+  /// The near map's coordinates as a scale and offset of the campus map's: both look along
+  /// the sun with the same rotation. Without a near map (or a campus map) every point
+  /// lands outside it.
+  struct NearLink {
+    glm::vec3 scale{0.0f}, offset{-1.0f};
+  };
+  NearLink nearFromCampus() const;
   static constexpr int kCampusSize = 2048, kNearSize = 512;
   /// Times the campus map was drawn since start.
   int campusDraws() const { return campusDraws_; }
@@ -72,14 +84,16 @@ class ShadowPass {
   /// driver refuses them.
   bool ensureMaps();
   void begin(const Map& map, int size) const;
-  /// Runs `drawCasters` (which returns its draw calls) with the depth program set up.
-  int drawInto(const glm::mat4& lightViewProj, const std::function<int()>& drawCasters) const;
+  /// Runs `drawCasters` (which returns its draw calls) with the depth program set up, into
+  /// all of a `size` map but its edge.
+  int drawInto(const glm::mat4& lightViewProj, int size, const std::function<int()>& drawCasters) const;
 
   GlProgram depth_;
   Map campus_, near_;
   glm::mat4 campusMatrix_{0.0f}, nearMatrix_{0.0f};
   float campusTexel_ = 1, nearTexel_ = 1;
   uint64_t campusKey_ = ~0ull;
+  bool nearLive_ = false;
   int campusDraws_ = 0;
   bool failed_ = false;
   std::string error_;

@@ -215,4 +215,31 @@ TEST_F(RenderTest, ChunksBehindSolidWallsAreSkippedAndDoorwaysStillShowWhatIsBeh
   EXPECT_TRUE(errors.empty());
 }
 
+// Faces that lie inside a solid static box, looking into it, are never seen and not drawn:
+// a panel's back against its wall, a box's underside on the box it stands on. Faces that
+// only touch from outside, twins of the same box and anything against glass are kept. Each
+// box here is smaller than a grid cell, so it is 12 triangles whole.
+TEST_F(RenderTest, FacesBuriedInSolidBoxesAreNotDrawn) {
+  if (!open()) return;
+  engine.app().setQualityLevel(0);
+  addCamera();
+  const Color grey = Color::rgb(180, 180, 180);
+  auto wallAndPanel = [&](float x, float gap) {
+    addMesh("Wall", MeshShape::Box, {x, 0.45f, 0}, {0.9f, 0.9f, 0.3f}, grey, true);
+    return &addMesh("Panel", MeshShape::Box, {x, 0.45f, -0.2f - gap}, {0.5f, 0.5f, 0.1f}, grey, true);
+  };
+  wallAndPanel(0, 0);        // flush: the panel's back is buried
+  wallAndPanel(5, 0.01f);    // a centimetre off the wall: kept
+  for (int i = 0; i < 2; ++i) addMesh("Twin", MeshShape::Box, {10, 0.45f, 0}, {0.9f, 0.9f, 0.3f}, grey, true);
+  addMesh("Glass", MeshShape::Box, {15, 0.45f, 0}, {0.9f, 0.9f, 0.3f}, grey, true).material = Material::Glass;
+  addMesh("Panel", MeshShape::Box, {15, 0.45f, -0.2f}, {0.5f, 0.5f, 0.1f}, grey, true);
+  addMesh("Base", MeshShape::Box, {20, 0.05f, 0}, {0.9f, 0.1f, 0.9f}, grey, true);
+  addMesh("Crate", MeshShape::Box, {20, 0.35f, 0}, {0.5f, 0.5f, 0.5f}, grey, true);  // its underside is buried
+
+  renderer().setViewCulling(false);
+  renderFrame();
+  EXPECT_EQ(renderer().stats().staticTrianglesDrawn, 10u * 12 - 2 * 2);
+  EXPECT_TRUE(errors.empty());
+}
+
 }  // namespace eng::test
