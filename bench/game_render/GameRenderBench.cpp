@@ -41,7 +41,7 @@ constexpr int kWarmupFrames = 30;  // shader compiles, static merge, sign textur
 struct Result {
   double msPerFrame = 0, submitMs = 0, collectMs = 0;
   int drawCalls = 0, sceneWidth = 0, sceneHeight = 0;
-  size_t chunksDrawn = 0, chunks = 0;
+  size_t chunksDrawn = 0, chunks = 0, chunksHidden = 0, trianglesDrawn = 0;
 };
 
 Result measure(bench::GameWorld& world, int frames) {
@@ -57,7 +57,8 @@ Result measure(bench::GameWorld& world, int frames) {
   const double total = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   return {total / frames,          submit / frames,          collect / frames,
           r.stats().drawCalls,     r.stats().sceneWidth,     r.stats().sceneHeight,
-          r.stats().staticChunksDrawn, r.stats().staticChunks};
+          r.stats().staticChunksDrawn, r.stats().staticChunks, r.stats().staticChunksHidden,
+          r.stats().staticTrianglesDrawn};
 }
 
 using PassTimes = std::array<double, std::tuple_size_v<decltype(eng::RenderStats::passMilliseconds)>>;
@@ -221,14 +222,14 @@ int main(int argc, char** argv) {
   if (!world.engine.findObjectByPath("MainUI"))
     std::fprintf(stderr, "bench_game_render: warning: the level left play during the measurement\n");
 
-  std::printf("%-22s %7s %9s %10s %11s %6s %9s %13s %14s %9s\n", "run", "fps", "ms/frame", "submit ms", "collect ms",
-              "draws", "3D px", "frame / base", "submit / base", "chunks");
+  std::printf("%-22s %7s %9s %10s %11s %6s %9s %13s %14s %9s %7s %10s\n", "run", "fps", "ms/frame", "submit ms",
+              "collect ms", "draws", "3D px", "frame / base", "submit / base", "chunks", "hidden", "static tri");
   auto print = [](const char* name, const Result& r, const Result& b) {
     const std::string px = std::to_string(r.sceneWidth) + "x" + std::to_string(r.sceneHeight);
     const std::string chunks = std::to_string(r.chunksDrawn) + "/" + std::to_string(r.chunks);
-    std::printf("%-22s %7.1f %9.3f %10.3f %11.3f %6d %9s %13.2f %14.2f %9s\n", name, 1000.0 / r.msPerFrame,
+    std::printf("%-22s %7.1f %9.3f %10.3f %11.3f %6d %9s %13.2f %14.2f %9s %7zu %10zu\n", name, 1000.0 / r.msPerFrame,
                 r.msPerFrame, r.submitMs, r.collectMs, r.drawCalls, px.c_str(), r.msPerFrame / b.msPerFrame,
-                b.submitMs > 0 ? r.submitMs / b.submitMs : 0.0, chunks.c_str());
+                b.submitMs > 0 ? r.submitMs / b.submitMs : 0.0, chunks.c_str(), r.chunksHidden, r.trianglesDrawn);
   };
   print("camera only, quality 0", base[0], base[0]);
   print("camera only, quality 2", base[2], base[2]);
