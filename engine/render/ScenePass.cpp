@@ -247,9 +247,9 @@ std::string ScenePass::takeError() {
 
 bool ScenePass::init(std::string& error) {
   // The lit program is compiled when the first frame's quality asks for it (litProgram).
-  if (!sky_.init(error) || !shadows_.init(error)) return false;
+  noiseTexels_ = makeNoiseTexels();
+  if (!sky_.init(noiseTexels_, error) || !shadows_.init(error)) return false;
   {
-    noiseTexels_ = makeNoiseTexels();
     const std::vector<uint8_t>& texels = noiseTexels_;
     glGenTextures(1, &noiseTexture_);
     glBindTexture(GL_TEXTURE_2D, noiseTexture_);
@@ -766,8 +766,7 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
   }
 
   // 3. The sky, only where nothing was drawn.
-  sky_.draw({fwd, right * (tanY * aspect), up * tanY}, sky, -lightDir_, lightColor_, noiseTexture_, time_,
-            quality.clouds);
+  sky_.draw({fwd, right * (tanY * aspect), up * tanY}, sky, -lightDir_, lightColor_, time_, quality.clouds);
   ++draws;
   if (timer_) timer_->end(FramePass::SignsAndSky);
 

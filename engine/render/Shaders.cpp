@@ -199,9 +199,13 @@ void main() {
 }
 )";
 
-// A gradient from the horizon to the zenith, the sun's disc and glow, and soft clouds on a
-// high flat layer, lit on the side facing the sun.
-const char* const kSkyFragment = SM_SHADER_HEADER R"(
+// A gradient from the horizon to the zenith, the sun's disc and glow, and (with CLOUDS
+// defined) soft clouds on a high flat layer, lit on the side facing the sun. The sky can
+// fill the screen, so every pixel counts on a software rasteriser: the gradient's power
+// curve is approximated with a square root (x^0.55 ~ 0.85 sqrt(x) + 0.15 x, within 0.01
+// everywhere on [0, 1]), the glow's powers are products, and the two octaves of cloud noise
+// were summed into one texture when the pass started, so a pixel reads it once.
+const char* const kSkyFragmentBody = R"(
 in vec3 v_dir;
 uniform vec3 u_zenith;
 uniform vec3 u_horizon;
@@ -209,23 +213,25 @@ uniform vec3 u_ground;
 uniform vec3 u_sunDir;
 uniform vec3 u_sunColor;
 uniform vec2 u_cloudOffset;
-uniform float u_clouds;
-uniform sampler2D u_noise;
+uniform sampler2D u_clouds;
 layout(location = 0) out vec4 o_color;
 void main() {
   vec3 d = normalize(v_dir);
-  vec3 c = d.y > 0.0 ? mix(u_horizon, u_zenith, pow(d.y, 0.55)) : mix(u_horizon, u_ground, min(1.0, -d.y * 5.0));
+  float up = max(d.y, 0.0);
+  vec3 c = d.y > 0.0 ? mix(u_horizon, u_zenith, 0.85 * sqrt(up) + 0.15 * up)
+                     : mix(u_horizon, u_ground, min(1.0, -d.y * 5.0));
   float sun = max(dot(d, u_sunDir), 0.0);
-  c += u_sunColor * (pow(sun, 24.0) * 0.18 + pow(sun, 4.0) * 0.06);
-  if (u_clouds > 0.5 && d.y > 0.01) {
-    vec2 uv = d.xz / (d.y + 0.12) * 0.045 + u_cloudOffset;
-    float shape = texture(u_noise, uv).r * 0.65 + texture(u_noise, uv * 2.9 + 0.37).a * 0.35;
-    float cover = smoothstep(0.45, 0.75, shape) * smoothstep(0.01, 0.2, d.y);
-    float lit = 0.55 + 0.45 * sun;
-    vec3 cloud = mix(vec3(0.74, 0.78, 0.86), vec3(1.0, 0.98, 0.94), lit);
-    cloud = mix(cloud, vec3(0.8, 0.82, 0.86), smoothstep(0.7, 0.95, shape) * 0.35);
-    c = mix(c, cloud, cover * 0.9);
-  }
+  float sun2 = sun * sun, sun4 = sun2 * sun2, sun8 = sun4 * sun4;
+  c += u_sunColor * (sun8 * sun8 * sun8 * 0.18 + sun4 * 0.06);
+#ifdef CLOUDS
+  // Below the layer's horizon the cover is zero; the bound keeps the read finite there.
+  vec2 uv = d.xz / max(d.y + 0.12, 0.05) * 0.045 + u_cloudOffset;
+  float shape = texture(u_clouds, uv).r;
+  float cover = smoothstep(0.45, 0.75, shape) * smoothstep(0.01, 0.2, d.y);
+  vec3 cloud = mix(vec3(0.74, 0.78, 0.86), vec3(1.0, 0.98, 0.94), 0.55 + 0.45 * sun);
+  cloud = mix(cloud, vec3(0.8, 0.82, 0.86), smoothstep(0.7, 0.95, shape) * 0.35);
+  c = mix(c, cloud, cover * 0.9);
+#endif
   float disc = smoothstep(0.99985, 0.99993, sun);
   c = mix(c, vec3(1.0, 0.98, 0.9), disc);
   o_color = vec4(c, 1.0);

@@ -15,7 +15,8 @@ extern const char* const kLitFragmentBody;
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
 extern const char* const kSkyVertex;
-extern const char* const kSkyFragment;
+/// Without the version line: kShaderHeader and, for clouds, "#define CLOUDS 1" go first.
+extern const char* const kSkyFragmentBody;
 extern const char* const kBlobVertex;
 extern const char* const kBlobFragment;
 extern const char* const kSignVertex;

@@ -5,7 +5,9 @@
 // Internal to engine/render.
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -24,6 +26,14 @@ struct SkyView {
   glm::vec3 forward, right, up;  // right and up scaled to the view's half extents at distance 1
 };
 
+/// Texels across the cloud texture, which tiles.
+inline constexpr int kCloudSize = 512;
+
+/// The cloud layer's shape, kCloudSize x kCloudSize single-channel texels that tile: the
+/// broad noise of `noise` (kNoiseSize square RGBA, see NoiseTexture.h) with a finer octave
+/// of its second channel, three repeats across, summed once rather than read twice per pixel.
+std::vector<uint8_t> makeCloudTexels(const std::vector<uint8_t>& noise);
+
 class SkyPass {
  public:
   SkyPass() = default;
@@ -31,16 +41,17 @@ class SkyPass {
   SkyPass(const SkyPass&) = delete;
   SkyPass& operator=(const SkyPass&) = delete;
 
-  [[nodiscard]] bool init(std::string& error);
+  /// `noise` as made by makeNoiseTexels(): the clouds are made from it.
+  [[nodiscard]] bool init(const std::vector<uint8_t>& noise, std::string& error);
   void release();
-  /// Draws the sky where the bound target's depth is still clear; `noise` on unit 0.
-  /// `clouds` off draws the plain gradient and sun. One draw call.
-  void draw(const SkyView& view, const SkyColors& colors, glm::vec3 towardsSun, glm::vec3 sunColor, GLuint noise,
+  /// Draws the sky where the bound target's depth is still clear. `clouds` off draws the
+  /// plain gradient and sun with a program that does not read the cloud texture. One draw.
+  void draw(const SkyView& view, const SkyColors& colors, glm::vec3 towardsSun, glm::vec3 sunColor,
             double timeSeconds, bool clouds) const;
 
  private:
-  GlProgram program_;
-  GLuint vao_ = 0;
+  GlProgram plain_, cloudy_;
+  GLuint vao_ = 0, clouds_ = 0;
 };
 
 }  // namespace eng::render

@@ -3,12 +3,15 @@
 // that changes the pixels measured.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <filesystem>
 
 #include "engine/render/AmbientOcclusion.h"
+#include "engine/render/NoiseTexture.h"
+#include "engine/render/SkyPass.h"
 #include "tests/engine/render/RenderFixture.h"
 
 using namespace eng;
@@ -208,6 +211,28 @@ TEST_F(LightingTest, SkyShowsTheSunWhereTheLightComesFromAndCloudsAtHighQuality)
   for (int y = 0; y < 180; ++y)
     for (int x = 0; x < 320; ++x) whiter += brightness(cloudy.at(x, y)) > brightness(plain.at(x, y)) + 12;
   EXPECT_GT(whiter, 320 * 180 / 20) << "clouds should cover part of the sky";
+}
+
+// The cloud layer repeats across the sky: its texture must run on across its own edges
+// with no seam, and hold both clouds and clear gaps between them.
+TEST(CloudTexelsTest, TileWithoutSeamsAndHoldCloudsAndGaps) {
+  const std::vector<uint8_t> t = render::makeCloudTexels(render::makeNoiseTexels());
+  constexpr int n = render::kCloudSize;
+  ASSERT_EQ(t.size(), size_t(n) * n);
+  auto at = [&](int x, int y) { return int(t[size_t(y) * n + size_t(x)]); };
+  int inside = 0, across = 0, cloud = 0, clear = 0;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      if (x + 1 < n) inside = std::max(inside, std::abs(at(x + 1, y) - at(x, y)));
+      if (y + 1 < n) inside = std::max(inside, std::abs(at(x, y + 1) - at(x, y)));
+      cloud += at(x, y) > 0.6 * 255;   // more than half cover in the sky shader
+      clear += at(x, y) < 0.45 * 255;  // no cover
+    }
+  for (int i = 0; i < n; ++i)
+    across = std::max({across, std::abs(at(0, i) - at(n - 1, i)), std::abs(at(i, 0) - at(i, n - 1))});
+  EXPECT_LE(across, inside) << "the step across the texture's edge is larger than any inside it";
+  EXPECT_GT(cloud, n * n / 50);
+  EXPECT_GT(clear, n * n / 5);
 }
 
 // The sky is drawn after the geometry: it never paints over what stands in front of it.
