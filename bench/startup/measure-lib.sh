@@ -3,14 +3,18 @@
 # Results are lines "KEY VALUE" in a file, so the windowed part can run in another process.
 
 # The script that plays through a level: splash, menus, level 1, objective, three seconds of walking.
+# The waits are a player's pace on a quiet machine; on a loaded one a screen may come up later,
+# so each tap also waits for its button (at most a minute) instead of stopping the run.
 LEVEL_SCRIPT='wait 5.2
-check scene Menus
+until scene Menus 60
 tap PlayBtn
 wait 1.2
+until active Level1 60
 tap Level1
 wait 4.5
-check scene Gameplay
+until scene Gameplay 60
 wait 5
+until active ObjectiveOkBtn 60
 tap ObjectiveOkBtn
 stick 0 1
 wait 3

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
 
-#include "engine/audio/SoundFontSubset.h"
 
 
 namespace eng {
@@ -179,8 +179,14 @@ class SongSynth {
       return false;
     }
     quietSynthesizerLog();
-    font_ = loadFont(settings.soundFontPath,
-                     settings.wholeSoundFont ? std::vector<MidiInstrument>() : instrumentsSounded(midiFile));
+    std::vector<MidiInstrument> instruments;
+    if (!settings.wholeSoundFont) {
+      std::vector<MidiInstrument> own = instrumentsSounded(midiFile), also = settings.alsoLoad;
+      std::sort(also.begin(), also.end());
+      std::set_union(own.begin(), own.end(), also.begin(), also.end(), std::back_inserter(instruments));
+      instruments.erase(std::unique(instruments.begin(), instruments.end()), instruments.end());
+    }
+    font_ = loadFont(settings.soundFontPath, instruments);
     if (!font_) {
       error = ("Music: soundfont " + settings.soundFontPath + " cannot be read; " + name + " plays as silence");
       return false;

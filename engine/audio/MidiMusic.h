@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/SoundFontSubset.h"
 
 namespace eng {
 
@@ -23,6 +24,9 @@ struct MidiRenderSettings {
   /// Load every instrument of the soundfont, not only those the song plays (the music is the
   /// same; the whole font takes several times the memory).
   bool wholeSoundFont = false;
+  /// Instruments loaded besides the song's own: songs given the same set share one loaded
+  /// font instead of each loading its own.
+  std::vector<MidiInstrument> alsoLoad;
   /// When set and it turns true, rendering stops at once and the rest is silence (a process
   /// quitting does not wait for music nobody will hear). Streamed voices never read it.
   const std::atomic<bool>* cancel = nullptr;

@@ -84,13 +84,18 @@ void loadMaterialTable(const GlProgram& program) {
   for (size_t m = 0; m < sizeof kMaterialTable / sizeof kMaterialTable[0]; ++m) {
     const MaterialRow& r = kMaterialTable[m];
     // The highlight's power follows the roughness: 4096 mirror-like down to 2 matte; the
-    // shader takes it over ln 2 (it raises 2, not e) and its strength with the
-    // normalisation that keeps a sharp highlight as bright in total as a broad one.
+    // shader raises to the 16th power, and takes the strength with the normalisation that
+    // keeps a sharp highlight as bright in total as a broad one.
     const float power = std::exp2(11.0f * (1.0f - r.b[2]) + 1.0f);
+    const bool cells = r.c[0] > 0.0005f && r.c[1] > 0.0005f && r.c[2] > 0.0f;
+    const float halfJoints = cells ? 2.0f / r.c[2] : 0.0f;
     const float a[4] = {r.a[2], r.a[3], r.b[0], r.b[1]};
-    const float b[4] = {power / std::log(2.0f), r.b[3] * (power + 8.0f) / 8.0f, r.d[2], r.d[3]};
-    const float d[4] = {r.d[0], r.d[1], r.c[0] > 0.0005f ? 1.0f : 0.0f, 1.0f / (1.0f + r.d[3])};
-    const float* columns[4] = {a, b, r.c, d};
+    const float b[4] = {power / 16.0f, r.b[3] * (power + 8.0f) / 8.0f, r.d[2], 1.0f / (1.0f + r.d[3])};
+    const float c[4] = {cells ? 1.0f / r.c[0] : 0.0f, cells ? 1.0f / r.c[1] : 0.0f, r.c[3], r.d[0]};
+    // Without cells the joint fades out at every pixel size.
+    const float d[4] = {r.c[0] * halfJoints, r.c[1] * halfJoints, cells ? 1.0f / (3.0f * r.c[2]) : 1e6f,
+                        cells ? r.d[1] : 0.0f};
+    const float* columns[4] = {a, b, c, d};
     for (int k = 0; k < 4; ++k) std::memcpy(&rows[k][m * 4], columns[k], sizeof(float) * 4);
     broad[m * 2] = r.a[1];
     broad[m * 2 + 1] = r.e[0];

@@ -62,9 +62,10 @@ void main() {
 // joint lines and per-cell shade, relief, and shine. The rows hold what the pixel needs in
 // the form it needs it (ScenePass.cpp fills them from the readable table there):
 //   A: fine scale u, fine scale v, fine amount, relief
-//   B: highlight sharpness, highlight strength, sky reflection (glass), light wrap (skin)
-//   C: cell width, cell height, joint width, joint colour (times the surface colour)
-//   D: course offset (bricks), per-cell shade, 1 where there are cells, 1 / (1 + wrap)
+//   B: highlight sharpness, highlight strength, sky reflection (glass), 1 / (1 + light wrap)
+//   C: cells per metre across, cells per metre up, joint colour (times the surface colour),
+//      course offset in cells (bricks)
+//   D: cell width and height in half joint widths, 1 / (3 joint widths), per-cell shade
 // SHADOW_TAPS (0, 1 or 2) is set when the program is built, one program per quality.
 const char* const kLitFragmentBody = R"(
 in vec4 v_colorAo;
@@ -139,15 +140,17 @@ void main() {
   vec3 albedo = base * (1.0 + A.z * (fine.a - 0.5));
 
   // Cells: every other course shifted for bricks, each cell its own shade, joints between.
-  vec2 cell = max(C.xy, vec2(0.001));
-  vec2 q = vec2(uv.x + D.x * cell.x * mod(floor(uv.y / cell.y), 2.0), uv.y);
-  vec2 f = fract(q / cell);
-  vec2 edge = min(f, 1.0 - f) * cell;
-  float pixel = length(fwidth(uv));
-  float joint = D.z * (1.0 - smoothstep(C.z * 0.5, C.z, min(edge.x, edge.y)));
-  joint *= 1.0 - smoothstep(C.z, C.z * 4.0, pixel);  // joints thinner than a pixel fade out
-  albedo *= 1.0 + D.y * (hash12(floor(q / cell)) - 0.5);
-  albedo = mix(albedo, base * C.w, joint);
+  // Measured in cells and half joint widths, so the pixel multiplies where it would divide.
+  vec2 cells = uv * C.xy;
+  cells.x += C.w * step(0.5, fract(cells.y * 0.5));
+  vec2 id = floor(cells);
+  vec2 f = cells - id;
+  vec2 edge = min(f, 1.0 - f) * D.xy;
+  float joint = 1.0 - smoothstep(1.0, 2.0, min(edge.x, edge.y));
+  // Joints thinner than a pixel fade out (at once where there are no cells).
+  joint *= smoothstep(0.0, 1.0, 4.0 / 3.0 - length(fwidth(uv)) * D.z);
+  albedo *= 1.0 + D.w * (hash12(id) - 0.5);
+  albedo = mix(albedo, base * C.z, joint);
 
   n = normalize(n - A.w * ((fine.g - 0.5) * tu + (fine.b - 0.5) * tv));
   vec3 toEye = u_cameraPos - p;
@@ -156,11 +159,15 @@ void main() {
   float fresnel = rim * rim;
   fresnel *= fresnel;
   albedo = mix(albedo, u_skyReflection, B.z * (0.15 + 0.85 * fresnel));
-  float sun = max((dot(n, u_toSun) + B.w) * D.w, 0.0) * sunVisibility();
+  float sun = max(1.0 - B.w * (1.0 - dot(n, u_toSun)), 0.0) * sunVisibility();
   vec3 ambient = (u_ambientLevel + u_ambientSlope * n.y) * v_colorAo.a;
-  // The highlight as exp2(k (cos - 1)): the same lobe as a power of the cosine where it
-  // shows, for one transcendental instead of two.
-  float spec = B.y * exp2(B.x * (dot(n, normalize(u_toSun + v)) - 1.0)) * (1.0 - joint);
+  // The highlight as (1 - k (1 - cos))^16: the same lobe as a power of the cosine where it
+  // shows, in four squarings instead of a logarithm and an exponential.
+  float spec = max(1.0 - B.x * (1.0 - dot(n, normalize(u_toSun + v))), 0.0);
+  spec *= spec;
+  spec *= spec;
+  spec *= spec;
+  spec *= B.y * spec * (1.0 - joint);
   vec3 c = albedo * (ambient + u_sunColor * (sun * v_shadowSunAo.w)) + u_sunColor * (spec * sun);
   c = sqrt(filmic(c));
   o_color = vec4(mix(c, u_fogColor, v_worldFog.w), 1.0);

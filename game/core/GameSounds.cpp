@@ -67,16 +67,29 @@ std::atomic<bool> quitting{false};
 RenderedMusic renderScores(std::vector<Score> scores) {
   RenderedMusic out;
   auto start = std::chrono::steady_clock::now();
+  std::vector<std::optional<eng::MidiSong>> songs;
+  std::vector<std::string> errors;
+  // Every score's instruments in one cut-down soundfont, loaded once for all of them.
+  std::vector<eng::MidiInstrument> instruments;
   for (const Score& sc : scores) {
     std::string error;
-    std::optional<eng::MidiSong> song =
-        sc.text.empty() ? std::nullopt : parseScore(sc.text, sc.clip, out.warnings, error);
+    songs.push_back(sc.text.empty() ? std::nullopt : parseScore(sc.text, sc.clip, out.warnings, error));
+    errors.push_back(error);
+    if (songs.back())
+      for (const eng::MidiInstrument& i : eng::instrumentsSounded(eng::writeMidiFile(*songs.back())))
+        instruments.push_back(i);
+  }
+  for (size_t n = 0; n < scores.size(); ++n) {
+    const Score& sc = scores[n];
+    const std::optional<eng::MidiSong>& song = songs[n];
+    std::string error = errors[n];
     if (!song) {
       out.errors.push_back("Music: cannot read the score " + std::string(sc.file) + (error.empty() ? "" : ": " + error));
       out.clips.push_back(nullptr);
       continue;
     }
     eng::MidiRenderSettings settings;
+    settings.alsoLoad = instruments;
     settings.loop = scoreLoops(sc.text);
     settings.tailSeconds = settings.loop ? 2.0 : kJingleRingSeconds;
     settings.peak = sc.peak;
