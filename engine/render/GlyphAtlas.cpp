@@ -35,6 +35,7 @@ void GlyphAtlas::build(const Font& font, float baseEmPixels, int padding) {
   latin_.fill(AtlasGlyph{});
   others_.clear();
   pixels_.clear();
+  built_ = false;
   if (!font.loaded()) return;
 
   struct Pending {
@@ -92,6 +93,7 @@ void GlyphAtlas::build(const Font& font, float baseEmPixels, int padding) {
   height_ = 1;
   while (height_ < y + shelf + 1) height_ *= 2;
   pixels_.assign(size_t(width_) * size_t(height_), 0);
+  built_ = true;
 
   for (size_t i = 0; i < pending.size(); ++i) {
     Pending& p = pending[i];

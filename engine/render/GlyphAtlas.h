@@ -26,7 +26,9 @@ class GlyphAtlas {
   /// Rasterises Latin-1 and common punctuation. `baseEmPixels` 40 keeps 12..100 px text sharp;
   /// `padding` is the distance field's reach, pixels.
   void build(const Font& font, float baseEmPixels = 40, int padding = 5);
-  bool empty() const { return pixels_.empty(); }
+  bool empty() const { return !built_; }
+  /// Frees the pixels once the GPU holds its copy; the glyphs' places and sizes stay for layout.
+  void dropPixels() { pixels_ = std::vector<uint8_t>(); }
 
   /// The glyph for `codepoint`; characters the atlas lacks draw as '?'.
   const AtlasGlyph& find(uint32_t codepoint) const;
@@ -44,7 +46,7 @@ class GlyphAtlas {
 
   int width() const { return width_; }
   int height() const { return height_; }
-  /// width * height bytes, rows top-down, 128 on glyph outlines.
+  /// width * height bytes, rows top-down, 128 on glyph outlines (none after dropPixels()).
   const std::vector<uint8_t>& pixels() const { return pixels_; }
 
  private:
@@ -52,6 +54,7 @@ class GlyphAtlas {
   float baseEm_ = 0, scale_ = 0, ascent_ = 0, descent_ = 0, lineHeight_ = 0;
   int width_ = 0, height_ = 0, padding_ = 5;
   std::vector<uint8_t> pixels_;
+  bool built_ = false;
   std::array<AtlasGlyph, 256> latin_{};
   std::unordered_map<uint32_t, AtlasGlyph> others_;
   AtlasGlyph fallback_;

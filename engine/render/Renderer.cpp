@@ -56,24 +56,28 @@ Renderer::Renderer(Engine& engine, const RendererSettings& settings, std::string
   std::string fontError;
   if (!impl->font.load(settings.fontPath, fontError))
     engine_.log().error("Renderer: " + fontError + "; signs show blank plates and interface text is not drawn");
-  impl->atlas.build(impl->font);
-  auto interfaceFace = [&](Font& f, GlyphAtlas& a, const std::string& path, int padding) -> const GlyphAtlas& {
+  auto interfaceFace = [&](Font& f, GlyphAtlas& a, const std::string& path, int padding) -> GlyphAtlas& {
     std::string faceError;
     if (f.load(path, faceError)) {
       a.build(f, 48, padding);
       return a;
     }
     engine_.log().error("Renderer: " + faceError + "; that interface text uses " + settings.fontPath);
+    // The sign font's own atlas, made only for a face that is missing.
+    if (impl->atlas.empty()) impl->atlas.build(impl->font);
     return impl->atlas;
   };
-  const GlyphAtlas& body = interfaceFace(impl->uiFont, impl->uiAtlas, settings.uiFontPath, 6);
-  const GlyphAtlas& display = interfaceFace(impl->displayFont, impl->displayAtlas, settings.displayFontPath, 9);
+  GlyphAtlas& body = interfaceFace(impl->uiFont, impl->uiAtlas, settings.uiFontPath, 6);
+  GlyphAtlas& display = interfaceFace(impl->displayFont, impl->displayAtlas, settings.displayFontPath, 9);
   if (!impl->scene.init(error) || !impl->ui.init(body, display, error)) {
     error = "renderer: " + error;
     impl->scene.release();
     impl->ui.release();
     return;
   }
+  // The interface draws from the GPU's copies; layout needs only the glyphs' metrics.
+  body.dropPixels();
+  display.dropPixels();
   glGenVertexArrays(1, &impl->emptyVao);
   impl_ = std::move(impl);
   ViewCapture::setActive(this);
