@@ -1,6 +1,7 @@
 #include "engine/render/ScenePass.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -283,6 +284,10 @@ bool ScenePass::init(std::string& error) {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SignVertex), reinterpret_cast<const void*>(12));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(SignVertex), reinterpret_cast<const void*>(20));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SignVertex), reinterpret_cast<const void*>(32));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SignVertex), reinterpret_cast<const void*>(36));
   glBindVertexArray(0);
   meshes_.resize(kMeshIdCount);
   return true;
@@ -408,10 +413,16 @@ void ScenePass::collectObject(Object& obj, Engine& engine) {
         const glm::vec3 n = glm::vec3(m[2]);
         const float corners[6][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f},
                                      {-0.5f, -0.5f}, {0.5f, 0.5f},  {-0.5f, 0.5f}};
+        auto bytes = [](Color c) {
+          auto b = [](float v) { return uint8_t(clamp01(v) * 255.0f + 0.5f); };
+          return std::array<uint8_t, 4>{b(c.r), b(c.g), b(c.b), 255};
+        };
+        const std::array<uint8_t, 4> ink = bytes(sign->color), plate = bytes(sign->background);
         for (const auto& c : corners) {
           glm::vec4 p = m * glm::vec4(c[0], c[1], 0, 1);
           float u = lerp(tex.u0, tex.u1, 0.5f - c[0]), v = lerp(tex.v0, tex.v1, 0.5f - c[1]);
-          signVertices_.push_back({p.x, p.y, p.z, u, v, n.x, n.y, n.z});
+          signVertices_.push_back({p.x, p.y, p.z, u, v, n.x, n.y, n.z, {ink[0], ink[1], ink[2], ink[3]},
+                                   {plate[0], plate[1], plate[2], plate[3]}});
         }
       }
     } else if (auto* light = dynamic_cast<Light*>(c)) {

@@ -130,6 +130,7 @@ class ScenePass {
   std::vector<uint32_t> glowIndices_;
   struct SignVertex {
     float x, y, z, u, v, nx, ny, nz;
+    uint8_t ink[4], plate[4];  // the letters' and the plate's colours, sRGB
   };
   std::vector<SignVertex> signVertices_;
   std::vector<Camera*> cameras_;

@@ -266,14 +266,20 @@ const char* const kSignVertex = SM_SHADER_HEADER R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec3 a_normal;
+layout(location = 3) in vec4 a_ink;
+layout(location = 4) in vec4 a_plate;
 uniform mat4 u_viewProj;
 uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
 out vec2 v_uv;
 out vec3 v_world;
 out float v_light;
+out vec3 v_ink;
+out vec3 v_plate;
 void main() {
   v_uv = a_uv;
+  v_ink = a_ink.rgb;
+  v_plate = a_plate.rgb;
   v_world = a_position;
   float diffuse = clamp(dot(normalize(a_normal), -u_lightDir) * 0.85 + 0.15, 0.0, 1.0);
   v_light = min(0.62 + 0.8 * diffuse * dot(u_lightColor, vec3(1.0 / 3.0)), 1.1);
@@ -285,13 +291,16 @@ const char* const kSignFragment = SM_SHADER_HEADER R"(
 in vec2 v_uv;
 in vec3 v_world;
 in float v_light;
+in vec3 v_ink;
+in vec3 v_plate;
 uniform sampler2D u_texture;
 uniform vec3 u_cameraPos;
 uniform vec3 u_fogColor;
 uniform float u_fogDensity;
 layout(location = 0) out vec4 o_color;
 void main() {
-  vec3 c = texture(u_texture, v_uv).rgb * v_light;
+  // The atlas holds how much of the pixel the letters cover.
+  vec3 c = mix(v_plate, v_ink, texture(u_texture, v_uv).r) * v_light;
   if (u_fogDensity > 0.0) c = mix(c, u_fogColor, 1.0 - exp2(-length(v_world - u_cameraPos) * u_fogDensity));
   o_color = vec4(c, 1.0);
 }

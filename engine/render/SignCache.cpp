@@ -10,18 +10,6 @@ namespace eng::render {
 
 namespace {
 
-void appendColor(std::string& key, Color c) {
-  for (float v : {c.r, c.g, c.b, c.a}) key.push_back(char(uint8_t(clamp01(v) * 255.0f)));
-}
-
-uint8_t toByte(float v) { return uint8_t(clamp01(v) * 255.0f + 0.5f); }
-
-/// One lettering pixel as the atlas stores it: 5-6-5 bits, rounded to the nearest step.
-uint16_t packTexel(const uint8_t* rgb) {
-  auto bits = [](uint8_t v, unsigned top) { return unsigned(v * top + 127) / 255; };
-  return uint16_t(bits(rgb[0], 31) << 11 | bits(rgb[1], 63) << 5 | bits(rgb[2], 31));
-}
-
 }  // namespace
 
 SignCache::~SignCache() { release(); }
@@ -57,10 +45,8 @@ void SignCache::finishFrame() {
 }
 
 const SignTexture& SignCache::get(const TextSign& sign, int64_t frame) {
+  // Only the letters' coverage is stored: signs of one text in other colours share it.
   key_.assign(sign.text);
-  key_.push_back('\0');
-  appendColor(key_, sign.color);
-  appendColor(key_, sign.background);
   auto it = entries_.find(key_);
   if (it == entries_.end()) it = entries_.emplace(key_, build(sign, kPixelsPerLetter)).first;
   it->second.lastUsedFrame = frame;
@@ -127,15 +113,9 @@ SignTexture SignCache::build(const TextSign& sign, float pixelsPerLetter) {
     return build(sign, std::floor(pixelsPerLetter * fit));
   }
 
-  std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);  // RGBA while blending the letters
-  const uint8_t bg[3] = {toByte(sign.background.r), toByte(sign.background.g), toByte(sign.background.b)};
-  const float fg[3] = {clamp01(sign.color.r) * 255, clamp01(sign.color.g) * 255, clamp01(sign.color.b) * 255};
-  for (size_t p = 0; p < pixels.size(); p += 4) {
-    pixels[p] = bg[0];
-    pixels[p + 1] = bg[1];
-    pixels[p + 2] = bg[2];
-    pixels[p + 3] = 255;
-  }
+  // How much of each pixel the letters cover; where two glyphs overlap the second covers what
+  // the first left, as painting one over the other would.
+  std::vector<uint8_t> coverage(size_t(width) * size_t(height), 0);
   for (size_t l = 0; l < lines.size(); ++l) {
     float left = (float(width) - widths[l]) * 0.5f;  // each line centred on the plate
     int baseline = int(std::lround(padding + ascent + lineHeight * float(l)));
@@ -146,9 +126,9 @@ SignTexture SignCache::build(const TextSign& sign, float pixelsPerLetter) {
         for (int x = 0; x < b.width; ++x) {
           int px = ox + x, py = oy + y;
           if (px < 0 || py < 0 || px >= width || py >= height) continue;
-          float a = float(b.pixels[size_t(y) * size_t(b.width) + size_t(x)]) / 255.0f;
-          uint8_t* d = &pixels[(size_t(py) * size_t(width) + size_t(px)) * 4];
-          for (int c = 0; c < 3; ++c) d[c] = uint8_t(float(d[c]) + (fg[c] - float(d[c])) * a);
+          const unsigned a = b.pixels[size_t(y) * size_t(b.width) + size_t(x)];
+          uint8_t& d = coverage[size_t(py) * size_t(width) + size_t(px)];
+          d = uint8_t(d + ((255u - d) * a + 127u) / 255u);
         }
     }
   }
@@ -163,20 +143,17 @@ SignTexture SignCache::build(const TextSign& sign, float pixelsPerLetter) {
   if (!atlas_) {
     glGenTextures(1, &atlas_);
     glBindTexture(GL_TEXTURE_2D, atlas_);
-    // A lettering is two colours and the blend between them, on an opaque plate: 5-6-5 bits
-    // hold that within a step of what players can tell apart, at half the memory of RGBA8 (the
-    // atlas and its mips are the largest picture the game keeps).
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB565, kAtlasSize, kAtlasSize, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, nullptr);
+    // Coverage only, one byte a texel: the sign's two colours come with its vertices, so the
+    // atlas and its mips (the largest picture the game keeps) take a quarter of RGBA8.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasSize, kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
-  std::vector<uint16_t> texels(size_t(width) * size_t(height));
-  for (size_t i = 0; i < texels.size(); ++i) texels[i] = packTexel(&pixels[i * 4]);
   glBindTexture(GL_TEXTURE_2D, atlas_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, texels.data());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
   dirty_ = true;
   out.lettered = true;
   // Half a texel in, so filtering never reaches the gap around the lettering.

@@ -1,5 +1,6 @@
 #pragma once
-// Text-sign lettering, rendered once per distinct text and colours into one shared
+// Text-sign lettering, rendered once per distinct text (as coverage: the colours come with
+// each sign's vertices) into one shared
 // atlas texture (so every sign draws in a single batch), dropped when no sign has shown it
 // for a while. Internal to engine/render.
 #include <epoxy/gl.h>
@@ -31,7 +32,7 @@ class SignCache {
   /// Frames a texture stays cached after its last use.
   static constexpr int64_t kKeepFrames = 600;
 
-  /// Atlas side, pixels (5-6-5 bits each): room for about a hundred one-line signs; a text too long for one
+  /// Atlas side, pixels (one byte each): room for about a hundred one-line signs; a text too long for one
   /// row of it gets smaller letters.
   static constexpr int kAtlasSize = 2048;
   /// Empty pixels around each lettering, so smaller mip levels do not mix neighbours.
