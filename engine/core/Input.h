@@ -5,8 +5,12 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace eng {
+
+class InputTape;
+struct TapeEvent;
 
 enum class InputSource { Keyboard, Controller, OnScreen, Mouse, Script, Bot, Count };
 
@@ -25,12 +29,20 @@ class Input {
   /// Called by the engine at the end of each frame.
   void endFrame();
 
+  /// What comes from the devices and scripts passes `tape` first, which may write it down or,
+  /// while a recording plays, refuse it. The bot and the on-screen joystick work from inside the
+  /// run (the joystick from recorded presses), so they pass straight through.
+  void setTape(InputTape* tape) { tape_ = tape; }
+  /// The axes the devices and scripts hold now, as tape events (a recording starts with them).
+  std::vector<TapeEvent> heldFromOutside() const;
+
  private:
   struct Axis {
     float bySource[int(InputSource::Count)] = {};
   };
   std::map<std::string, Axis, std::less<>> axes_;
-  std::map<std::string, int, std::less<>> pressed_;  // presses delivered between frames, seen by the next one
+  std::map<std::string, int, std::less<>> pressed_;
+  InputTape* tape_ = nullptr;  // presses delivered between frames, seen by the next one
 };
 
 }  // namespace eng

@@ -1,6 +1,12 @@
 // The gameplay scene: the in-level interface first (the level runner refers to its
 // screens), then the campus and its level objects from assets/campus.json.
+#include <fstream>
+#include <sstream>
+
 #include "engine/core/Engine.h"
+#include "game/hud/MissionTracker.h"
+#include "game/replay/RunRecorder.h"
+#include "game/scenes/campus/CampusData.h"
 #include "game/scenes/GameplayInterface.h"
 #include "game/scenes/campus/CampusLevels.h"
 #include "game/scenes/Scenes.h"
@@ -17,6 +23,21 @@ void buildGameplayScene(eng::Engine& e) {
   e.createObject("WorldSounds").addComponent<GTWorldSounds>();
   // A machine that cannot keep play smooth gets the light picture.
   e.createObject("PlayQuality").addComponent<GTPlayQuality>().playDisplay = ui._mainUI;
+  // Every run is recorded; a replay's marks are checked against the recording it plays.
+  auto& recorder = e.createObject("RunRecorder").addComponent<replay::RunRecorder>();
+  recorder.screens = ui;
+  if (eng::Object* hud = e.findObjectByPath("MissionHUD", true)) recorder.tracker = hud->getComponent<hud::MissionTracker>();
+  recorder.contentHash = worldContentHash();
+}
+
+uint64_t worldContentHash() {
+  static const uint64_t hash = [] {
+    std::ifstream in(campus::defaultCampusPath(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return replay::contentHashOf(bytes.str());
+  }();
+  return hash;
 }
 
 }  // namespace game
