@@ -297,6 +297,7 @@ void ScenePass::release() {
   for (GlProgram& p : lit_) p.release();
   sky_.release();
   shadows_.release();
+  census_.release();
   if (noiseTexture_) glDeleteTextures(1, &noiseTexture_);
   noiseTexture_ = 0;
   blob_.release();
@@ -678,6 +679,29 @@ void ScenePass::clearEmpty() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+glm::mat4 ScenePass::viewProjection(const Camera& camera, int width, int height) {
+  const Object& camObj = camera.object();
+  const float aspect = height > 0 ? float(width) / float(height) : 1.0f;
+  const float fov = clamp(camera.fieldOfView, 1.0f, 179.0f);
+  const float nearClip = std::max(camera.nearClip, 0.001f);
+  const float farClip = std::max(camera.farClip, nearClip * 2);
+  return projectionMatrix(fov, aspect, nearClip, farClip) * viewMatrix(camObj.position(), camObj.rotation());
+}
+
+bool ScenePass::countVisible(const Camera& camera, int width, int height, TriangleCount& out, std::string& error) {
+  const size_t staticTriangles = statics_.indexCount() / 3;
+  const bool moving = !dynamicIndices_.empty();
+  if (moving) dynamics_.upload(dynamicVertices_, dynamicIndices_, true);
+  const bool ok = census_.count(
+      viewProjection(camera, width, height), width, height, staticTriangles, [&] { statics_.drawAll(); },
+      [&] {
+        if (moving) dynamics_.draw();
+      },
+      out, error);
+  glBindVertexArray(0);
+  return ok;
+}
+
 int ScenePass::draw(const Camera& camera, int width, int height, const QualitySettings& quality) {
   GLint target = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
@@ -687,8 +711,7 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
   const float aspect = height > 0 ? float(width) / float(height) : 1.0f;
   const float fov = clamp(camera.fieldOfView, 1.0f, 179.0f);
   const float nearClip = std::max(camera.nearClip, 0.001f);
-  const float farClip = std::max(camera.farClip, nearClip * 2);
-  const glm::mat4 viewProj = projectionMatrix(fov, aspect, nearClip, farClip) * viewMatrix(camPos, camRot);
+  const glm::mat4 viewProj = viewProjection(camera, width, height);
   const float tanY = std::tan(fov * kDegToRad * 0.5f);
   const glm::vec3 fwd = toGlm(camRot * Vec3::forward()), right = toGlm(camRot * Vec3::right()),
                   up = toGlm(camRot * Vec3::up());
@@ -752,6 +775,7 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
   shadows_.bind(1, 2);
   draws += statics_.draw(viewProj, culling_);
   if (timer_) timer_->end(FramePass::Statics);
+  movingTrianglesDrawn_ = haveDynamics ? dynamics_.indexCount() / 3 : 0;
   if (haveDynamics) {
     dynamics_.draw();
     ++draws;

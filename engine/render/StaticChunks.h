@@ -57,6 +57,9 @@ class StaticChunks {
   /// Draws the chunks that may be in `viewProj`'s volume and are not hidden behind the
   /// occluders (all with `cull` false) with the lit program bound. Returns the draw calls.
   int draw(const glm::mat4& viewProj, bool cull);
+  /// Draws the whole set in one draw call (triangles numbered from the buffer's start).
+  void drawAll() const { batch_.draw(); }
+  size_t indexCount() const { return batch_.indexCount(); }
   /// Draws every chunk's shadow casters with the depth program bound. Returns the draw calls.
   int drawCasters();
   size_t vertexCount() const { return batch_.vertexCount(); }
