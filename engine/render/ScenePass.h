@@ -109,17 +109,17 @@ class ScenePass {
   /// vertex stage reads no texture.
   void paintBroadNoise(BatchVertex* vertices, size_t count) const;
 
-  /// The lit program without shadow maps, with one tap and with two (a program each, so no
-  /// pixel runs shadow code it does not use).
-  static constexpr int kLitVariants = 3;
-  static constexpr int kVariantTaps[kLitVariants] = {0, 1, 2};
+  /// The lit program without sun shadows and with them (a program each, so no pixel runs
+  /// shadow code it does not use).
+  static constexpr int kLitVariants = 2;
+  static constexpr int kVariantTaps[kLitVariants] = {0, 1};
   /// The lit program of `variant`, compiled when a quality first needs it; the others are
   /// freed, since a player keeps one quality. Null when it does not compile.
   const GlProgram* litProgram(int variant);
   GlProgram lit_[kLitVariants], blob_, sign_, glow_;
   bool litFailed_[kLitVariants] = {};
   std::string error_;
-  GLuint blobVao_ = 0, blobVbo_ = 0, signVao_ = 0, signVbo_ = 0, noiseTexture_ = 0;
+  GLuint blobVao_ = 0, blobVbo_ = 0, signVao_ = 0, signVbo_ = 0, detailTexture_ = 0;
   std::vector<uint8_t> noiseTexels_;
   std::vector<std::unique_ptr<IndexedMesh>> meshes_;  // by mesh id, built on first use
 
