@@ -435,13 +435,18 @@ Object& buildLevelSelection(eng::Engine& e, Object& canvas, GTMenusManager& mana
     bind(b, selection, [&b](GTLevelSelection& s) { s.LvlButtonClick(b); });
     selection.selectedGlowLevel.push_back(&glow.object());
   }
+  // Page dots: each a tap target as wide as its share of the row and as tall as a finger,
+  // around the small pip that shows the page.
   for (int i = 0; i < kLevelCount; ++i) {
-    eng::UiImage& dot = eng::ui::image(m.card, "Dot" + std::to_string(i + 1),
-                                       Layout::centered({12, 12}, {(float(i) - (kLevelCount - 1) / 2.0f) * 22, -232}),
-                                       Color::rgb(255, 255, 255, 90));
-    dot.cornerRadius = 6;
-    dot.raycastTarget = false;
-    look.dots.push_back(&dot);
+    UiButton& dot = eng::ui::button(m.card, "Dot" + std::to_string(i + 1),
+                                    Layout::centered({22, 44}, {(float(i) - (kLevelCount - 1) / 2.0f) * 22, -232}),
+                                    Color::rgb(255, 255, 255, 0));
+    dot.object().getComponent<eng::UiImage>()->surface = eng::UiSurface::Flat;
+    eng::UiImage& pip = eng::ui::image(dot.object(), "Pip", Layout::centered({12, 12}), Color::rgb(255, 255, 255, 90));
+    pip.cornerRadius = 6;
+    pip.raycastTarget = false;
+    look.dots.push_back(&pip);
+    bind(dot, selection, [i](GTLevelSelection& s) { s.goToPage(i); });
   }
   UiButton& left = iconButton(m.card, "LeftArrow", Layout::centered({96, 96}, {-474, -8}), kBlue, UiIcon::ArrowLeft);
   UiButton& right = iconButton(m.card, "RightArrow", Layout::centered({96, 96}, {474, -8}), kBlue, UiIcon::ArrowRight);
