@@ -127,6 +127,7 @@ void Renderer::render() {
   stats_.staticChunksDrawn = m.scene.staticChunksDrawn();
   stats_.staticChunksHidden = m.scene.staticChunksHidden();
   stats_.staticTrianglesDrawn = m.scene.staticTrianglesDrawn();
+  stats_.movingTrianglesDrawn = m.scene.movingTrianglesDrawn();
   stats_.occlusionMilliseconds = m.scene.aoMilliseconds();
   stats_.staticBuildMilliseconds = m.scene.staticBuildMilliseconds();
   stats_.occlusionSource = int(m.scene.aoSource());
@@ -222,6 +223,21 @@ const GlProgram* Renderer::postProgram(bool upscale) {
   m.postFailed = true;
   engine_.log().error("Renderer: " + error);
   return nullptr;
+}
+
+bool Renderer::countVisibleTriangles(size_t& staticVisible, size_t& movingVisible) {
+  if (!impl_ || !rendered_) return false;
+  const Camera* camera = impl_->scene.visibleCamera();
+  if (!camera) return false;
+  TriangleCount count;
+  std::string error;
+  if (!impl_->scene.countVisible(*camera, width_, height_, count, error)) {
+    engine_.log().error("Renderer: " + error);
+    return false;
+  }
+  staticVisible = count.staticVisible;
+  movingVisible = count.movingVisible;
+  return true;
 }
 
 void Renderer::setViewCulling(bool on) {

@@ -51,6 +51,8 @@ struct RenderStats {
   /// Chunks in the last frame's view that it skipped as hidden behind solid static walls,
   /// and the static triangles it drew.
   size_t staticChunksHidden = 0, staticTrianglesDrawn = 0;
+  /// Moving triangles (people, the car, props, sign plates) the last frame drew.
+  size_t movingTrianglesDrawn = 0;
   /// Times the merged static geometry was rebuilt since start.
   int staticRebuilds = 0;
   /// Wall time of render() on the CPU, milliseconds (collection and command submission;
@@ -98,6 +100,10 @@ class Renderer : public System, public ViewCapture {
   /// The last frame as RGBA8, top row first; false before the first frame.
   bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height);
 
+  /// Counts the static and moving triangles that own a pixel of the last collected frame's
+  /// view at window size, into `staticVisible` and `movingVisible` (benchmarks: it stalls the
+  /// GPU and draws the scene again). False when there is no camera or the driver cannot count.
+  bool countVisibleTriangles(size_t& staticVisible, size_t& movingVisible);
   /// Off draws the static geometry whole instead of only what the camera may see, so tests
   /// can compare the two pictures.
   void setViewCulling(bool on);

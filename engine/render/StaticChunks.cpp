@@ -8,6 +8,58 @@
 
 namespace eng::render {
 
+namespace {
+
+/// Cuts every chunk of `mesh` into clusters of consecutive triangles: a face of a grid box
+/// or plane comes as a run of triangles sharing one normal, so such runs make flat clusters;
+/// a small shape's few triangles of many normals make one cluster with no facing test.
+void cutClusters(ChunkedMesh& mesh) {
+  constexpr uint32_t kLeastFlatRun = 4;
+  auto normalOf = [&](uint32_t index) { return toGlm(mesh.vertices[mesh.indices[index]].normal); };
+  for (StaticChunk& chunk : mesh.chunks) {
+    chunk.firstCluster = uint32_t(mesh.clusters.size());
+    const uint32_t end = chunk.firstIndex + chunk.indexCount;
+    StaticCluster* c = nullptr;
+    for (uint32_t i = chunk.firstIndex; i < end; i += 3) {
+      // The triangle's own normal when its corners agree on one, else none.
+      const glm::vec3 n0 = normalOf(i);
+      const bool flatTriangle = glm::dot(n0, normalOf(i + 1)) > 0.9999f * glm::length(n0) * glm::length(normalOf(i + 1)) &&
+                                glm::dot(n0, normalOf(i + 2)) > 0.9999f * glm::length(n0) * glm::length(normalOf(i + 2));
+      const glm::vec3 n = glm::length(n0) > 1e-6f ? n0 / glm::length(n0) : glm::vec3(0.0f);
+      const bool sameWay = c && c->flat && flatTriangle && glm::dot(n, c->normal) > 0.9999f;
+      const uint32_t triangles = c ? c->indexCount / 3 : 0;
+      bool start = !c || triangles >= kClusterTriangles || (i == chunk.firstIndex + chunk.casterIndices);
+      if (c && !start && !sameWay) {
+        // A flat run long enough to be worth its own test ends here; a short one (a small
+        // box's faces) goes on as a cluster without a facing.
+        if (c->flat && triangles >= kLeastFlatRun) start = true;
+        else c->flat = false;
+      }
+      if (start) {
+        mesh.clusters.push_back({});
+        c = &mesh.clusters.back();
+        c->firstIndex = i;
+        c->min = glm::vec3(std::numeric_limits<float>::max());
+        c->max = glm::vec3(std::numeric_limits<float>::lowest());
+        c->lowVertex = std::numeric_limits<uint32_t>::max();
+        c->flat = flatTriangle && glm::length(n0) > 1e-6f;
+        c->normal = n;
+        c->point = toGlm(mesh.vertices[mesh.indices[i]].position);
+      }
+      for (uint32_t k = 0; k < 3; ++k) {
+        const uint32_t v = mesh.indices[i + k];
+        const glm::vec3 p = toGlm(mesh.vertices[v].position);
+        c->min = glm::min(c->min, p), c->max = glm::max(c->max, p);
+        c->lowVertex = std::min(c->lowVertex, v), c->highVertex = std::max(c->highVertex, v);
+      }
+      c->indexCount += 3;
+    }
+    chunk.clusterCount = uint32_t(mesh.clusters.size()) - chunk.firstCluster;
+  }
+}
+
+}  // namespace
+
 ChunkedMesh chunkMesh(const std::vector<BatchVertex>& vertices, const std::vector<uint32_t>& indices,
                       size_t casterIndices, float cell) {
   ChunkedMesh out;
@@ -68,6 +120,7 @@ ChunkedMesh chunkMesh(const std::vector<BatchVertex>& vertices, const std::vecto
     if (key[t] % 2 == 0) chunk->casterIndices += 3;
     chunk->lastVertex = uint32_t(out.vertices.size() - 1);
   }
+  cutClusters(out);
   return out;
 }
 
@@ -96,6 +149,7 @@ bool Frustum::mayContain(glm::vec3 min, glm::vec3 max) const {
 void StaticChunks::upload(ChunkedMesh mesh, std::vector<OccluderFace> occluders) {
   batch_.upload(mesh.vertices, mesh.indices, false);
   chunks_ = std::move(mesh.chunks);
+  clusters_ = std::move(mesh.clusters);
   occluders_ = std::move(occluders);
 }
 
@@ -106,40 +160,71 @@ bool StaticChunks::hasCasters() const {
 void StaticChunks::pickVisible(const glm::mat4& viewProj) {
   const Frustum frustum = Frustum::fromMatrix(viewProj);
   visible_.assign(chunks_.size(), 0);
+  clusterVisible_.assign(clusters_.size(), 0);
+  rasterLive_ = false;
   bool anyInView = false;
   for (size_t i = 0; i < chunks_.size(); ++i) {
     visible_[i] = frustum.mayContain(chunks_[i].min, chunks_[i].max) ? 1 : 0;
     anyInView = anyInView || visible_[i];
   }
-  if (!anyInView || occluders_.empty()) return;
+  if (!anyInView) return;
   // The camera is where every point's w vanishes: the projection's pole.
   const glm::vec4 pole = glm::inverse(viewProj) * glm::vec4(0, 0, 1, 0);
-  if (std::fabs(pole.w) < 1e-12f) return;  // not a perspective view
-  raster_.begin(viewProj, glm::vec3(pole) / pole.w);
-  for (const OccluderFace& f : occluders_) raster_.addFace(f);
-  for (size_t i = 0; i < chunks_.size(); ++i)
-    if (visible_[i] && raster_.hides(chunks_[i].min, chunks_[i].max)) visible_[i] = 0, ++hidden_;
+  const bool perspective = std::fabs(pole.w) >= 1e-12f;
+  const glm::vec3 camera = perspective ? glm::vec3(pole) / pole.w : glm::vec3(0.0f);
+  if (perspective && !occluders_.empty()) {
+    raster_.begin(viewProj, camera);
+    for (const OccluderFace& f : occluders_) raster_.addFace(f);
+    rasterLive_ = true;
+  }
+  for (size_t i = 0; i < chunks_.size(); ++i) {
+    if (!visible_[i]) continue;
+    if (rasterLive_ && raster_.hides(chunks_[i].min, chunks_[i].max)) {
+      visible_[i] = 0, ++hidden_;
+      continue;
+    }
+    const StaticChunk& chunk = chunks_[i];
+    bool any = false;
+    for (uint32_t k = chunk.firstCluster; k < chunk.firstCluster + chunk.clusterCount; ++k) {
+      const StaticCluster& c = clusters_[k];
+      // Behind its plane (with a hair's margin for the rasteriser's own rounding), outside
+      // the view, or behind the walls.
+      const bool keep = !(perspective && c.flat && glm::dot(camera - c.point, c.normal) < -1e-4f) &&
+                        frustum.mayContain(c.min, c.max) && !(rasterLive_ && raster_.hides(c.min, c.max));
+      clusterVisible_[k] = keep ? 1 : 0;
+      any = any || keep;
+      clustersDropped_ += keep ? 0 : 1;
+    }
+    if (!any) visible_[i] = 0;
+  }
 }
 
 int StaticChunks::draw(const glm::mat4& viewProj, bool cull) {
-  drawn_ = hidden_ = indicesDrawn_ = 0;
-  if (cull) pickVisible(viewProj);
-  else visible_.assign(chunks_.size(), 1);
+  drawn_ = hidden_ = indicesDrawn_ = clustersDropped_ = 0;
+  if (cull) {
+    pickVisible(viewProj);
+  } else {
+    visible_.assign(chunks_.size(), 1);
+    clusterVisible_.assign(clusters_.size(), 1);
+    rasterLive_ = false;
+  }
+  for (uint8_t v : visible_) drawn_ += v;
   int draws = 0;
-  // Runs of chunks to draw go in one draw each: a software rasteriser pays for every draw,
-  // and a view keeps whole rows of the grid.
-  for (size_t i = 0; i < chunks_.size();) {
-    if (!visible_[i]) {
+  // Runs of clusters to draw go in one draw each: a software rasteriser pays for every draw,
+  // and the clusters of a chunk (and of neighbouring chunks) follow each other in the buffer.
+  for (size_t i = 0; i < clusters_.size();) {
+    if (!clusterVisible_[i]) {
       ++i;
       continue;
     }
+    uint32_t low = clusters_[i].lowVertex, high = clusters_[i].highVertex;
     size_t j = i + 1;
-    while (j < chunks_.size() && visible_[j]) ++j;
-    const StaticChunk& a = chunks_[i];
-    const StaticChunk& b = chunks_[j - 1];
+    while (j < clusters_.size() && clusterVisible_[j])
+      low = std::min(low, clusters_[j].lowVertex), high = std::max(high, clusters_[j].highVertex), ++j;
+    const StaticCluster& a = clusters_[i];
+    const StaticCluster& b = clusters_[j - 1];
     const uint32_t count = b.firstIndex + b.indexCount - a.firstIndex;
-    batch_.drawRange(a.firstIndex, count, a.firstVertex, b.lastVertex);
-    drawn_ += j - i;
+    batch_.drawRange(a.firstIndex, count, low, high);
     indicesDrawn_ += count;
     ++draws;
     i = j;
@@ -160,8 +245,10 @@ int StaticChunks::drawCasters() {
 void StaticChunks::release() {
   batch_.release();
   chunks_.clear();
+  clusters_.clear();
   occluders_.clear();
-  drawn_ = hidden_ = indicesDrawn_ = 0;
+  rasterLive_ = false;
+  drawn_ = hidden_ = indicesDrawn_ = clustersDropped_ = 0;
 }
 
 }  // namespace eng::render

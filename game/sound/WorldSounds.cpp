@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/CharacterPoser.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Visual.h"
@@ -91,23 +93,80 @@ const std::vector<FloorPatch>& GTWorldSounds::floors() {
 
 void GTWorldSounds::update() {
   const double now = engine().time().realtimeSinceStartup;
-  if (now < nextScan_) return;
-  nextScan_ = now + scanSeconds;
-  if (soundIsHeard()) scan();
+  if (now >= nextScan_) {
+    nextScan_ = now + scanSeconds;
+    if (soundIsHeard()) scan();
+  }
+  // Who is heard changes as the listener moves; a quarter of a second is half a step.
+  if (now >= nextChoice_) {
+    nextChoice_ = now + 0.25;
+    chooseHeardWalkers();
+  }
 }
 
 void GTWorldSounds::scan() {
   for (eng::Humanoid* h : engine().findObjectsOfType<eng::Humanoid>())
-    if (!h->object().getComponent<GTFootsteps>()) h->object().addComponent<GTFootsteps>();
+    if (!h->object().getComponent<GTFootsteps>()) walkers_.push_back(&h->object().addComponent<GTFootsteps>());
   for (CarDriveControl* c : engine().findObjectsOfType<CarDriveControl>())
     if (!c->object().getComponent<GTCarEngineSound>()) c->object().addComponent<GTCarEngineSound>();
   for (ChasePlayer* g : engine().findObjectsOfType<ChasePlayer>())
     if (!g->object().getComponent<GTGuardWhistle>()) g->object().addComponent<GTGuardWhistle>();
 }
 
+void GTWorldSounds::chooseHeardWalkers() {
+  // Anyone given steps by hand (a test, a cut-scene) takes part as well.
+  for (GTFootsteps* f : engine().findObjectsOfType<GTFootsteps>())
+    if (std::none_of(walkers_.begin(), walkers_.end(), [f](const auto& r) { return r.get() == f; })) walkers_.push_back(f);
+  std::erase_if(walkers_, [](const eng::Ref<GTFootsteps>& r) { return !r.get(); });
+  // The listener is the camera that shows: the main one, or while driving the car's own.
+  const eng::Camera* ear = eng::Camera::main();
+  for (const eng::Camera* c : engine().enabledOf<eng::Camera>())
+    if (!ear || (!ear->object().compareTag("MainCamera") && c->depth > ear->depth)) ear = c;
+  if (!ear) return;
+  const eng::Vec3 at = ear->object().position();
+  struct Near {
+    GTFootsteps* f;
+    float d2;
+  };
+  std::vector<Near> near;
+  for (const auto& r : walkers_) {
+    GTFootsteps* f = r.get();
+    f->heard = false;
+    if (!f->object().activeInHierarchy()) continue;
+    eng::Vec3 d = f->object().position() - at;
+    d.y = 0;
+    const float d2 = eng::dot(d, d);
+    if (d2 > footstepRange * footstepRange) continue;
+    // The player's own steps go first: they are the ones that answer the keys.
+    near.push_back({f, f->object().compareTag(GTConstants::kTagPlayer) ? -1.0f : d2});
+  }
+  const size_t voices = size_t(std::max(0, footstepVoices));
+  if (near.size() > voices)
+    std::partial_sort(near.begin(), near.begin() + long(voices), near.end(),
+                      [](const Near& a, const Near& b) { return a.d2 < b.d2; });
+  for (size_t i = 0; i < near.size() && i < voices; ++i) near[i].f->heard = true;
+}
+
 // ---------------------------------------------------------------- footsteps
 
-void GTFootsteps::awake() { source_ = &worldSource(object(), "Footsteps", 4, 30); }
+namespace {
+// A step's length over the person's height: a walk's (0.42: 0.7 m for 1.7 m) and a run's, the
+// two blended by how much of a run the body plays at that speed, as its stride does.
+constexpr float kWalkStepPerHeight = 0.42f, kRunStepPerHeight = 0.6f;
+// Below this ground speed, m/s, a person stands (as its body does).
+constexpr float kStandBelow = eng::anim::CharacterPoser::kStandBelow;
+}  // namespace
+
+float GTFootsteps::stepsPerSecond(float speed, float heightMeters) {
+  if (speed < kStandBelow || heightMeters <= 0) return 0;
+  const float share = eng::anim::CharacterPoser::runShare(speed);
+  return speed / (heightMeters * (kWalkStepPerHeight + (kRunStepPerHeight - kWalkStepPerHeight) * share));
+}
+
+void GTFootsteps::awake() {
+  source_ = &worldSource(object(), "Footsteps", 4, 30);
+  if (const eng::Humanoid* h = object().getComponent<eng::Humanoid>()) height_ = h->heightMeters;
+}
 
 void GTFootsteps::update() {
   const float dt = engine().time().deltaTime;
@@ -120,20 +179,24 @@ void GTFootsteps::update() {
   eng::Vec3 d = at - last_;
   last_ = at;
   const float moved = std::sqrt(d.x * d.x + d.z * d.z);
-  // A jump across the map (a respawn, a cut) is no stride.
-  const float speed = moved / dt > 15 ? 0.0f : moved / dt;
+  // A jump across the map (a respawn, a cut) is no stride; nor is being carried by a car.
+  const eng::Animator* anim = object().getComponent<eng::Animator>();
+  const bool seated = anim && anim->currentStateName() == "Sit";
+  const float speed = moved / dt > 15 || seated ? 0.0f : moved / dt;
   speed_ += (speed - speed_) * std::min(1.0f, dt * 10);
-  if (speed_ < 0.5f) {
-    untilStep_ = 0.12f;  // the first step comes soon after setting off
+  const float rate = stepsPerSecond(speed_, height_);
+  if (rate <= 0) {
+    // Standing: the next setting off puts a foot down soon, as the body's first stride does.
+    stride_ = 0.75f;
     return;
   }
-  untilStep_ -= dt;
-  if (untilStep_ > 0) return;
-  // Strides shorten in time as the pace rises: about 0.5 s a step walking, 0.3 s running.
-  untilStep_ = std::clamp(0.62f - 0.055f * speed_, 0.28f, 0.6f);
+  stride_ += rate * dt;
+  if (stride_ < 1) return;
+  stride_ -= std::floor(stride_);
+  ++steps_;
   eng::AudioSource* s = source_.get();
   GTWorldSounds* world = GTWorldSounds::current();
-  if (!s || !world || effectsMuted(engine())) return;
+  if (!heard || !s || !world || effectsMuted(engine())) return;
   const auto& takes = gameSounds().footsteps[size_t(groundAt(world->floors(), at.x, at.z, at.y))];
   if (takes.empty()) return;
   take_ = (take_ + 1) % int(takes.size());
@@ -185,12 +248,16 @@ void GTCarEngineSound::update() {
 
 // ---------------------------------------------------------------- the guard
 
-void GTGuardWhistle::awake() { source_ = &worldSource(object(), "Whistle", 6, 60); }
+void GTGuardWhistle::awake() {
+  source_ = &worldSource(object(), "Whistle", 6, 60);
+  // Found once: the distance is checked every frame.
+  player_ = engine().findObjectByPath("Player");
+}
 
 void GTGuardWhistle::update() {
   if (blown_) return;
-  const eng::Object* player = engine().findObjectByPath("Player");
-  if (!player) return;
+  const eng::Object* player = player_.get();
+  if (!player || !player->activeInHierarchy()) return;
   eng::Vec3 d = player->position() - object().position();
   if (d.length() > range) return;
   blown_ = true;

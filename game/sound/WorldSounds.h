@@ -29,29 +29,48 @@ struct FloorPatch {
 /// more than a step above the foot; grass where there is none (the lawn is the campus' ground).
 sfx::Ground groundAt(const std::vector<FloorPatch>& floors, float x, float z, float footY);
 
+class GTFootsteps;
+
 class GTWorldSounds : public eng::Component {
  public:
   /// Real seconds between looks for new walkers and cars (0.5: a newcomer is heard within a stride).
   float scanSeconds = 0.5f;
+  /// Metres from the listener within which people's steps are heard (12: the width of a
+  /// corridor and a room; further away a step is too soft to tell from the rest).
+  float footstepRange = 12;
+  /// How many people's steps sound at once, nearest first, the player's among them whenever it
+  /// walks (3: enough to hear company; a crowd of steps all at once is only a clicking).
+  int footstepVoices = 3;
   static GTWorldSounds* current();
   const std::vector<FloorPatch>& floors();
 
   void onEnable() override;
   void onDisable() override;
   void update() override;
+  /// Chooses whose steps are heard, from where the listener is now.
+  void chooseHeardWalkers();
 
  private:
   void scan();
   std::vector<FloorPatch> floors_;
+  std::vector<eng::Ref<GTFootsteps>> walkers_;
   bool floorsRead_ = false;
-  double nextScan_ = 0;
+  double nextScan_ = 0, nextChoice_ = 0;
 };
 
-/// Footsteps of a walking person, from how far it moved each frame.
+/// Footsteps of a walking person: one each time a foot comes down in its stride, so they keep
+/// the time of the walk its body plays (a step about every half second at a walk, a little
+/// quicker at a run), and only while the listener is to hear this person.
 class GTFootsteps : public eng::Component {
  public:
   /// Loudness at a brisk walk; a run is a little louder, a stroll softer.
   float volume = 0.65f;
+  /// Whether the listener hears this person's steps (chosen by GTWorldSounds).
+  bool heard = true;
+  /// Steps a second of a person `heightMeters` tall moving at `speed` m/s over the ground.
+  static float stepsPerSecond(float speed, float heightMeters);
+  /// Steps taken since it was made, heard or not.
+  int steps() const { return steps_; }
   void awake() override;
   void update() override;
 
@@ -59,8 +78,8 @@ class GTFootsteps : public eng::Component {
   eng::Ref<eng::AudioSource> source_;
   eng::Vec3 last_;
   bool hasLast_ = false;
-  float speed_ = 0, untilStep_ = 0;
-  int take_ = 0;
+  float speed_ = 0, stride_ = 0, height_ = 1.7f;
+  int take_ = 0, steps_ = 0;
 };
 
 /// The car's engine: four loops at rising engine speeds crossfaded by road speed, running while
@@ -88,5 +107,6 @@ class GTGuardWhistle : public eng::Component {
 
  private:
   eng::Ref<eng::AudioSource> source_;
+  eng::Ref<eng::Object> player_;
   bool blown_ = false;
 };

@@ -62,16 +62,13 @@ inline std::string allLevelsScript() {
       add("check scene Gameplay");
     } else if (n + 2 == kLevels) {
       // Next after the 19th level leads to the menus; the last level is chosen in the carousel,
-      // which opens on the level just completed.
+      // which opens on it, the next one to play.
       add("tap NextBtn");
       add("frames 3");
       add("check scene Menus");
       add("wait 1");  // the interstitial the button asked for closes itself
       add("tap PlayBtn");
       add("wait 1.2");
-      add("check active Level19");
-      add("tap RightArrow");
-      add("wait 1");
       add("check active Level20");
       add("check inactive Level20/Lock");
       add("tap Level20");

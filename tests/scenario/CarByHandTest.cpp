@@ -15,7 +15,7 @@ namespace {
 
 // Reaches level `level` (0-based) through the carousel and confirms its objective; the drive follows.
 std::string reach(int level) {
-  return "frames 1\nwait 1.5\ntap PlayBtn\nwait 1.2\ntap RightArrow\nwait 1\ntap Level" + std::to_string(level + 1) +
+  return "frames 1\nwait 1.5\ntap PlayBtn\nwait 1.2\ntap Level" + std::to_string(level + 1) +
          "\nuntil scene Gameplay 10\ncheck level " + std::to_string(level) +
          "\nuntil active ObjectiveOkBtn 15\ntap ObjectiveOkBtn\nframes 3\n";
 }

@@ -34,8 +34,7 @@ std::string levelScript(int level, const std::string& character) {
       "wait 1.5\n"
       "tap PlayBtn\n"
       "wait 1.2\n";
-  // With levels up to n stored as done the carousel opens on the n-th; the next one is beside it.
-  if (level > 0) s += "tap RightArrow\nwait 1\n";
+  // With levels before n stored as done the carousel opens on level n, the next to play.
   s += "tap Level" + std::to_string(level + 1) + "\n";
   s += "wait 4.2\ncheck scene Gameplay\ncheck level " + std::to_string(level) + "\n";
   s += "wait 7\ntap ObjectiveOkBtn\nframes 2\n";
@@ -100,7 +99,7 @@ TEST(Controls, OnEveryLevelTheStickForwardWalksTheWayTheCameraLooks) {
 TEST(Controls, AStickHeldThroughTheObjectiveWalksTheWayTheLevelStartsFacing) {
   for (const int level : {1, 3}) {  // turned where it stands; placed across the campus and turned
     SCOPED_TRACE("level " + std::to_string(level));
-    std::string s = "frames 1\nwait 1.5\ntap PlayBtn\nwait 1.2\ntap RightArrow\nwait 1\ntap Level" +
+    std::string s = "frames 1\nwait 1.5\ntap PlayBtn\nwait 1.2\ntap Level" +
                     std::to_string(level + 1) + "\nwait 4.2\ncheck level " + std::to_string(level) + "\n";
     s += "until active ObjectiveOkBtn 15\nstick 0 1\ntap ObjectiveOkBtn\nwait 0.5\npose Player\n";
     s += "pose Level_" + std::to_string(level) + "/PlayerPos\nquit\n";

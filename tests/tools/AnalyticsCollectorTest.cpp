@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "sdk/analytics/EventName.h"
 #include "tools/analytics-collector/Batch.h"
 #include "tools/analytics-collector/CollectorServer.h"
 #include "tools/analytics-collector/Report.h"
@@ -120,6 +121,41 @@ TEST_F(CollectorTest, BadBatchesAreRefusedWholeAndStoreNothing) {
     EXPECT_TRUE(stored().empty());
   }
   EXPECT_EQ(server->batchesStored, 0);
+}
+
+// A store that cannot keep a batch now (a full disk, a server away).
+struct FailingStore final : Store {
+  bool store(const std::vector<Event>&, std::string& error) override {
+    error = "disk full";
+    return false;
+  }
+  bool readAll(std::vector<Event>&, std::string&) override { return true; }
+  std::string describe() const override { return "failing"; }
+};
+
+TEST_F(CollectorTest, AStoreThatFailsIsAnsweredWithARetryNeverAnAcknowledgement) {
+  FailingStore failing;
+  CollectorServer other(failing);
+  const int otherPort = other.bind("127.0.0.1", 0);
+  std::thread t([&] { other.run(); });
+  httplib::Client c("127.0.0.1", otherPort);
+  auto res = c.Post("/events", batchOf({event(1, "level_1_play")}), "application/json");
+  other.stop();
+  t.join();
+  ASSERT_TRUE(res);
+  // The game keeps a batch on anything but a 2xx, and drops it for good on most 4xx.
+  EXPECT_EQ(res->status, 503) << res->body;
+  EXPECT_NE(res->body.find("disk full"), std::string::npos);
+  EXPECT_EQ(other.batchesStored, 0);
+}
+
+TEST(CollectorLimits, EveryNameTheGameFitsIsTaken) {
+  for (const std::string& raw : {std::string(10000, 'n'), "cp_icon_clk_" + std::string(250, 'a'),
+                                 std::string(199, 'x') + "\xc3\xa9", std::string("ctl\t\n\x01\x7f"), std::string("bad\xff\xfe\xc3"),
+                                 std::string(100, '\xff')}) {
+    const BatchResult r = parseBatch(batchOf({event(1, sdk::analytics::fitEventName(raw))}));
+    EXPECT_EQ(r.error, "") << raw;
+  }
 }
 
 TEST(ReportFigures, FunnelTimesStopsFrameRatesPromotionsAndPlacementsFromKnownEvents) {

@@ -1,5 +1,7 @@
 #include "game/ui/menus/GTLevelSelection.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/ui/Widgets.h"
 #include "game/core/GTConstants.h"
@@ -25,8 +27,10 @@ eng::Task GTLevelSelection::HideMainMenu() {
 
 void GTLevelSelection::UpdateLevelsUI() {
   maXindex = GTConstants::MaxUnlockedLvl();
-  // Open on the last level completed rather than the newest one.
-  click = maXindex > 0 ? maXindex - 1 : 0;
+  // Open on the level there is to play next: the highest unlocked one, or the last level once
+  // every level is done. Opening on the one just finished made a returning player step right
+  // every time, and read as if the finished level still waited.
+  click = std::clamp(maXindex, 0, std::max(0, lastPage()));
   updateArrows();
   eng::Object* parent = _lvlsBtnsParent.get();
   if (!parent) return;
@@ -62,6 +66,12 @@ void GTLevelSelection::rightclickedbtn() {
   if (click >= lastPage())
     if (eng::Object* r = rightClick.get()) r->setActive(false);
   showOnlyCurrentPage();
+}
+
+void GTLevelSelection::goToPage(int page) {
+  page = std::clamp(page, 0, std::max(0, lastPage()));
+  while (click < page) rightclickedbtn();
+  while (click > page) leftclickedbtn();
 }
 
 void GTLevelSelection::leftclickedbtn() {

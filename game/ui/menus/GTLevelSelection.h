@@ -40,6 +40,8 @@ class GTLevelSelection : public eng::Component {
   void LvlButtonClick(eng::UiButton& button);
   void rightclickedbtn();
   void leftclickedbtn();
+  /// Steps the arrows until page `page` (clamped to the pages there are) is shown: a page dot's tap.
+  void goToPage(int page);
 
   void onEnable() override;
   void start() override;

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSystemImpl.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/core/Visual.h"
 #include "game/sound/WorldSounds.h"
 
 namespace {
@@ -51,6 +52,72 @@ TEST(WorldSoundsTest, PlacedSourcesFadeWithDistanceAndPanToTheirSide) {
   EXPECT_LT(at({-10, 0, 1}).side, -0.9f) << "to the left";
   source->spatial = false;
   EXPECT_FLOAT_EQ(at({0, 0, 30}).gain, 1) << "an unplaced source is heard as it is";
+}
+
+
+// Walks each person along x at `speed`, m/s, from where it stands.
+class Walk : public eng::Component {
+ public:
+  float speed = 1.4f;
+  void update() override {
+    object().setPosition(object().position() + eng::Vec3{speed * engine().time().deltaTime, 0, 0});
+  }
+};
+
+// A walker's steps keep its gait: about two a second at a walk, a little quicker at a run, none
+// standing; and in a crowd only the few nearest the listener (the player first) are heard.
+TEST(WorldSoundsTest, StepsFollowEachWalkersGaitAndOnlyTheNearestFewAreHeard) {
+  const struct {
+    float speed, perSecondLow, perSecondHigh;
+  } gaits[] = {{0, 0, 0}, {1.2f, 1.5f, 1.9f}, {1.5f, 1.9f, 2.3f}, {4.0f, 3.3f, 4.3f}};
+  for (const auto& g : gaits) {
+    SCOPED_TRACE("at " + std::to_string(g.speed) + " m/s");
+    eng::Engine engine;
+    engine.log().setEcho(false);
+    GTFootsteps* steps = nullptr;
+    engine.buildObjects([&](eng::Engine& e) {
+      eng::Object& walker = e.createObject("Walker");
+      walker.addComponent<eng::Humanoid>().heightMeters = 1.7f;
+      walker.addComponent<Walk>().speed = g.speed;
+      steps = &walker.addComponent<GTFootsteps>();
+    });
+    engine.runFor(1);  // settled into the stride
+    const int before = steps->steps();
+    engine.runFor(10);
+    const float rate = float(steps->steps() - before) / 10;
+    EXPECT_GE(rate, g.perSecondLow);
+    EXPECT_LE(rate, g.perSecondHigh);
+  }
+
+  // A crowd of twenty around the listener, the player among the farthest of those in range.
+  eng::Engine engine;
+  engine.log().setEcho(false);
+  std::vector<GTFootsteps*> crowd;
+  GTWorldSounds* world = nullptr;
+  engine.buildObjects([&](eng::Engine& e) {
+    world = &e.createObject("WorldSounds").addComponent<GTWorldSounds>();
+    eng::Object& ear = e.createObject("Ear");
+    ear.setTag("MainCamera");
+    ear.addComponent<eng::Camera>();
+    for (int i = 0; i < 20; ++i) {
+      eng::Object& w = e.createObject("Walker" + std::to_string(i));
+      w.setPosition({float(i) * 1.5f + 2, 0, 0});  // 2 m to 30.5 m away
+      w.addComponent<eng::Humanoid>();
+      if (i == 5) w.setTag("Player");
+      crowd.push_back(&w.addComponent<GTFootsteps>());
+    }
+  });
+  engine.tick();
+  world->chooseHeardWalkers();
+  std::vector<int> heard;
+  for (int i = 0; i < 20; ++i)
+    if (crowd[size_t(i)]->heard) heard.push_back(i);
+  EXPECT_EQ(heard, (std::vector<int>{0, 1, 5})) << "the player and the two nearest others";
+  world->footstepVoices = 20;
+  world->chooseHeardWalkers();
+  int inRange = 0;
+  for (GTFootsteps* f : crowd) inRange += f->heard;
+  EXPECT_EQ(inRange, 7) << "with voices to spare, still none past 12 m";
 }
 
 }  // namespace

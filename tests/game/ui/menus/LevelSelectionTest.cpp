@@ -40,7 +40,8 @@ std::vector<int> upTo(int last) {
   return v;
 }
 
-TEST_F(LevelSelectionTest, OpensOnTheLevelBeforeTheHighestUnlockedOne) {
+// The carousel opens on the level there is to play next, the last one once all are done.
+TEST_F(LevelSelectionTest, OpensOnTheNextLevelToPlay) {
   struct Case {
     int stored;  // -1: key absent
     int page;
@@ -49,8 +50,8 @@ TEST_F(LevelSelectionTest, OpensOnTheLevelBeforeTheHighestUnlockedOne) {
   };
   const Case cases[] = {
       {-1, 0, false, true, {0}},
-      {1, 0, false, true, {0, 1}},
-      {5, 4, true, true, upTo(5)},
+      {1, 1, true, true, {0, 1}},
+      {5, 5, true, true, upTo(5)},
       {20, 19, true, false, upTo(19)},
   };
   for (const Case& c : cases) {
@@ -135,11 +136,11 @@ TEST_F(LevelSelectionTest, ReopeningShowsOnlyTheOpeningPageWhereverItWasLeft) {
   engine.prefs().setInt("kKEYMaxUnlockedLvl", 3);
   openMenus();
   openCarousel();
-  for (int i = 0; i < 6; ++i) selection->rightclickedbtn();  // onto locked level 8
+  for (int i = 0; i < 5; ++i) selection->rightclickedbtn();  // onto locked level 8
   ASSERT_EQ(shownPages(), std::vector<int>{8});
   manager->backToMainMenuFrom(*levelScreen);
   openCarousel();
-  EXPECT_EQ(shownPages(), std::vector<int>{2});
+  EXPECT_EQ(shownPages(), std::vector<int>{3});
   EXPECT_TRUE(leftArrow->activeSelf());
   EXPECT_TRUE(rightArrow->activeSelf());
 }
@@ -149,7 +150,6 @@ TEST_F(LevelSelectionTest, ChoosingALevelSetsItRaisesTheEventBeforeReportingAndL
   engine.prefs().setInt("kKEYMaxUnlockedLvl", 7);
   openMenus();
   openCarousel();
-  selection->rightclickedbtn();
   std::vector<std::string> reportedAtRaise;
   int levelAtRaise = -1;
   GTLevelSelection::OnLvlClicked.add({&levelAtRaise, {}}, [&] {
@@ -202,7 +202,7 @@ TEST_F(CarouselLookTest, KeysAndSwipesStepAsTheArrowsAndCardsShowTheirRecords) {
   for (int s = 0; s < 3; ++s) stars.push_back(&eng::ui::image(*levelScreen, "Star", eng::ui::Layout::centered({10, 10}), {}));
   look.cards = {LevelCard{nullptr, stars, &best}, LevelCard{nullptr, {}, nullptr}};
   openCarousel();
-  ASSERT_EQ(selection->click, 4);
+  ASSERT_EQ(selection->click, 5);
   EXPECT_EQ(best.text, "Best 0:42");
   for (auto& s : stars) EXPECT_GT(s->color.g, 0.5f) << "a three-star finish lights every star";
 
@@ -211,20 +211,20 @@ TEST_F(CarouselLookTest, KeysAndSwipesStepAsTheArrowsAndCardsShowTheirRecords) {
     engine.tick();
   };
   key(1);
-  EXPECT_EQ(selection->click, 5);
+  EXPECT_EQ(selection->click, 6);
   key(1);
   key(1);
-  EXPECT_EQ(selection->click, 5) << "a held key steps once";
+  EXPECT_EQ(selection->click, 6) << "a held key steps once";
   key(0);
   key(-1);
-  EXPECT_EQ(selection->click, 4);
+  EXPECT_EQ(selection->click, 5);
   key(0);
   look.swipe(1);
-  EXPECT_EQ(selection->click, 5);
-  EXPECT_EQ(shownPages(), std::vector<int>{5}) << "a swipe shows pages as the arrow does";
+  EXPECT_EQ(selection->click, 6);
+  EXPECT_EQ(shownPages(), std::vector<int>{6}) << "a swipe shows pages as the arrow does";
   look.swipe(-1);
   look.swipe(-1);
-  EXPECT_EQ(selection->click, 3);
+  EXPECT_EQ(selection->click, 4);
 }
 
 }  // namespace
