@@ -61,8 +61,9 @@ class WebRequest {
   void setHoldsVirtualClock(bool holds) { holdsVirtualClock_ = holds; }
   bool holdsVirtualClock() const { return holdsVirtualClock_; }
   /// For a getTexture request, before it is done: its texture keeps the picture's file instead
-  /// of its pixels until the renderer draws it (eng::keepCompressedUntilDrawn), for a picture
-  /// that may wait long to be shown. Width and height are there as usual.
+  /// of its pixels until the renderer first draws it, when the picture workers decode it again
+  /// and it shows once they are done; for a picture that may wait long to be shown. Width and
+  /// height are there as usual. Only asynchronous requests keep it so.
   void setKeepsPictureCompressed(bool keeps) { keepsPictureCompressed_ = keeps; }
   bool keepsPictureCompressed() const { return keepsPictureCompressed_; }
 
