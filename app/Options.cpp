@@ -83,9 +83,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       int w = 0, h = 0;
       bool ok = x != std::string::npos &&
                 std::from_chars(v.data(), v.data() + x, w).ec == std::errc() &&
-                std::from_chars(v.data() + x + 1, v.data() + v.size(), h).ec == std::errc() && w >= 64 && h >= 64;
+                std::from_chars(v.data() + x + 1, v.data() + v.size(), h).ec == std::errc() && w >= 64 && h >= 64 &&
+                w <= 16384 && h <= 16384;
       if (!ok) {
-        error = "--size needs WIDTHxHEIGHT (at least 64x64), not " + v;
+        error = "--size needs WIDTHxHEIGHT (64x64 to 16384x16384), not " + v;
         return std::nullopt;
       }
       o.sizeGiven = true;

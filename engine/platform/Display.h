@@ -23,6 +23,9 @@ struct DisplaySettings {
   bool fullscreen = false;
   /// Window position on the desktop; absent, or on no connected monitor: centred.
   std::optional<int> x, y;
+  /// The size is one remembered from an earlier run rather than asked for now: it is kept
+  /// inside the monitor's usable area (clear of panels) instead of only inside the monitor.
+  bool sizeRemembered = false;
   /// Render without a visible window (SDL's offscreen driver through EGL).
   bool offscreen = false;
   bool vsync = true;

@@ -391,6 +391,17 @@ void ScenePass::collectObject(Object& obj, Engine& engine) {
       addInstance(mr->shape, shapeMatrix(worldOf(), mr->offset, {}, mr->size), mr->color, ratio, mr->material,
                   mr->castShadows);
     } else if (auto* humanoid = dynamic_cast<Humanoid*>(c)) {
+      if (humanoid->opacity < 1) {
+        // Faded: drawn with the glows, its colours' alpha the strength it keeps.
+        if (humanoid->opacity <= 0) continue;
+        const size_t first = glowVertices_.size();
+        characters_.appendHumanoid(*humanoid, obj, obj.getComponent<Animator>(), time_, frame_, lastCameraPosition_,
+                                   glowVertices_, glowIndices_);
+        const uint8_t alpha = uint8_t(clamp01(humanoid->opacity) * 255.0f + 0.5f);
+        for (size_t i = first; i < glowVertices_.size(); ++i) glowVertices_[i].color[3] = alpha;
+        ++instanceTotal_;
+        continue;
+      }
       // Skinned people go into the moving geometry like any other mesh.
       Vec3 feet = obj.position();
       const size_t vertices = dynamicVertices_.size(), indices = dynamicIndices_.size();

@@ -247,6 +247,37 @@ TEST_F(RenderTest, PunchingCharacterReachesFurtherForwardThanAStandingOne) {
   EXPECT_GT(punching, standing + 10) << "standing reach " << standing << " px, punching " << punching << " px";
 }
 
+// A person between the camera and what it watches fades: solid, the red shirt covers the wall
+// behind; faded, the wall shows through and the shirt's colour is only a tint; at 0, nothing.
+TEST_F(RenderTest, AFadedPersonLetsTheWallBehindShowThrough) {
+  if (!open()) return;
+  Camera& cam = addCamera("Main Camera", {0, 1.2f, -2.5f});
+  cam.object().setRotation(Quat::identity());
+  addMesh("Wall", MeshShape::Box, {0, 1.5f, 2}, {8, 3, 0.2f}, Color::rgb(30, 160, 220), true);
+  Object& o = engine.createObject("Student");
+  o.setRotation(Quat::euler(0, 180, 0));
+  Humanoid& h = o.addComponent<Humanoid>();
+  h.shirt = Color::rgb(220, 20, 20);
+  auto red = [&] { return renderFrame().count(0, 0, 320, 180, isRed); };
+  const int solid = red();
+  h.opacity = 0.3f;
+  const int faded = red();
+  h.opacity = 0;
+  const int gone = red();
+  EXPECT_GT(solid, 300) << "the shirt in view";
+  EXPECT_LT(faded, solid / 4) << "faded, the shirt no longer reads as red";
+  EXPECT_EQ(gone, 0);
+  h.opacity = 0.3f;
+  const Frame f = renderFrame();
+  int tinted = 0;
+  for (int y = 0; y < 180; ++y)
+    for (int x = 0; x < 320; ++x) {
+      const Rgb c = f.at(x, y);
+      tinted += c.r > c.g + 10 && c.b > 60;  // the wall's blue with red over it
+    }
+  EXPECT_GT(tinted, 50) << "a see-through figure, not a hole";
+}
+
 TEST_F(RenderTest, ScreenshotReportsWhyItCannotBeTaken) {
   if (!open()) return;
   std::string error;
