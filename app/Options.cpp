@@ -10,6 +10,7 @@ std::string usage() {
   --offscreen           render without a visible window (for screenshots)
   --realtime            headless at wall-clock speed
   --fullscreen          open the window fullscreen (F11 toggles)
+  --gles                draw with OpenGL ES 3.0 (chosen anyway when desktop OpenGL 3.3 is missing)
   --size WxH            window size (default 1280x720)
   --script FILE         run script commands (see docs/scripting.md)
   --trace FILE          write the run's trace as JSON Lines
@@ -45,6 +46,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--offscreen") o.offscreen = true;
     else if (a == "--realtime") o.realtime = true;
     else if (a == "--fullscreen") o.fullscreen = true;
+    else if (a == "--gles") o.gles = true;
     else if (a == "--quiet") o.quiet = true;
     else if (a == "--help" || a == "-h") o.showHelp = true;
     else if (a == "--version") o.showVersion = true;
@@ -87,9 +89,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       int w = 0, h = 0;
       bool ok = x != std::string::npos &&
                 std::from_chars(v.data(), v.data() + x, w).ec == std::errc() &&
-                std::from_chars(v.data() + x + 1, v.data() + v.size(), h).ec == std::errc() && w >= 64 && h >= 64;
+                std::from_chars(v.data() + x + 1, v.data() + v.size(), h).ec == std::errc() && w >= 64 && h >= 64 &&
+                w <= 16384 && h <= 16384;
       if (!ok) {
-        error = "--size needs WIDTHxHEIGHT (at least 64x64), not " + v;
+        error = "--size needs WIDTHxHEIGHT (64x64 to 16384x16384), not " + v;
         return std::nullopt;
       }
       o.sizeGiven = true;

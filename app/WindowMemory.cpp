@@ -31,7 +31,8 @@ void applyRememberedWindow(eng::Log& log, const std::string& dataDir, const Opti
   const eng::Prefs& window = store.prefs;
   if (!options.sizeGiven && window.hasKey("width") && window.hasKey("height")) {
     const int w = window.getInt("width"), h = window.getInt("height");
-    if (within(w, kMinSide, kMaxSide) && within(h, kMinSide, kMaxSide)) settings.width = w, settings.height = h;
+    if (within(w, kMinSide, kMaxSide) && within(h, kMinSide, kMaxSide))
+      settings.width = w, settings.height = h, settings.sizeRemembered = true;
   }
   if (window.hasKey("x") && window.hasKey("y")) {
     const int x = window.getInt("x"), y = window.getInt("y");

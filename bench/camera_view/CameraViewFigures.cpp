@@ -2,14 +2,16 @@
 // the share of frames in which static scenery (walls, buildings, posts) stands between the camera
 // and what it follows (the character's head on foot, the car's roof in the car), and the frames
 // in which the camera itself is inside scenery. Targets: under 1 % blocked, no frame inside.
-// Not timed: the figures count frames of play on the virtual clock.
+// Before those, the steering rows (SteeringFigures.h): how far the view turns when the player did
+// not ask it to. Not timed: the figures count frames and degrees of play on the virtual clock.
 //
-//   bench_camera_view
+//   bench_camera_view [steering|levels]    (both when no part is named)
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/camera_view/SteeringFigures.h"
 #include "bench/levels/LevelScene.h"
 #include "engine/core/Visual.h"
 #include "engine/ui/Widgets.h"
@@ -74,7 +76,8 @@ Figures playLevel(int level, const game::campus::CampusData& campus) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const std::string part = argc > 1 ? argv[1] : "";
   std::vector<std::string> warnings;
   std::string error;
   auto campus = game::campus::loadCampusData(game::campus::defaultCampusPath(), warnings, error);
@@ -82,6 +85,9 @@ int main() {
     std::fprintf(stderr, "bench_camera_view: %s\n", error.c_str());
     return 2;
   }
+  bool steered = true;
+  if (part.empty() || part == "steering") steered = bench::printSteeringFigures(*campus);
+  if (part == "steering") return steered ? 0 : 1;
   std::printf("%-6s %8s %8s %9s %8s\n", "level", "frames", "blocked", "share", "inside");
   Figures all;
   bool allDone = true;
@@ -96,7 +102,7 @@ int main() {
   }
   const double share = all.frames ? double(all.blocked) / all.frames : 0;
   std::printf("%-6s %8d %8d %8.2f%% %8d\n", "all", all.frames, all.blocked, 100 * share, all.inside);
-  const bool met = share < kTargetBlockedShare && all.inside == 0 && allDone;
+  const bool met = share < kTargetBlockedShare && all.inside == 0 && allDone && steered;
   std::printf("%s\n", met ? "targets met: under 1 % blocked, no frame inside scenery" : "some target missed");
   return met ? 0 : 1;
 }

@@ -17,8 +17,11 @@
 // the GPU after every pass, and prints the milliseconds each pass took (those runs are slower
 // as a whole for the waiting: the first table's figures come from runs without it).
 //
-// --views renders three fixed places (the plaza, a corridor, the car park) at quality 0
-// and 2 into PREFIX-PLACE-qN.png and measures nothing.
+// --views measures five fixed places (the plaza, a corridor, a classroom, the car park, the
+// sports ground) at quality 0 and 2 and writes each into PREFIX-PLACE-qN.png.
+//
+// Every row gives the static and the moving triangles drawn, and how many of them own a
+// pixel of the picture (counted after the timed frames, with everything drawn).
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -26,6 +29,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bench/game_render/GameWorld.h"
 #include "bench/game_render/LoopbackProbe.h"
@@ -42,6 +47,7 @@ struct Result {
   double msPerFrame = 0, submitMs = 0, collectMs = 0;
   int drawCalls = 0, sceneWidth = 0, sceneHeight = 0;
   size_t chunksDrawn = 0, chunks = 0, chunksHidden = 0, trianglesDrawn = 0;
+  size_t movingDrawn = 0, staticVisible = 0, movingVisible = 0;
 };
 
 Result measure(bench::GameWorld& world, int frames) {
@@ -55,10 +61,30 @@ Result measure(bench::GameWorld& world, int frames) {
     collect += r.stats().collectMilliseconds;
   }
   const double total = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  return {total / frames,          submit / frames,          collect / frames,
-          r.stats().drawCalls,     r.stats().sceneWidth,     r.stats().sceneHeight,
-          r.stats().staticChunksDrawn, r.stats().staticChunks, r.stats().staticChunksHidden,
-          r.stats().staticTrianglesDrawn};
+  Result out{total / frames,          submit / frames,          collect / frames,
+             r.stats().drawCalls,     r.stats().sceneWidth,     r.stats().sceneHeight,
+             r.stats().staticChunksDrawn, r.stats().staticChunks, r.stats().staticChunksHidden,
+             r.stats().staticTrianglesDrawn, r.stats().movingTrianglesDrawn};
+  // After the timed frames: counting draws the scene again and waits for it.
+  world.display->renderer()->countVisibleTriangles(out.staticVisible, out.movingVisible);
+  return out;
+}
+
+void printHeader() {
+  std::printf("%-24s %7s %9s %10s %11s %6s %9s %13s %14s %9s %7s %17s %15s\n", "run", "fps", "ms/frame", "submit ms",
+              "collect ms", "draws", "3D px", "frame / base", "submit / base", "chunks", "hidden",
+              "static drawn/seen", "moving drawn/seen");
+}
+
+void printRow(const std::string& name, const Result& r, const Result& b) {
+  const std::string px = std::to_string(r.sceneWidth) + "x" + std::to_string(r.sceneHeight);
+  const std::string chunks = std::to_string(r.chunksDrawn) + "/" + std::to_string(r.chunks);
+  const std::string statics = std::to_string(r.trianglesDrawn) + "/" + std::to_string(r.staticVisible);
+  const std::string moving = std::to_string(r.movingDrawn) + "/" + std::to_string(r.movingVisible);
+  std::printf("%-24s %7.1f %9.3f %10.3f %11.3f %6d %9s %13.2f %14.2f %9s %7zu %17s %15s\n", name.c_str(),
+              1000.0 / r.msPerFrame, r.msPerFrame, r.submitMs, r.collectMs, r.drawCalls, px.c_str(),
+              b.msPerFrame > 0 ? r.msPerFrame / b.msPerFrame : 0.0, b.submitMs > 0 ? r.submitMs / b.submitMs : 0.0,
+              chunks.c_str(), r.chunksHidden, statics.c_str(), moving.c_str());
 }
 
 using PassTimes = std::array<double, std::tuple_size_v<decltype(eng::RenderStats::passMilliseconds)>>;
@@ -116,21 +142,25 @@ struct View {
 constexpr View kViews[] = {
     {"plaza", {4, 2.6f, -54}, 10, -20},
     {"corridor", {-33.5f, 1.7f, -28.5f}, 6, 2},
+    {"classroom", {-37.2f, 1.8f, -21.2f}, 12, -125},
     {"carpark", {12, 5, -53}, 20, 75},
+    {"sportsground", {-4.5f, 3.2f, -13}, 10, 40},
 };
 
-/// Shows each view through a camera above the game's own and writes PREFIX-VIEW-qN.png.
-int shootViews(bench::GameWorld& world, const std::string& prefix) {
+/// Shows each view through a camera above the game's own, measures `frames` frames of it
+/// at quality 0 and 2 and writes PREFIX-VIEW-qN.png.
+int shootViews(bench::GameWorld& world, const std::string& prefix, int frames) {
   std::string error;
   eng::Object& o = world.engine.createObject("BenchViewCamera");
   eng::Camera& cam = o.addComponent<eng::Camera>();
   cam.depth = 100;
+  std::vector<std::pair<std::string, Result>> rows;
   for (const View& v : kViews) {
     o.setPosition(v.at);
     o.setRotation(eng::Quat::euler(v.pitch, v.yaw, 0));
     for (int quality : {0, 2}) {
       world.engine.app().setQualityLevel(quality);
-      for (int i = 0; i < kWarmupFrames; ++i) world.frame();
+      rows.emplace_back(std::string(v.name) + ", quality " + std::to_string(quality), measure(world, frames));
       const std::string path = prefix + "-" + v.name + "-q" + std::to_string(quality) + ".png";
       if (!world.display->screenshot(path, error)) {
         std::fprintf(stderr, "bench_game_render: %s\n", error.c_str());
@@ -146,6 +176,9 @@ int shootViews(bench::GameWorld& world, const std::string& prefix) {
                                             : "the cache file");
     }
   }
+  std::printf("\n");
+  printHeader();
+  for (const auto& [name, r] : rows) printRow(name, r, Result{});
   return 0;
 }
 
@@ -178,7 +211,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "bench_game_render: %s\n", error.c_str());
       return 1;
     }
-    return shootViews(world, views);
+    return shootViews(world, views, frames);
   }
   if (level < 0) {
     std::printf("level starts, headless (the busiest view that stays in play is measured):\n");
@@ -222,19 +255,11 @@ int main(int argc, char** argv) {
   if (!world.engine.findObjectByPath("MainUI"))
     std::fprintf(stderr, "bench_game_render: warning: the level left play during the measurement\n");
 
-  std::printf("%-22s %7s %9s %10s %11s %6s %9s %13s %14s %9s %7s %10s\n", "run", "fps", "ms/frame", "submit ms",
-              "collect ms", "draws", "3D px", "frame / base", "submit / base", "chunks", "hidden", "static tri");
-  auto print = [](const char* name, const Result& r, const Result& b) {
-    const std::string px = std::to_string(r.sceneWidth) + "x" + std::to_string(r.sceneHeight);
-    const std::string chunks = std::to_string(r.chunksDrawn) + "/" + std::to_string(r.chunks);
-    std::printf("%-22s %7.1f %9.3f %10.3f %11.3f %6d %9s %13.2f %14.2f %9s %7zu %10zu\n", name, 1000.0 / r.msPerFrame,
-                r.msPerFrame, r.submitMs, r.collectMs, r.drawCalls, px.c_str(), r.msPerFrame / b.msPerFrame,
-                b.submitMs > 0 ? r.submitMs / b.submitMs : 0.0, chunks.c_str(), r.chunksHidden, r.trianglesDrawn);
-  };
-  print("camera only, quality 0", base[0], base[0]);
-  print("camera only, quality 2", base[2], base[2]);
-  print("campus, quality 0", campus[0], base[0]);
-  print("campus, quality 2", campus[2], base[2]);
+  printHeader();
+  printRow("camera only, quality 0", base[0], base[0]);
+  printRow("camera only, quality 2", base[2], base[2]);
+  printRow("campus, quality 0", campus[0], base[0]);
+  printRow("campus, quality 2", campus[2], base[2]);
   if (!passes) return 0;
 
   PassTimes campusPasses[3], basePasses[3];

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Ref.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Widgets.h"
@@ -51,5 +52,24 @@ inline bool startAutopilot(eng::Engine& engine) {
 inline bool levelOver(eng::Engine& engine) {
   return isActive(engine, "LevelCompleteScreen") || isActive(engine, "LevelFailScreen");
 }
+
+/// The level's end screens, found once, so that asking every frame whether the level is over
+/// costs the loop that measures the frames nothing.
+class LevelEnd {
+ public:
+  explicit LevelEnd(eng::Engine& engine)
+      : complete_(engine.findObjectByPath("LevelCompleteScreen", true)),
+        fail_(engine.findObjectByPath("LevelFailScreen", true)) {}
+  bool found() const { return complete_ && fail_; }
+  bool won() const { return shown(complete_); }
+  bool over() const { return won() || shown(fail_); }
+
+ private:
+  static bool shown(const eng::Ref<eng::Object>& screen) {
+    const eng::Object* o = screen.get();
+    return o && o->activeInHierarchy();
+  }
+  eng::Ref<eng::Object> complete_, fail_;
+};
 
 }  // namespace bench

@@ -2,7 +2,7 @@
 // the virtual clock: the whole headless frame (interface, navigation, physics,
 // components, timed sequences), no rendering. The baseline, measured in the same
 // run, is the objective dialog's frame of the same scene: everything built, the
-// level not yet running. Target: every level above 3,000 frames per second.
+// level not yet running. Target: every level above 30,000 frames per second.
 //
 //   bench_levels [--repeat N]   (best of N plays per level, default 3)
 #include <chrono>
@@ -18,7 +18,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kLevels = 20;
-constexpr double kTargetFps = 3000;
+constexpr double kTargetFps = 30000;
 // Game seconds after which a level that has not ended counts as a failed play.
 constexpr double kGiveUpSeconds = 60;
 constexpr int kBaselineFrames = 300;
@@ -38,15 +38,17 @@ Play playLevel(int level, const game::campus::CampusData& campus) {
   for (int i = 0; i < kBaselineFrames; ++i) engine.tick();
   p.baselineFps = kBaselineFrames / std::chrono::duration<double>(Clock::now() - t0).count();
   if (!bench::startAutopilot(engine)) return p;
+  const bench::LevelEnd end(engine);
+  if (!end.found()) return p;
 
   const double start = engine.time().time;
   t0 = Clock::now();
-  while (!bench::levelOver(engine) && engine.time().time - start < kGiveUpSeconds) {
+  while (!end.over() && engine.time().time - start < kGiveUpSeconds) {
     engine.tick();
     ++p.frames;
   }
   p.fps = p.frames / std::chrono::duration<double>(Clock::now() - t0).count();
-  p.completed = bench::isActive(engine, "LevelCompleteScreen");
+  p.completed = end.won();
   return p;
 }
 

@@ -97,6 +97,7 @@ void Engine::activateBuilt(size_t firstNewObject) {
 }
 
 Object* Engine::findObjectByPath(std::string_view nameOrPath, bool includeInactive) const {
+  ++sceneWalks_;
   for (auto& o : objects_) {
     if (o->destroyRequested_ || (!includeInactive && !o->activeInHierarchy_)) continue;
     if (o->name_ == nameOrPath) return o.get();

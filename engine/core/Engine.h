@@ -123,6 +123,9 @@ class Engine {
   Object* findObjectByPath(std::string_view nameOrPath, bool includeInactive = false) const;
   const std::vector<Object*>& roots() const { return roots_; }
   size_t objectCount() const { return objects_.size(); }
+  /// How many times the lookups above that walk every object (by type, by path) have run. A frame
+  /// in which nothing happens should add nothing: per-frame paths use enabledOf or keep a Ref.
+  uint64_t sceneWalks() const { return sceneWalks_; }
 
   // ---- scenes
   void registerScene(std::string name, SceneBuilder builder);
@@ -235,6 +238,7 @@ class Engine {
   uint64_t nextObjectSerial_ = 1;
   std::vector<Object*> moved_;
   std::unordered_map<const void*, std::vector<Component*>> registries_;
+  mutable uint64_t sceneWalks_ = 0;
 };
 
 template <class T>
@@ -274,6 +278,7 @@ Engine::Enabled<T> Engine::enabledOf() const {
 
 template <class T>
 T* Engine::findObjectOfType(bool includeInactive) const {
+  ++sceneWalks_;
   for (auto& o : objects_) {
     if (o->destroyRequested_ || (!includeInactive && !o->activeInHierarchy_)) continue;
     if (T* t = o->getComponent<T>()) return t;
@@ -283,6 +288,7 @@ T* Engine::findObjectOfType(bool includeInactive) const {
 
 template <class T>
 std::vector<T*> Engine::findObjectsOfType(bool includeInactive) const {
+  ++sceneWalks_;
   std::vector<T*> out;
   for (auto& o : objects_) {
     if (o->destroyRequested_ || (!includeInactive && !o->activeInHierarchy_)) continue;

@@ -112,6 +112,9 @@ class Humanoid : public Component {
   Color accent = Color::rgb(200, 40, 50);
   /// Wider (above 1) or slighter (below 1) across the body.
   float build = 1;
+  /// 1 draws the person solid; below 1, a soft see-through figure of that strength, unlit and
+  /// without shadow (someone standing between the camera and the player); 0 not at all.
+  float opacity = 1;
 };
 
 }  // namespace eng

@@ -23,9 +23,15 @@ struct DisplaySettings {
   bool fullscreen = false;
   /// Window position on the desktop; absent, or on no connected monitor: centred.
   std::optional<int> x, y;
+  /// The size is one remembered from an earlier run rather than asked for now: it is kept
+  /// inside the monitor's usable area (clear of panels) instead of only inside the monitor.
+  bool sizeRemembered = false;
   /// Render without a visible window (SDL's offscreen driver through EGL).
   bool offscreen = false;
   bool vsync = true;
+  /// Draw with OpenGL ES 3.0 (SDL's ES profile over EGL) rather than desktop OpenGL 3.3 core.
+  /// Without it, a driver that has no 3.3 core context gets ES 3.0 all the same.
+  bool gles = false;
   std::string title = "School Missions";
   /// Font for signs and interface text.
   std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -56,7 +62,7 @@ class Display {
   virtual void present() = 0;
   /// Writes the last rendered frame as a PNG.
   virtual bool screenshot(const std::string& path, std::string& error) = 0;
-  /// "driver / GL_RENDERER" for logs and benchmarks.
+  /// "driver / context / GL_RENDERER" for logs and benchmarks ("x11 / OpenGL ES 3.0 Mesa ... / llvmpipe ...").
   virtual std::string description() const = 0;
   virtual int width() const = 0;
   virtual int height() const = 0;

@@ -46,6 +46,7 @@ void InputRouter::updateKeyboardAxes() {
   if (h != 0 && v != 0) v *= kKeyboardDiagonal;
   in.setAxis(kHorizontal, InputSource::Keyboard, h);
   in.setAxis(kVertical, InputSource::Keyboard, v);
+  in.setAxis(kLookX, InputSource::Keyboard, (float(lookRight_) - float(lookLeft_)) * kKeyboardLook);
 }
 
 void InputRouter::updateStickAxes() {
@@ -62,6 +63,7 @@ void InputRouter::updateStickAxes() {
 
 void InputRouter::releaseAll() {
   left_ = right_ = up_ = down_ = false;
+  lookLeft_ = lookRight_ = false;
   updateKeyboardAxes();
   rightButton_ = false;
   mouseDx_ = mouseDy_ = 0;
@@ -104,6 +106,8 @@ InputRouter::Action InputRouter::handle(const SDL_Event& e) {
         case SDL_SCANCODE_D: case SDL_SCANCODE_RIGHT: right_ = down; break;
         case SDL_SCANCODE_W: case SDL_SCANCODE_UP: up_ = down; break;
         case SDL_SCANCODE_S: case SDL_SCANCODE_DOWN: down_ = down; break;
+        case SDL_SCANCODE_Q: lookLeft_ = down; break;
+        case SDL_SCANCODE_E: lookRight_ = down; break;
         case SDL_SCANCODE_ESCAPE:
         case SDL_SCANCODE_AC_BACK:
           if (down && !e.key.repeat) engine_.input().pressButton("Cancel");

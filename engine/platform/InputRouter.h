@@ -22,6 +22,8 @@ class InputRouter {
   static constexpr float kMouseAxisPerPixel = 0.1f;
   /// Forward or back key's axis value while a turn key is held with it.
   static constexpr float kKeyboardDiagonal = 0.9f;
+  /// Look axis while Q or E is held: the view turns at half its full-stick speed.
+  static constexpr float kKeyboardLook = 0.5f;
   /// Look axis per screen width of finger motion in one frame: a drag across the right half turns
   /// the camera about as far as a quick swipe of the mouse.
   static constexpr float kTouchAxisPerWidth = 90;
@@ -54,6 +56,7 @@ class InputRouter {
   int drawableWidth_ = 1280, drawableHeight_ = 720;
   bool focused_ = true;
   bool left_ = false, right_ = false, up_ = false, down_ = false;
+  bool lookLeft_ = false, lookRight_ = false;
   bool leftButton_ = false, rightButton_ = false;
   float mouseDx_ = 0, mouseDy_ = 0;
   bool mouseLookActive_ = false;

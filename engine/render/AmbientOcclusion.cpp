@@ -6,6 +6,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+
+#include "engine/core/CacheFile.h"
 
 namespace eng::render {
 
@@ -179,22 +182,20 @@ std::string AoCache::pathFor(uint64_t hash) const {
 }
 
 bool AoCache::readFile(uint64_t hash, size_t count, std::vector<uint8_t>& out) const {
-  std::ifstream in(pathFor(hash), std::ios::binary);
-  if (!in) return false;
-  char magic[4];
   uint32_t version = 0;
   uint64_t storedHash = 0, storedCount = 0, checksum = 0;
-  in.read(magic, 4);
-  in.read(reinterpret_cast<char*>(&version), sizeof version);
-  in.read(reinterpret_cast<char*>(&storedHash), sizeof storedHash);
-  in.read(reinterpret_cast<char*>(&storedCount), sizeof storedCount);
-  in.read(reinterpret_cast<char*>(&checksum), sizeof checksum);
-  if (!in || std::memcmp(magic, kMagic, 4) != 0 || version != kFormatVersion || storedHash != hash ||
+  constexpr size_t kHeader = 4 + sizeof version + sizeof storedHash + sizeof storedCount + sizeof checksum;
+  const std::optional<std::string> file = readCacheFile(pathFor(hash), kHeader + count);
+  if (!file || file->size() != kHeader + count) return false;
+  auto take = [at = file->data() + 4](auto& field) mutable {
+    std::memcpy(&field, at, sizeof field);
+    at += sizeof field;
+  };
+  take(version), take(storedHash), take(storedCount), take(checksum);
+  if (std::memcmp(file->data(), kMagic, 4) != 0 || version != kFormatVersion || storedHash != hash ||
       storedCount != count)
     return false;
-  out.resize(count);
-  in.read(reinterpret_cast<char*>(out.data()), std::streamsize(count));
-  if (!in || in.peek() != std::char_traits<char>::eof()) return false;
+  out.assign(file->begin() + long(kHeader), file->end());
   return fnv(kFnvBasis, out.data(), out.size()) == checksum;
 }
 
@@ -202,6 +203,7 @@ void AoCache::writeFile(uint64_t hash, const std::vector<uint8_t>& ao) const {
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
   const std::string path = pathFor(hash), temp = path + ".tmp";
+  if (!clearCachePath(path) || !clearCachePath(temp)) return;
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     if (!out) return;  // a read-only data folder: the bake still serves this run from memory

@@ -10,6 +10,7 @@
 #include "engine/core/Visual.h"
 #include "engine/render/Font.h"
 #include "engine/render/FrameTarget.h"
+#include "engine/render/GlContext.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/PassTimer.h"
@@ -47,9 +48,9 @@ Renderer::Renderer(Engine& engine, const RendererSettings& settings, std::string
     : engine_(engine), width_(std::max(1, settings.width)), height_(std::max(1, settings.height)) {
   const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   glRenderer_ = name ? name : "unknown";
-  if (epoxy_gl_version() < 33) {
-    error = "renderer: OpenGL 3.3 is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) + "." +
-            std::to_string(epoxy_gl_version() % 10) + " (" + glRenderer_ + ")";
+  glContext_ = render::glContextName();
+  if (!render::glVersionEnough(error)) {
+    error += " (" + glRenderer_ + ")";
     return;
   }
   auto impl = std::make_unique<Impl>();
@@ -127,6 +128,7 @@ void Renderer::render() {
   stats_.staticChunksDrawn = m.scene.staticChunksDrawn();
   stats_.staticChunksHidden = m.scene.staticChunksHidden();
   stats_.staticTrianglesDrawn = m.scene.staticTrianglesDrawn();
+  stats_.movingTrianglesDrawn = m.scene.movingTrianglesDrawn();
   stats_.occlusionMilliseconds = m.scene.aoMilliseconds();
   stats_.staticBuildMilliseconds = m.scene.staticBuildMilliseconds();
   stats_.occlusionSource = int(m.scene.aoSource());
@@ -222,6 +224,21 @@ const GlProgram* Renderer::postProgram(bool upscale) {
   m.postFailed = true;
   engine_.log().error("Renderer: " + error);
   return nullptr;
+}
+
+bool Renderer::countVisibleTriangles(size_t& staticVisible, size_t& movingVisible) {
+  if (!impl_ || !rendered_) return false;
+  const Camera* camera = impl_->scene.visibleCamera();
+  if (!camera) return false;
+  TriangleCount count;
+  std::string error;
+  if (!impl_->scene.countVisible(*camera, width_, height_, count, error)) {
+    engine_.log().error("Renderer: " + error);
+    return false;
+  }
+  staticVisible = count.staticVisible;
+  movingVisible = count.movingVisible;
+  return true;
 }
 
 void Renderer::setViewCulling(bool on) {

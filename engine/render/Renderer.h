@@ -51,6 +51,8 @@ struct RenderStats {
   /// Chunks in the last frame's view that it skipped as hidden behind solid static walls,
   /// and the static triangles it drew.
   size_t staticChunksHidden = 0, staticTrianglesDrawn = 0;
+  /// Moving triangles (people, the car, props, sign plates) the last frame drew.
+  size_t movingTrianglesDrawn = 0;
   /// Times the merged static geometry was rebuilt since start.
   int staticRebuilds = 0;
   /// Wall time of render() on the CPU, milliseconds (collection and command submission;
@@ -98,6 +100,10 @@ class Renderer : public System, public ViewCapture {
   /// The last frame as RGBA8, top row first; false before the first frame.
   bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height);
 
+  /// Counts the static and moving triangles that own a pixel of the last collected frame's
+  /// view at window size, into `staticVisible` and `movingVisible` (benchmarks: it stalls the
+  /// GPU and draws the scene again). False when there is no camera or the driver cannot count.
+  bool countVisibleTriangles(size_t& staticVisible, size_t& movingVisible);
   /// Off draws the static geometry whole instead of only what the camera may see, so tests
   /// can compare the two pictures.
   void setViewCulling(bool on);
@@ -111,6 +117,8 @@ class Renderer : public System, public ViewCapture {
   const RenderStats& stats() const { return stats_; }
   /// GL_RENDERER ("llvmpipe (LLVM 15.0.6, 256 bits)" under Mesa's software rasteriser).
   const std::string& glRenderer() const { return glRenderer_; }
+  /// The context's kind and version ("OpenGL ES 3.0 Mesa 22.3.6", "OpenGL 4.5 (Core Profile) ...").
+  const std::string& glContext() const { return glContext_; }
   bool gpuReady() const { return impl_ != nullptr; }
   /// Frees every GL object while the context still exists; the renderer draws nothing after.
   void releaseGpu();
@@ -129,7 +137,7 @@ class Renderer : public System, public ViewCapture {
   const render::GlProgram* postProgram(bool upscale);
   bool rendered_ = false, presented_ = false;
   RenderStats stats_;
-  std::string glRenderer_;
+  std::string glRenderer_, glContext_;
   Lifetime lifetime_;
 };
 

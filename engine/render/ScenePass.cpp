@@ -18,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "engine/render/MaterialLook.h"
 #include "engine/render/NoiseTexture.h"
 #include "engine/render/RenderMath.h"
 #include "engine/render/Shaders.h"
@@ -48,64 +49,6 @@ const glm::vec3 kSkyFill{0.45f, 0.55f, 0.72f};
 const glm::vec3 kBounceFill{0.30f, 0.26f, 0.20f};
 /// Scene light to the film curve's input.
 constexpr float kExposure = 0.55f;
-/// Each material's row of the lit shader's table (see the shader for what the columns do).
-struct MaterialRow {
-  float a[4], b[4], c[4], d[4], e[4];
-};
-constexpr int kMaterialRows = 16;
-constexpr MaterialRow kMaterialTable[] = {
-    // broad scale, amount, fine u, v | fine amount, relief, roughness, shine | cell w, h, joint, joint colour |
-    // course offset, cell shade, sky reflection, wrap | yellowing, joint roughness
-    {{0.1f, 0, 1, 1}, {0, 0, 0.8f, 0.04f}, {0, 0, 0, 1}, {0, 0, 0, 0}, {0, 0.8f}},                  // plain
-    {{0.21f, 0.16f, 2.3f, 2.3f}, {0.08f, 0.28f, 0.9f, 0.03f}, {0, 0, 0, 1}, {0, 0, 0, 0}, {0, 0.9f}},  // plaster
-    {{0.17f, 0.08f, 3.1f, 3.1f}, {0.03f, 0.12f, 0.7f, 0.05f}, {0, 0, 0, 1}, {0, 0, 0, 0}, {0, 0.7f}},  // painted wall
-    {{0.5f, 0.1f, 1.7f, 1.7f}, {0.06f, 0.3f, 0.92f, 0.03f}, {0.34f, 0.16f, 0.016f, 1.5f}, {0.5f, 0.28f, 0, 0},
-     {0, 0.95f}},  // brick
-    {{0.9f, 0.06f, 1.3f, 1.3f}, {0.03f, 0.05f, 0.3f, 0.12f}, {0.6f, 0.6f, 0.014f, 0.7f}, {0, 0.1f, 0, 0},
-     {0, 0.9f}},  // floor tiles
-    {{0.3f, 0.12f, 0.4f, 7.0f}, {0.22f, 0.08f, 0.55f, 0.06f}, {1.9f, 0.16f, 0.009f, 0.65f}, {0.37f, 0.26f, 0, 0},
-     {0, 0.8f}},  // wood
-    {{0.06f, 0.35f, 1.4f, 1.4f}, {0.18f, 0.6f, 1.0f, 0}, {0, 0, 0, 1}, {0, 0, 0, 0}, {0.5f, 1.0f}},     // grass
-    {{0.12f, 0.14f, 3.1f, 3.1f}, {0.16f, 0.25f, 0.85f, 0.03f}, {0, 0, 0, 1}, {0, 0, 0, 0}, {0, 0.85f}},  // asphalt
-    {{0.3f, 0.16f, 2.7f, 2.7f}, {0.06f, 0.25f, 0.85f, 0.03f}, {2, 2, 0.016f, 0.75f}, {0, 0.06f, 0, 0},
-     {0, 0.9f}},  // concrete
-    {{0.2f, 0.05f, 0.2f, 9.0f}, {0.15f, 0.02f, 0.32f, 0.45f}, {0, 0, 0, 1}, {0, 0, 0, 0}, {0, 0.32f}},  // metal
-    {{0.1f, 0, 1, 1}, {0, 0, 0.08f, 0.9f}, {0, 0, 0, 1}, {0, 0, 1, 0}, {0, 0.08f}},                   // glass
-    {{0.5f, 0.05f, 6, 6}, {0.12f, 0.25f, 0.95f, 0.02f}, {0, 0, 0, 1}, {0, 0, 0, 0}, {0, 0.95f}},       // fabric
-    {{0.5f, 0.03f, 3, 3}, {0.02f, 0.02f, 0.55f, 0.05f}, {0, 0, 0, 1}, {0, 0, 0, 0.25f}, {0, 0.55f}},    // skin
-    {{0.5f, 0.05f, 7, 0.6f}, {0.35f, 0.1f, 0.4f, 0.12f}, {0, 0, 0, 1}, {0, 0, 0, 0}, {0, 0.4f}},       // hair
-    {{0.5f, 0.05f, 6, 6}, {0.12f, 0.25f, 0.9f, 0.02f}, {0, 0, 0, 1}, {0, 0, 0, 0}, {0, 0.9f}},         // cloth
-};
-static_assert(sizeof kMaterialTable / sizeof kMaterialTable[0] == size_t(Material::Cloth) + 1,
-              "one row per material");
-
-void loadMaterialTable(const GlProgram& program) {
-  float rows[4][kMaterialRows * 4] = {};
-  float broad[kMaterialRows * 2] = {};
-  for (size_t m = 0; m < sizeof kMaterialTable / sizeof kMaterialTable[0]; ++m) {
-    const MaterialRow& r = kMaterialTable[m];
-    // The highlight's power follows the roughness: 4096 mirror-like down to 2 matte; the
-    // shader raises to the 16th power, and takes the strength with the normalisation that
-    // keeps a sharp highlight as bright in total as a broad one.
-    const float power = std::exp2(11.0f * (1.0f - r.b[2]) + 1.0f);
-    const bool cells = r.c[0] > 0.0005f && r.c[1] > 0.0005f && r.c[2] > 0.0f;
-    const float halfJoints = cells ? 2.0f / r.c[2] : 0.0f;
-    const float a[4] = {r.a[2], r.a[3], r.b[0], r.b[1]};
-    const float b[4] = {power / 16.0f, r.b[3] * (power + 8.0f) / 8.0f, r.d[2], 1.0f / (1.0f + r.d[3])};
-    const float c[4] = {cells ? 1.0f / r.c[0] : 0.0f, cells ? 1.0f / r.c[1] : 0.0f, r.c[3], r.d[0]};
-    // Without cells the joint fades out at every pixel size.
-    const float d[4] = {r.c[0] * halfJoints, r.c[1] * halfJoints, cells ? 1.0f / (3.0f * r.c[2]) : 1e6f,
-                        cells ? r.d[1] : 0.0f};
-    const float* columns[4] = {a, b, c, d};
-    for (int k = 0; k < 4; ++k) std::memcpy(&rows[k][m * 4], columns[k], sizeof(float) * 4);
-    broad[m * 2] = r.a[1];
-    broad[m * 2 + 1] = r.e[0];
-  }
-  const char* names[4] = {"u_matA", "u_matB", "u_matC", "u_matD"};
-  for (int k = 0; k < 4; ++k) glUniform4fv(program.uniform(names[k]), kMaterialRows, rows[k]);
-  glUniform2fv(program.uniform("u_broadLook"), kMaterialRows, broad);
-}
-
 /// Target cell of the grid that static boxes and planes are cut into for the occlusion
 /// bake, metres, and the most cells along one side (the ground: 150 m in 96 cells).
 constexpr float kOcclusionCell = 1.0f;
@@ -223,7 +166,7 @@ const GlProgram* ScenePass::litProgram(int variant) {
   if (lit.id()) return &lit;
   if (litFailed_[variant]) return nullptr;
   for (GlProgram& other : lit_) other.release();
-  const std::string fragment = std::string(shaders::kShaderHeader) + "#define SHADOW_TAPS " +
+  const std::string fragment = "#define SHADOW_TAPS " +
                                std::to_string(kVariantTaps[variant]) + "\n" + shaders::kLitFragmentBody;
   std::string error;
   if (!lit.build("lit", shaders::kLitVertex, fragment.c_str(), error)) {
@@ -233,10 +176,10 @@ const GlProgram* ScenePass::litProgram(int variant) {
     return nullptr;
   }
   lit.use();
-  glUniform1i(lit.uniform("u_noise"), 0);
+  glUniform1i(lit.uniform("u_detail"), 0);
   glUniform1i(lit.uniform("u_shadowStatic"), 1);
   glUniform1i(lit.uniform("u_shadowDynamic"), 2);
-  loadMaterialTable(lit);
+  loadMaterialLook(lit);
   return &lit;
 }
 
@@ -251,15 +194,18 @@ bool ScenePass::init(std::string& error) {
   noiseTexels_ = makeNoiseTexels();
   if (!sky_.init(noiseTexels_, error) || !shadows_.init(error)) return false;
   {
-    const std::vector<uint8_t>& texels = noiseTexels_;
-    glGenTextures(1, &noiseTexture_);
-    glBindTexture(GL_TEXTURE_2D, noiseTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kNoiseSize, kNoiseSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    const std::vector<uint8_t> layers = makeDetailLayers(noiseTexels_);
+    glGenTextures(1, &detailTexture_);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, detailTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_R8, kDetailSize, kDetailSize, kMaterialCount, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 layers.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
   }
   if (!blob_.build("blob", shaders::kBlobVertex, shaders::kBlobFragment, error)) return false;
   if (!sign_.build("sign", shaders::kSignVertex, shaders::kSignFragment, error)) return false;
@@ -297,8 +243,9 @@ void ScenePass::release() {
   for (GlProgram& p : lit_) p.release();
   sky_.release();
   shadows_.release();
-  if (noiseTexture_) glDeleteTextures(1, &noiseTexture_);
-  noiseTexture_ = 0;
+  census_.release();
+  if (detailTexture_) glDeleteTextures(1, &detailTexture_);
+  detailTexture_ = 0;
   blob_.release();
   sign_.release();
   glow_.release();
@@ -346,9 +293,62 @@ const IndexedMesh& ScenePass::mesh(int id) {
 
 void ScenePass::addInstance(MeshShape shape, const glm::mat4& model, Color color, float ratio, Material material,
                             bool castsShadow) {
+  const size_t vertices = (castsShadow ? dynamicVertices_ : quietVertices_).size();
+  const size_t indices = (castsShadow ? dynamicIndices_ : quietIndices_).size();
   MeshBatch::append(castsShadow ? dynamicVertices_ : quietVertices_, castsShadow ? dynamicIndices_ : quietIndices_,
                     mesh(meshIdFor(shape, ratio)), model, color, material);
+  notePiece(castsShadow, vertices, indices);
   ++instanceTotal_;
+}
+
+void ScenePass::notePiece(bool caster, size_t firstVertex, size_t firstIndex) {
+  const std::vector<BatchVertex>& vertices = caster ? dynamicVertices_ : quietVertices_;
+  const std::vector<uint32_t>& indices = caster ? dynamicIndices_ : quietIndices_;
+  if (indices.size() == firstIndex) return;
+  MovingPiece piece;
+  piece.firstIndex = uint32_t(firstIndex);
+  piece.indexCount = uint32_t(indices.size() - firstIndex);
+  piece.lowVertex = uint32_t(firstVertex);
+  piece.highVertex = uint32_t(vertices.size() - 1);
+  piece.min = glm::vec3(1e30f), piece.max = glm::vec3(-1e30f);
+  for (size_t i = firstVertex; i < vertices.size(); ++i) {
+    const glm::vec3 p = toGlm(vertices[i].position);
+    piece.min = glm::min(piece.min, p), piece.max = glm::max(piece.max, p);
+  }
+  (caster ? movingPieces_ : quietPieces_).push_back(piece);
+}
+
+int ScenePass::drawMoving(const glm::mat4& viewProj) {
+  movingTrianglesDrawn_ = 0;
+  if (dynamicIndices_.empty()) return 0;
+  if (!culling_) {
+    dynamics_.draw();
+    movingTrianglesDrawn_ = dynamicIndices_.size() / 3;
+    return 1;
+  }
+  // People, the car and props one by one: outside the view or wholly behind the static walls
+  // of this frame, they are left out; the rest go in runs of neighbours, one draw each.
+  const Frustum frustum = Frustum::fromMatrix(viewProj);
+  auto seen = [&](const MovingPiece& p) { return frustum.mayContain(p.min, p.max) && !statics_.hidesBox(p.min, p.max); };
+  int draws = 0;
+  for (size_t i = 0; i < movingPieces_.size();) {
+    if (!seen(movingPieces_[i])) {
+      ++i;
+      continue;
+    }
+    uint32_t low = movingPieces_[i].lowVertex, high = movingPieces_[i].highVertex;
+    size_t j = i + 1;
+    while (j < movingPieces_.size() && movingPieces_[j].firstIndex == movingPieces_[j - 1].firstIndex + movingPieces_[j - 1].indexCount &&
+           seen(movingPieces_[j]))
+      low = std::min(low, movingPieces_[j].lowVertex), high = std::max(high, movingPieces_[j].highVertex), ++j;
+    const uint32_t first = movingPieces_[i].firstIndex;
+    const uint32_t count = movingPieces_[j - 1].firstIndex + movingPieces_[j - 1].indexCount - first;
+    dynamics_.drawRange(first, count, low, high);
+    movingTrianglesDrawn_ += count / 3;
+    ++draws;
+    i = j;
+  }
+  return draws;
 }
 
 uint64_t ScenePass::staticHash(const MeshRenderer& r) {
@@ -391,16 +391,31 @@ void ScenePass::collectObject(Object& obj, Engine& engine) {
       addInstance(mr->shape, shapeMatrix(worldOf(), mr->offset, {}, mr->size), mr->color, ratio, mr->material,
                   mr->castShadows);
     } else if (auto* humanoid = dynamic_cast<Humanoid*>(c)) {
+      if (humanoid->opacity < 1) {
+        // Faded: drawn with the glows, its colours' alpha the strength it keeps.
+        if (humanoid->opacity <= 0) continue;
+        const size_t first = glowVertices_.size();
+        characters_.appendHumanoid(*humanoid, obj, obj.getComponent<Animator>(), time_, frame_, lastCameraPosition_,
+                                   glowVertices_, glowIndices_);
+        const uint8_t alpha = uint8_t(clamp01(humanoid->opacity) * 255.0f + 0.5f);
+        for (size_t i = first; i < glowVertices_.size(); ++i) glowVertices_[i].color[3] = alpha;
+        ++instanceTotal_;
+        continue;
+      }
       // Skinned people go into the moving geometry like any other mesh.
       Vec3 feet = obj.position();
+      const size_t vertices = dynamicVertices_.size(), indices = dynamicIndices_.size();
       characters_.appendHumanoid(*humanoid, obj, obj.getComponent<Animator>(), time_, frame_, lastCameraPosition_,
                                  dynamicVertices_, dynamicIndices_);
+      notePiece(true, vertices, indices);
       ++instanceTotal_;
       float r = humanoid->heightMeters * kBlobDiameterPerHeight * 0.5f, y = feet.y + 0.02f;
       const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};  // upward facing
       for (const auto& c : corners) blobs_.push_back({feet.x + c[0] * r, y, feet.z + c[1] * r, c[0], c[1]});
     } else if (auto* rig = dynamic_cast<RiggedMesh*>(c)) {
+      const size_t vertices = dynamicVertices_.size(), indices = dynamicIndices_.size();
       characters_.appendRigged(*rig, obj, dynamicVertices_, dynamicIndices_);
+      notePiece(true, vertices, indices);
       ++instanceTotal_;
     } else if (auto* sign = dynamic_cast<TextSign*>(c)) {
       const SignTexture& tex = signs_.get(*sign, frame_);
@@ -443,6 +458,8 @@ void ScenePass::collect(Engine& engine) {
   dynamicIndices_.clear();
   quietVertices_.clear();
   quietIndices_.clear();
+  movingPieces_.clear();
+  quietPieces_.clear();
   const std::string& dataDir = engine.app().dataDir();
   aoCache_.setFolder(dataDir.empty() ? std::string() : (std::filesystem::path(dataDir) / "cache").string());
   instanceTotal_ = 0;
@@ -462,6 +479,11 @@ void ScenePass::collect(Engine& engine) {
   const uint32_t base = uint32_t(dynamicVertices_.size());
   dynamicVertices_.insert(dynamicVertices_.end(), quietVertices_.begin(), quietVertices_.end());
   for (uint32_t i : quietIndices_) dynamicIndices_.push_back(base + i);
+  for (MovingPiece p : quietPieces_) {
+    p.firstIndex += uint32_t(dynamicCasterIndices_);
+    p.lowVertex += base, p.highVertex += base;
+    movingPieces_.push_back(p);
+  }
   paintBroadNoise(dynamicVertices_.data(), dynamicVertices_.size());
   if (!haveLight_) {
     lightDir_ = kDefaultSunDirection;
@@ -530,9 +552,10 @@ void ScenePass::rebuildStatics() {
                           r->color, r->material);
       }
       pieces.back().indexCount = uint32_t(staticIndices_.size()) - pieces.back().firstIndex;
-      // Solid boxes hide what lies behind them from the camera. Glass is left out: it may one
-      // day let the room behind it show.
-      if (r->shape == MeshShape::Box && r->material != Material::Glass) {
+      // Boxes hide what lies behind them from the camera, glass too: it is drawn opaque,
+      // the sky's reflection over its colour (the windows of a facade would otherwise let
+      // every room behind it be drawn).
+      if (r->shape == MeshShape::Box) {
         const size_t before = hiders.size();
         appendBoxFaces(glm::vec3(model[3]), glm::vec3(model[0]) * 0.5f, glm::vec3(model[1]) * 0.5f,
                        glm::vec3(model[2]) * 0.5f, hiders);
@@ -644,7 +667,7 @@ void ScenePass::paintBroadNoise(BatchVertex* vertices, size_t count) const {
     if (an.y >= std::max(an.x, an.z)) s = p.x, t = p.z;
     else if (an.x >= an.z) s = p.z, t = p.y;
     else s = p.x, t = p.y;
-    const float scale = kMaterialTable[std::min<size_t>(v.surface[0], std::size(kMaterialTable) - 1)].a[0];
+    const float scale = broadScale(v.surface[0]);
     const float x = s * scale * float(kNoiseSize) - 0.5f, y = t * scale * float(kNoiseSize) - 0.5f;
     const float fx0 = std::floor(x), fy0 = std::floor(y);
     const float fx = x - fx0, fy = y - fy0;
@@ -678,6 +701,29 @@ void ScenePass::clearEmpty() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+glm::mat4 ScenePass::viewProjection(const Camera& camera, int width, int height) {
+  const Object& camObj = camera.object();
+  const float aspect = height > 0 ? float(width) / float(height) : 1.0f;
+  const float fov = clamp(camera.fieldOfView, 1.0f, 179.0f);
+  const float nearClip = std::max(camera.nearClip, 0.001f);
+  const float farClip = std::max(camera.farClip, nearClip * 2);
+  return projectionMatrix(fov, aspect, nearClip, farClip) * viewMatrix(camObj.position(), camObj.rotation());
+}
+
+bool ScenePass::countVisible(const Camera& camera, int width, int height, TriangleCount& out, std::string& error) {
+  const size_t staticTriangles = statics_.indexCount() / 3;
+  const bool moving = !dynamicIndices_.empty();
+  if (moving) dynamics_.upload(dynamicVertices_, dynamicIndices_, true);
+  const bool ok = census_.count(
+      viewProjection(camera, width, height), width, height, staticTriangles, [&] { statics_.drawAll(); },
+      [&] {
+        if (moving) dynamics_.draw();
+      },
+      out, error);
+  glBindVertexArray(0);
+  return ok;
+}
+
 int ScenePass::draw(const Camera& camera, int width, int height, const QualitySettings& quality) {
   GLint target = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
@@ -687,8 +733,7 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
   const float aspect = height > 0 ? float(width) / float(height) : 1.0f;
   const float fov = clamp(camera.fieldOfView, 1.0f, 179.0f);
   const float nearClip = std::max(camera.nearClip, 0.001f);
-  const float farClip = std::max(camera.farClip, nearClip * 2);
-  const glm::mat4 viewProj = projectionMatrix(fov, aspect, nearClip, farClip) * viewMatrix(camPos, camRot);
+  const glm::mat4 viewProj = viewProjection(camera, width, height);
   const float tanY = std::tan(fov * kDegToRad * 0.5f);
   const glm::vec3 fwd = toGlm(camRot * Vec3::forward()), right = toGlm(camRot * Vec3::right()),
                   up = toGlm(camRot * Vec3::up());
@@ -725,7 +770,7 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
   const glm::vec3 sunLinear = glm::pow(glm::max(lightColor_ / kDefaultSunColor.r, glm::vec3(0.0f)), glm::vec3(2.2f)) *
                               kSunTint * kSunStrength;
   const glm::vec3 skyReflection = glm::pow(glm::mix(sky.horizon, sky.zenith, 0.4f), glm::vec3(2.2f)) * 1.6f;
-  const int variant = quality.shadowTaps >= 2 ? 2 : quality.shadowTaps > 0 ? 1 : 0;
+  const int variant = quality.shadowTaps > 0 ? 1 : 0;
   const GlProgram* litOrNull = litProgram(variant);
   if (!litOrNull) return draws;
   const GlProgram& lit = *litOrNull;
@@ -736,7 +781,6 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
   const ShadowPass::NearLink near = shadows_.nearFromCampus();
   glUniform3fv(lit.uniform("u_nearScale"), 1, glm::value_ptr(near.scale));
   glUniform3fv(lit.uniform("u_nearOffset"), 1, glm::value_ptr(near.offset));
-  glUniform2f(lit.uniform("u_campusTap"), 0.8f / ShadowPass::kCampusSize, 0.9f / ShadowPass::kCampusSize);
   // Exposure (scene light to the film curve's input) goes with the lights; the sky's
   // reflection on glass is a colour the surface takes on, lit like the surface.
   glUniform3fv(lit.uniform("u_toSun"), 1, glm::value_ptr(-lightDir_));
@@ -748,14 +792,11 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
   glUniform3fv(lit.uniform("u_fogColor"), 1, glm::value_ptr(sky.horizon));
   glUniform1f(lit.uniform("u_fogDensity"), fogDensity);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, noiseTexture_);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, detailTexture_);
   shadows_.bind(1, 2);
   draws += statics_.draw(viewProj, culling_);
   if (timer_) timer_->end(FramePass::Statics);
-  if (haveDynamics) {
-    dynamics_.draw();
-    ++draws;
-  }
+  draws += drawMoving(viewProj);
   if (timer_) timer_->end(FramePass::Moving);
 
   if (!signVertices_.empty() && signs_.atlas()) {

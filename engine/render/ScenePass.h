@@ -22,6 +22,7 @@
 #include "engine/render/SignCache.h"
 #include "engine/render/SkyPass.h"
 #include "engine/render/StaticChunks.h"
+#include "engine/render/TriangleCensus.h"
 
 namespace eng {
 class Engine;
@@ -61,6 +62,12 @@ class ScenePass {
   /// Draws the collected scene through `camera` into the bound framebuffer of the given size.
   /// Returns the number of draw calls.
   int draw(const Camera& camera, int width, int height, const QualitySettings& quality);
+  /// Counts the static and moving triangles of the collected scene that show through
+  /// `camera` at this size (for benchmarks: it stalls the GPU). False with `error` when the
+  /// driver cannot count.
+  bool countVisible(const Camera& camera, int width, int height, TriangleCount& out, std::string& error);
+  /// Moving triangles the last frame drew.
+  size_t movingTrianglesDrawn() const { return movingTrianglesDrawn_; }
   /// Draws nothing but a cleared black frame (no camera).
   static void clearEmpty();
   void release();
@@ -94,24 +101,30 @@ class ScenePass {
   void addInstance(MeshShape shape, const glm::mat4& model, Color color, float shapeParameter, Material material,
                    bool castsShadow);
   void collectObject(Object& obj, Engine& engine);
+  /// Files the shape just appended to the moving geometry (from these vertex and index
+  /// counts on) as one piece, with its bounds.
+  void notePiece(bool caster, size_t firstVertex, size_t firstIndex);
+  /// Draws the moving pieces that may be seen. Draw calls made.
+  int drawMoving(const glm::mat4& viewProj);
   void rebuildStatics();
+  static glm::mat4 viewProjection(const Camera& camera, int width, int height);
   void bakeOcclusion(const std::vector<Occluder>& occluders);
   static uint64_t staticHash(const MeshRenderer& renderer);
   /// Writes the broad colour noise under each vertex into its spare surface bytes, so the
   /// vertex stage reads no texture.
   void paintBroadNoise(BatchVertex* vertices, size_t count) const;
 
-  /// The lit program without shadow maps, with one tap and with two (a program each, so no
-  /// pixel runs shadow code it does not use).
-  static constexpr int kLitVariants = 3;
-  static constexpr int kVariantTaps[kLitVariants] = {0, 1, 2};
+  /// The lit program without sun shadows and with them (a program each, so no pixel runs
+  /// shadow code it does not use).
+  static constexpr int kLitVariants = 2;
+  static constexpr int kVariantTaps[kLitVariants] = {0, 1};
   /// The lit program of `variant`, compiled when a quality first needs it; the others are
   /// freed, since a player keeps one quality. Null when it does not compile.
   const GlProgram* litProgram(int variant);
   GlProgram lit_[kLitVariants], blob_, sign_, glow_;
   bool litFailed_[kLitVariants] = {};
   std::string error_;
-  GLuint blobVao_ = 0, blobVbo_ = 0, signVao_ = 0, signVbo_ = 0, noiseTexture_ = 0;
+  GLuint blobVao_ = 0, blobVbo_ = 0, signVao_ = 0, signVbo_ = 0, detailTexture_ = 0;
   std::vector<uint8_t> noiseTexels_;
   std::vector<std::unique_ptr<IndexedMesh>> meshes_;  // by mesh id, built on first use
 
@@ -119,6 +132,12 @@ class ScenePass {
   std::vector<BatchVertex> dynamicVertices_, quietVertices_;  // quiet: cast no shadow, appended last
   std::vector<uint32_t> dynamicIndices_, quietIndices_;
   size_t dynamicCasterIndices_ = 0, staticCasterIndices_ = 0;
+  struct MovingPiece {
+    glm::vec3 min, max;
+    uint32_t firstIndex, indexCount, lowVertex, highVertex;
+  };
+  // The moving geometry's pieces in index order (casters, then the quiet ones once merged).
+  std::vector<MovingPiece> movingPieces_, quietPieces_;
   bool culling_ = true;
   PassTimer* timer_ = nullptr;
   struct BlobVertex {
@@ -143,7 +162,7 @@ class ScenePass {
   AoSource aoSource_ = AoSource::Baked;
   double aoMilliseconds_ = 0, buildMilliseconds_ = 0;
   int staticRebuilds_ = 0;
-  size_t instanceTotal_ = 0;
+  size_t instanceTotal_ = 0, movingTrianglesDrawn_ = 0;
   Camera* visibleCamera_ = nullptr;
   Vec3 lastCameraPosition_;
   bool haveLight_ = false;
@@ -157,6 +176,7 @@ class ScenePass {
   ShadowPass shadows_;
   SkyPass sky_;
   CharacterDrawer characters_;
+  TriangleCensus census_;
 };
 
 }  // namespace eng::render

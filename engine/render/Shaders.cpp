@@ -2,21 +2,20 @@
 
 namespace eng::render::shaders {
 
-#define SM_SHADER_HEADER "#version 330 core\nprecision highp float;\n"
-
-const char* const kShaderHeader = SM_SHADER_HEADER;
-
-// Everything lit arrives merged in world space. On a software rasteriser every output of
-// this stage is set up per triangle and interpolated per pixel, four floats at a time, so
-// the outputs are packed into four vectors and whatever is smooth over a metre is worked
-// out here rather than per pixel: the broad colour patches and the grass's yellowing (the
-// vertices are a grid of about a metre on large surfaces), the fog, the sun's occlusion.
+// Everything lit arrives merged in world space, and the light is worked out here, per
+// vertex: on a software rasteriser every pixel's instruction counts, while the vertices are
+// a grid of about a metre on large surfaces and a few per person. The sun (its wrap round
+// the shade and its highlight), the cool sky and warm bounce dimmed by the baked ambient
+// occlusion, the broad colour patches, the grass's yellowing, the sky's reflection on glass
+// and the fog all vary slowly enough over a metre to interpolate. What is left per pixel is
+// the sun's shadow and the material's detail layer (joints, cell shades, grain), one read
+// each. The outputs are packed four floats at a time, as the rasteriser interpolates them.
 // Both shadow maps look along the sun with the same rotation, so the point in the campus
 // map is enough: the near map's point is a scale and offset of it. The point is moved off
 // the surface along its normal so that a surface never shadows itself (no acne) while the
 // depth bias stays small enough that shadows still touch what casts them (no gap at the
 // feet).
-const char* const kLitVertex = SM_SHADER_HEADER R"(
+const char* const kLitVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_color;
@@ -27,92 +26,84 @@ uniform float u_normalOffset;
 uniform vec3 u_cameraPos;
 uniform float u_fogDensity;
 uniform vec2 u_broadLook[16];
-out vec4 v_colorAo;
-out vec4 v_normalMaterial;
-out vec4 v_worldFog;
-out vec4 v_shadowSunAo;
-void main() {
-  vec3 n = normalize(a_normal);
-  float material = a_surface.x * 255.0;
-  // Per material: how much the broad patches shade the colour, and how much they yellow it.
-  vec2 look = u_broadLook[int(material + 0.5)];
-  // Gamma 2 rather than the exact sRGB curve: a square here and a square root at the end
-  // cost far less than two powers per pixel on a software rasteriser, and look the same.
-  vec3 color = a_color.rgb * a_color.rgb * (1.0 + look.x * (a_surface.z - 0.5));
-  color = mix(color, color * vec3(1.22, 1.08, 0.6), look.y * smoothstep(0.5, 0.8, a_surface.w));
-  v_colorAo = vec4(color, a_surface.y);
-  // A triangle never mixes materials, so the id interpolates to itself.
-  v_normalMaterial = vec4(n, material);
-  v_worldFog = vec4(a_position, 1.0 - exp2(-length(u_cameraPos - a_position) * u_fogDensity));
-  // Occlusion dims some of the sun too: corners read as corners even in full light.
-  v_shadowSunAo = vec4((u_shadowMatrix * vec4(a_position + n * u_normalOffset, 1.0)).xyz, mix(1.0, a_surface.y, 0.7));
-  gl_Position = u_viewProj * vec4(a_position, 1.0);
-}
-)";
-
-// Linear lighting: one warm sun (shadowed by the cached campus map and the per-frame map of
-// moving things), a cool sky above and a warm bounce below, both dimmed by the baked
-// ambient occlusion; then a gentle filmic curve, sRGB encoding and fog towards the sky's
-// horizon colour. The exposure is already in the light colours.
-//
-// Materials are rows of a table rather than branches: software rasterisers run every side
-// of a branch for every pixel, so each pixel pays for one path whatever it shows. Each
-// material sets a fine noise (projected along the surface's main axis from one tiling
-// texture, stretched for grain), a grid of cells (tiles, bricks, planks, slabs) with its
-// joint lines and per-cell shade, relief, and shine. The rows hold what the pixel needs in
-// the form it needs it (ScenePass.cpp fills them from the readable table there):
-//   A: fine scale u, fine scale v, fine amount, relief
-//   B: highlight sharpness, highlight strength, sky reflection (glass), 1 / (1 + light wrap)
-//   C: cells per metre across, cells per metre up, joint colour (times the surface colour),
-//      course offset in cells (bricks)
-//   D: cell width and height in half joint widths, 1 / (3 joint widths), per-cell shade
-// SHADOW_TAPS (0, 1 or 2) is set when the program is built, one program per quality.
-const char* const kLitFragmentBody = R"(
-in vec4 v_colorAo;
-in vec4 v_normalMaterial;
-in vec4 v_worldFog;
-in vec4 v_shadowSunAo;
-uniform sampler2D u_noise;
-uniform highp sampler2DShadow u_shadowStatic;
-uniform highp sampler2DShadow u_shadowDynamic;
-uniform vec2 u_campusTap;
-uniform vec3 u_nearScale;
-uniform vec3 u_nearOffset;
-uniform vec4 u_matA[16];
-uniform vec4 u_matB[16];
-uniform vec4 u_matC[16];
-uniform vec4 u_matD[16];
+// Per material: 1 / (1 + light wrap), highlight sharpness, highlight strength, sky reflection.
+uniform vec4 u_lightLook[16];
+// Per material: detail repeats per metre across and up, and its layer.
+uniform vec4 u_detailScale[16];
 uniform vec3 u_toSun;
 uniform vec3 u_sunColor;
 uniform vec3 u_ambientLevel;
 uniform vec3 u_ambientSlope;
 uniform vec3 u_skyReflection;
-uniform vec3 u_cameraPos;
+out vec4 v_shadeFog;
+out vec4 v_sunDetailU;
+out vec4 v_shadowDetailV;
+flat out float v_layer;
+void main() {
+  vec3 n = normalize(a_normal);
+  int m = int(a_surface.x * 255.0 + 0.5);
+  // Per material: how much the broad patches shade the colour, and how much they yellow it.
+  vec2 look = u_broadLook[m];
+  vec4 light = u_lightLook[m];
+  // Gamma 2 rather than the exact sRGB curve: a square here and a square root at the end
+  // cost far less than two powers per pixel, and look the same.
+  vec3 color = a_color.rgb * a_color.rgb * (1.0 + look.x * (a_surface.z - 0.5));
+  color = mix(color, color * vec3(1.22, 1.08, 0.6), look.y * smoothstep(0.5, 0.8, a_surface.w));
+  vec3 toEye = u_cameraPos - a_position;
+  float eyeDistance = length(toEye);
+  vec3 v = toEye / max(eyeDistance, 1e-4);
+  float rim = 1.0 - max(dot(n, v), 0.0);
+  float fresnel = rim * rim;
+  fresnel *= fresnel;
+  color = mix(color, u_skyReflection, light.w * (0.15 + 0.85 * fresnel));
+  float ao = a_surface.y;
+  float sun = max(1.0 - light.x * (1.0 - dot(n, u_toSun)), 0.0);
+  // The highlight as (1 - k (1 - cos))^16: the same lobe as a power of the cosine where it
+  // shows, in four squarings.
+  float spec = max(1.0 - light.y * (1.0 - dot(n, normalize(u_toSun + v))), 0.0);
+  spec *= spec;
+  spec *= spec;
+  spec *= spec;
+  spec *= light.z * spec;
+  vec3 ambient = (u_ambientLevel + u_ambientSlope * n.y) * ao;
+  // Occlusion dims some of the sun too: corners read as corners even in full light.
+  vec3 sunLit = u_sunColor * (color * (sun * mix(1.0, ao, 0.7)) + spec * step(0.0, sun));
+  // The detail layer is projected along the surface's main axis, which a flat face shares.
+  vec3 an = abs(n);
+  bool yMain = an.y >= max(an.x, an.z), xMain = !yMain && an.x >= an.z;
+  vec2 uv = (yMain ? a_position.xz : (xMain ? a_position.zy : a_position.xy)) * u_detailScale[m].xy;
+  v_shadeFog = vec4(color * ambient, 1.0 - exp2(-eyeDistance * u_fogDensity));
+  v_sunDetailU = vec4(sunLit, uv.x);
+  v_shadowDetailV = vec4((u_shadowMatrix * vec4(a_position + n * u_normalOffset, 1.0)).xyz, uv.y);
+  v_layer = u_detailScale[m].z;
+  gl_Position = u_viewProj * vec4(a_position, 1.0);
+}
+)";
+
+// Per pixel: the sun's shadow, the material's detail layer, a gentle filmic curve, the
+// encoding back from gamma 2 and the fog towards the sky's horizon colour. The exposure is
+// already in the light colours. SHADOW_TAPS (0 or 1) is set when the program is built, one
+// program per quality, so no pixel runs shadow code it does not use.
+const char* const kLitFragmentBody = R"(
+in vec4 v_shadeFog;
+in vec4 v_sunDetailU;
+in vec4 v_shadowDetailV;
+flat in float v_layer;
+uniform mediump sampler2DArray u_detail;
+uniform highp sampler2DShadow u_shadowStatic;
+uniform highp sampler2DShadow u_shadowDynamic;
+uniform vec3 u_nearScale;
+uniform vec3 u_nearOffset;
 uniform vec3 u_fogColor;
 layout(location = 0) out vec4 o_color;
-
-float hash12(vec2 p) {
-  vec3 q = fract(vec3(p.xyx) * 0.1031);
-  q += dot(q, q.yzx + 33.33);
-  return fract((q.x + q.y) * q.z);
-}
 
 float sunVisibility() {
 #if SHADOW_TAPS == 0
   return 1.0;
 #else
-  vec3 s = v_shadowSunAo.xyz;
-  vec3 d = s * u_nearScale + u_nearOffset;
-#if SHADOW_TAPS >= 2
-  // Two filtered taps across the diagonal, each blending four comparisons: a soft ramp over
-  // about three texels instead of a staircase.
-  vec2 a = u_campusTap;
-  float vs = 0.5 * (texture(u_shadowStatic, vec3(s.xy + a, s.z)) + texture(u_shadowStatic, vec3(s.xy - a, s.z)));
-#else
-  float vs = texture(u_shadowStatic, s);
-#endif
+  vec3 s = v_shadowDetailV.xyz;
   // Points beyond a map read its cleared edge, and are lit by it.
-  return min(vs, texture(u_shadowDynamic, d));
+  return min(texture(u_shadowStatic, s), texture(u_shadowDynamic, s * u_nearScale + u_nearOffset));
 #endif
 }
 
@@ -123,71 +114,26 @@ vec3 filmic(vec3 x) {
 }
 
 void main() {
-  // Not normalised: flat faces interpolate to unit length, and the relief below normalises.
-  vec3 n = v_normalMaterial.xyz;
-  vec3 p = v_worldFog.xyz;
-  vec3 an = abs(n);
-  // The surface's main axis picks the projection (and the world axes its slopes bend).
-  bool yMain = an.y >= max(an.x, an.z), xMain = !yMain && an.x >= an.z;
-  vec2 uv = yMain ? p.xz : (xMain ? p.zy : p.xy);
-  vec3 tu = xMain ? vec3(0.0, 0.0, 1.0) : vec3(1.0, 0.0, 0.0);
-  vec3 tv = yMain ? vec3(0.0, 0.0, 1.0) : vec3(0.0, 1.0, 0.0);
-  int m = int(v_normalMaterial.w + 0.5);
-  vec4 A = u_matA[m], B = u_matB[m], C = u_matC[m], D = u_matD[m];
-
-  vec3 base = v_colorAo.rgb;
-  vec4 fine = texture(u_noise, uv * A.xy);
-  vec3 albedo = base * (1.0 + A.z * (fine.a - 0.5));
-
-  // Cells: every other course shifted for bricks, each cell its own shade, joints between.
-  // Measured in cells and half joint widths, so the pixel multiplies where it would divide.
-  vec2 cells = uv * C.xy;
-  cells.x += C.w * step(0.5, fract(cells.y * 0.5));
-  vec2 id = floor(cells);
-  vec2 f = cells - id;
-  vec2 edge = min(f, 1.0 - f) * D.xy;
-  float joint = 1.0 - smoothstep(1.0, 2.0, min(edge.x, edge.y));
-  // Joints thinner than a pixel fade out (at once where there are no cells).
-  joint *= smoothstep(0.0, 1.0, 4.0 / 3.0 - length(fwidth(uv)) * D.z);
-  albedo *= 1.0 + D.w * (hash12(id) - 0.5);
-  albedo = mix(albedo, base * C.z, joint);
-
-  n = normalize(n - A.w * ((fine.g - 0.5) * tu + (fine.b - 0.5) * tv));
-  vec3 toEye = u_cameraPos - p;
-  vec3 v = toEye * inversesqrt(dot(toEye, toEye));
-  float rim = 1.0 - max(dot(n, v), 0.0);
-  float fresnel = rim * rim;
-  fresnel *= fresnel;
-  albedo = mix(albedo, u_skyReflection, B.z * (0.15 + 0.85 * fresnel));
-  float sun = max(1.0 - B.w * (1.0 - dot(n, u_toSun)), 0.0) * sunVisibility();
-  vec3 ambient = (u_ambientLevel + u_ambientSlope * n.y) * v_colorAo.a;
-  // The highlight as (1 - k (1 - cos))^16: the same lobe as a power of the cosine where it
-  // shows, in four squarings instead of a logarithm and an exponential.
-  float spec = max(1.0 - B.x * (1.0 - dot(n, normalize(u_toSun + v))), 0.0);
-  spec *= spec;
-  spec *= spec;
-  spec *= spec;
-  spec *= B.y * spec * (1.0 - joint);
-  vec3 c = albedo * (ambient + u_sunColor * (sun * v_shadowSunAo.w)) + u_sunColor * (spec * sun);
-  c = sqrt(filmic(c));
-  o_color = vec4(mix(c, u_fogColor, v_worldFog.w), 1.0);
+  float detail = texture(u_detail, vec3(v_sunDetailU.w, v_shadowDetailV.w, v_layer)).r * 1.9921875;
+  vec3 c = (v_shadeFog.rgb + v_sunDetailU.rgb * sunVisibility()) * detail;
+  o_color = vec4(mix(sqrt(filmic(c)), u_fogColor, v_shadeFog.w), 1.0);
 }
 )";
 
 // Depth only, from the sun.
-const char* const kShadowVertex = SM_SHADER_HEADER R"(
+const char* const kShadowVertex = R"(
 layout(location = 0) in vec3 a_position;
 uniform mat4 u_lightViewProj;
 void main() { gl_Position = u_lightViewProj * vec4(a_position, 1.0); }
 )";
 
-const char* const kShadowFragment = SM_SHADER_HEADER R"(
+const char* const kShadowFragment = R"(
 void main() {}
 )";
 
 // One triangle at the far plane, drawn after the opaque geometry with the depth test on, so
 // only pixels nothing covers are shaded. The view ray is interpolated from the corners.
-const char* const kSkyVertex = SM_SHADER_HEADER R"(
+const char* const kSkyVertex = R"(
 uniform vec3 u_forward;
 uniform vec3 u_right;
 uniform vec3 u_up;
@@ -239,7 +185,7 @@ void main() {
 )";
 
 // A soft dark disc on the ground under a character.
-const char* const kBlobVertex = SM_SHADER_HEADER R"(
+const char* const kBlobVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_local;
 uniform mat4 u_viewProj;
@@ -250,7 +196,7 @@ void main() {
 }
 )";
 
-const char* const kBlobFragment = SM_SHADER_HEADER R"(
+const char* const kBlobFragment = R"(
 in vec2 v_local;
 uniform float u_strength;
 layout(location = 0) out vec4 o_color;
@@ -262,7 +208,7 @@ void main() {
 
 // The lettering of text signs: quads just in front of their plates, all signs in one
 // batch from the lettering atlas, lit like the plate's front face so they do not glow.
-const char* const kSignVertex = SM_SHADER_HEADER R"(
+const char* const kSignVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec3 a_normal;
@@ -287,7 +233,7 @@ void main() {
 }
 )";
 
-const char* const kSignFragment = SM_SHADER_HEADER R"(
+const char* const kSignFragment = R"(
 in vec2 v_uv;
 in vec3 v_world;
 in float v_light;
@@ -310,7 +256,7 @@ void main() {
 // passes colour and alpha straight through: their own colour, fading where the surface
 // turns edge-on to the eye and on flat tops, so a column reads as soft light rather than
 // as a glass tube.
-const char* const kGlowVertex = SM_SHADER_HEADER R"(
+const char* const kGlowVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_color;
@@ -326,7 +272,7 @@ void main() {
 }
 )";
 
-const char* const kGlowFragment = SM_SHADER_HEADER R"(
+const char* const kGlowFragment = R"(
 in vec3 v_normal;
 in vec4 v_color;
 in vec3 v_world;
@@ -344,7 +290,7 @@ void main() {
 // The reduced-resolution 3D view stretched over the frame. A textured triangle rather
 // than a framebuffer blit: Mesa's software rasteriser waits for the whole scene to finish
 // before a blit, but queues a draw that samples it.
-const char* const kUpscaleVertex = SM_SHADER_HEADER R"(
+const char* const kUpscaleVertex = R"(
 out vec2 v_uv;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
@@ -353,7 +299,7 @@ void main() {
 }
 )";
 
-const char* const kUpscaleFragment = SM_SHADER_HEADER R"(
+const char* const kUpscaleFragment = R"(
 in vec2 v_uv;
 uniform sampler2D u_scene;
 layout(location = 0) out vec4 o_color;
@@ -362,7 +308,7 @@ void main() { o_color = vec4(texture(u_scene, v_uv).rgb, 1.0); }
 
 // Edge smoothing of the finished 3D view at high quality: where the local contrast is
 // high, blend along the edge's direction (the well-known fast approximate scheme).
-const char* const kFxaaFragment = SM_SHADER_HEADER R"(
+const char* const kFxaaFragment = R"(
 in vec2 v_uv;
 uniform sampler2D u_scene;
 uniform vec2 u_texel;
@@ -390,7 +336,5 @@ void main() {
   o_color = vec4(mix(rgbM, a, edge), 1.0);
 }
 )";
-
-#undef SM_SHADER_HEADER
 
 }  // namespace eng::render::shaders

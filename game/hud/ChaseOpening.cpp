@@ -34,7 +34,8 @@ void stageChase(eng::Object& guard, eng::Object& player, GTGamePlayManager& runn
 }
 
 ChaseOpening* runningChaseOpening(eng::Engine& e) {
-  for (ChaseOpening* c : e.findObjectsOfType<ChaseOpening>())
+  // A look ends when its component is disabled, so the enabled ones are all there is to ask.
+  for (ChaseOpening* c : e.enabledOf<ChaseOpening>())
     if (c->looking()) return c;
   return nullptr;
 }
@@ -82,8 +83,8 @@ void ChaseOpening::update() {
   // Where the player's own camera stands, so the hand-over is seamless.
   eng::Vec3 endAt = p->position() - toPlayer * 4 + eng::Vec3{0, 2.2f, 0};
   eng::Quat endRot = eng::Quat::lookRotation(p->position() + eng::Vec3{0, 1.4f, 0} - endAt);
-  for (eng::Camera* c : engine().findObjectsOfType<eng::Camera>())
-    if (c->object().compareTag("MainCamera") && c->enabled()) {
+  for (eng::Camera* c : engine().enabledOf<eng::Camera>())
+    if (c->object().compareTag("MainCamera")) {
       endAt = c->object().position();
       endRot = c->object().rotation();
     }

@@ -32,6 +32,8 @@ class ChaseOpening : public eng::Component {
   void start() override;
   void update() override;
   void onDisable() override;
+  // The interface asks for the running look every frame.
+  const void* registryTag() const override { return &eng::RegistryTag<ChaseOpening>::tag; }
 
  private:
   void finish();

@@ -45,6 +45,8 @@ class CarDriveControl : public eng::Component {
 
   void awake() override;
   void fixedUpdate() override;
+  // The level's goal asks for its car every frame.
+  const void* registryTag() const override { return &eng::RegistryTag<CarDriveControl>::tag; }
 
  private:
   eng::Ref<eng::CharacterController> mover;

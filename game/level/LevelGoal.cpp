@@ -1,5 +1,7 @@
 #include "game/level/LevelGoal.h"
 
+#include "engine/core/Engine.h"
+
 #include "game/core/GTConstants.h"
 #include "game/level/CarDriveControl.h"
 #include "game/level/SwitchState.h"
@@ -17,13 +19,22 @@ eng::Object* findTagged(eng::Object& o, const char* tag) {
   return nullptr;
 }
 
+// The level's car: the engine's list of cars, not a search of the level's objects, as this is
+// asked every frame.
+CarDriveControl* carOf(const eng::Object& root) {
+  for (CarDriveControl* car : root.engine().enabledOf<CarDriveControl>())
+    for (const eng::Object* o = &car->object(); o; o = o->parent())
+      if (o == &root) return car;
+  return nullptr;
+}
+
 }  // namespace
 
 LevelGoal currentLevelGoal(VELevelParameters& level) {
   LevelGoal g;
   eng::Object& root = level.object();
   if (!root.activeInHierarchy()) return g;
-  CarDriveControl* car = root.getComponentInChildren<CarDriveControl>();
+  CarDriveControl* car = carOf(root);
   g.riding = car && car->riding();
   if (g.riding) {
     g.mover = &car->object();

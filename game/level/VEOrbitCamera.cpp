@@ -9,11 +9,13 @@ namespace {
 // Further than this between two frames, metres, the character was placed, not walked: the
 // camera goes straight behind it instead of swinging across the campus.
 constexpr float kTeleport = 2.5f;
-// Faster than this the character is walking, m/s.
-constexpr float kWalking = 0.5f;
-// Walking towards the camera (the stick held back) turns the character round to face it; chasing
-// its back then would spin the view, so the drift waits while it walks at this angle or more.
-constexpr float kFacingCamera = 100;
+// Faster than this the character is running, m/s.
+constexpr float kRunning = 1.5f;
+// The stick counts as held straight on while its sideways part is under this and its forward
+// part over the next: a real stick is never exactly centred, and a stick held a little off
+// straight means to run that line, not to have the view swing after it.
+constexpr float kSideways = 0.12f;
+constexpr float kForward = 0.5f;
 
 float share(float ratePerSecond, float dt) { return 1 - std::exp(-ratePerSecond * dt); }
 }  // namespace
@@ -29,6 +31,7 @@ void VEOrbitCamera::snapBehind() {
   yaw_ = t->eulerAngles().y;
   pitch_ = restPitch;
   sinceLook_ = 1e9f;
+  runningStraight_ = 0;
   const eng::Vec3 h = head();
   anchor_ = lastHead_ = h;
   lastYaw_ = t->eulerAngles().y;
@@ -72,6 +75,9 @@ void VEOrbitCamera::lateUpdate() {
   // With time stopped nothing walks: any change is a placement (the level runner's start).
   const bool placedNow = dt <= 0 ? h != lastHead_ || t->eulerAngles().y != lastYaw_
                                  : eng::distance(h, lastHead_) > kTeleport;
+  // The facing the character had before this frame's steps, so the drift never chases a turn the
+  // movement made from this very view.
+  const float facing = lastYaw_;
   lastYaw_ = t->eulerAngles().y;
   // A level starting (its descriptor comes up) may turn the character where it stands, which no
   // distance test sees; the runner places it in the same frame, so by now it stands where play begins.
@@ -87,18 +93,24 @@ void VEOrbitCamera::lateUpdate() {
 
   const float lookX = engine().input().getAxis("Joystick Move X");
   const float lookY = engine().input().getAxis("Joystick Move Y");
-  if (lookX != 0 || lookY != 0) {
+  const bool looking = lookX != 0 || lookY != 0;
+  if (looking) {
     sinceLook_ = 0;
     yaw_ += lookX * yawSpeed * dt;
     pitch_ -= lookY * pitchSpeed * dt;  // the stick or mouse up looks up
   } else {
     sinceLook_ += dt;
   }
-  if (sinceLook_ >= recentreDelay) {
-    const float gap = eng::deltaAngle(yaw_, t->eulerAngles().y);
-    if (walked < kWalking || std::fabs(gap) < kFacingCamera) yaw_ += gap * share(recentreRate, dt);
-    pitch_ += (restPitch - pitch_) * share(recentreRate, dt);
-  }
+  // Only the look input turns the view. The one exception is a slow drift back behind the
+  // character after a while of running straight on, and what it closes is only the part of the
+  // gap the stick did not make (the walk faces the view's heading plus 90 degrees times the
+  // sideways push): chasing that part too would turn the view, and with it the walk, for ever.
+  const float side = engine().input().getAxis("Horizontal"), ahead = engine().input().getAxis("Vertical");
+  const bool straightOn = !looking && std::fabs(side) < kSideways && ahead > kForward && walked > kRunning;
+  runningStraight_ = straightOn ? runningStraight_ + dt : 0;
+  if (runningStraight_ >= recentreDelay)
+    yaw_ += eng::deltaAngle(yaw_, facing - 90 * side) * share(recentreRate, dt);
+  if (sinceLook_ >= recentreDelay) pitch_ += (restPitch - pitch_) * share(recentreRate, dt);
   yaw_ = std::fmod(yaw_, 360.0f);
   if (yaw_ < 0) yaw_ += 360;
   pitch_ = eng::clamp(pitch_, minPitch, maxPitch);

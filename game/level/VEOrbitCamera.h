@@ -3,9 +3,9 @@
 // follow anchor at the character's head with a world yaw fixed at 0. Its own local
 // yaw is then its real heading, which is what the movement takes "forward" from.
 // It orbits with the look axes ("Joystick Move X/Y": the mouse with its right
-// button, a controller's right stick, a drag on the right of a touch screen), drifts
-// back behind the character after a while without look input, and never lets a
-// wall come between itself and the character's head.
+// button, a controller's right stick, a drag on the right of a touch screen, Q and E);
+// nothing else turns it but a slow drift back behind the character after a while of
+// running straight on; and it never lets a wall come between itself and the character's head.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -32,10 +32,12 @@ class VEOrbitCamera : public eng::Component {
   float pitchSpeed = 120;
   /// Share of the gap to the head's position closed per second: the follow's lag.
   float followRate = 8;
-  /// Seconds without look input before the camera drifts back behind the character.
+  /// Seconds of running straight on, with no sideways or look input, before the camera drifts
+  /// back behind the character (and seconds without look input before the pitch settles back).
   float recentreDelay = 2;
-  /// Share of the yaw and pitch gap to behind the character closed per second while drifting.
-  float recentreRate = 1.2f;
+  /// Share of the yaw and pitch gap to behind the character closed per second while drifting:
+  /// gentle, so the drift reads as the view settling rather than turning.
+  float recentreRate = 0.5f;
   /// Keeps walls out from between the head and the camera (set its layers).
   game::CameraBoom boom;
 
@@ -58,6 +60,7 @@ class VEOrbitCamera : public eng::Component {
   float yaw_ = 0;
   float pitch_ = 0;
   float sinceLook_ = 1e9f;
+  float runningStraight_ = 0;
   eng::Vec3 anchor_;
   eng::Vec3 lastHead_;
   float lastYaw_ = 0;

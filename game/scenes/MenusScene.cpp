@@ -195,8 +195,12 @@ std::shared_ptr<LevelThumbnails> makeThumbnails(eng::Engine& e, const Campus& c)
 
 Object& buildMainMenu(Object& canvas, GTMenusManager& manager) {
   Object& menu = eng::ui::rect(canvas, "MainMenu", Layout::fill());
-  title(menu, "Title", Layout::at({0.5f, 1}, {1000, 130}, {0, -110}), "School Missions", 96);
-  eng::UiImage& ribbon = eng::ui::image(menu, "Ribbon", Layout::at({0.5f, 1}, {520, 44}, {0, -192}), Color::rgb(20, 140, 150, 235));
+  // The title and its ribbon, below the banner's strip along the top and between the corner
+  // icons; the block is as wide as the title's letters, and shrinks to fit a narrower screen.
+  Object& block = eng::ui::rect(menu, "TitleBlock", Layout::at({0.5f, 1}, {860, 180}, {0, -160}));
+  menu.addComponent<GTTitleFit>().title = block.getComponent<eng::RectTransform>();
+  title(block, "Title", Layout::at({0.5f, 1}, {860, 110}, {0, -55}), "School Missions", 96).wrap = false;
+  eng::UiImage& ribbon = eng::ui::image(block, "Ribbon", Layout::at({0.5f, 1}, {520, 44}, {0, -140}), Color::rgb(20, 140, 150, 235));
   ribbon.cornerRadius = 22;
   bodyText(ribbon.object(), "Tagline", Layout::fill(), "Twenty missions, one school day", 26);
 
@@ -209,11 +213,11 @@ Object& buildMainMenu(Object& canvas, GTMenusManager& manager) {
     std::optional<UiIcon> icon;
   };
   const Entry entries[] = {
-      {"PlayBtn", "PLAY", "3", Layout::centered({380, 116}, {0, 40}), kGreen, UiIcon::Play},
-      {"SettingsBtn", "Settings", "1", Layout::centered({250, 84}, {-280, -100}), kBlue, UiIcon::Gear},
-      {"RateBtn", "Rate Us", "6", Layout::centered({250, 84}, {0, -100}), kOrange, UiIcon::Star},
-      {"MoreGamesBtn", "More Games", "5", Layout::centered({250, 84}, {280, -100}), kBlue, std::nullopt},
-      {"ExitBtn", "Exit", "2", Layout::centered({250, 72}, {140, -210}), kRed, UiIcon::Close},
+      {"PlayBtn", "PLAY", "3", Layout::centered({380, 116}, {0, 22}), kGreen, UiIcon::Play},
+      {"SettingsBtn", "Settings", "1", Layout::centered({250, 84}, {-280, -106}), kBlue, UiIcon::Gear},
+      {"RateBtn", "Rate Us", "6", Layout::centered({250, 84}, {0, -106}), kOrange, UiIcon::Star},
+      {"MoreGamesBtn", "More Games", "5", Layout::centered({250, 84}, {280, -106}), kBlue, std::nullopt},
+      {"ExitBtn", "Exit", "2", Layout::centered({250, 72}, {140, -212}), kRed, UiIcon::Close},
   };
   for (const Entry& en : entries) {
     UiButton& b = menuButton(menu, en.name, en.layout, en.color, en.label, en.layout.size.y > 100 ? 54 : 32, en.icon);
@@ -238,7 +242,7 @@ void buildNewGames(Object& menu, Object& canvas) {
     Color colour;
   };
   const Game games[] = {
-      {"NewGame1", "com.zk.citybusdriver", "bus", Color::rgb(235, 120, 30)},
+      {"NewGame1", "com.zk.busdriver", "bus", Color::rgb(235, 120, 30)},
       {"NewGame2", "com.zk.farmtractor", "tractor", Color::rgb(60, 160, 70)},
       {"NewGame3", "com.zk.policechase", "police", Color::rgb(40, 80, 200)},
   };
@@ -259,6 +263,7 @@ void buildNewGames(Object& menu, Object& canvas) {
     b.object().setActive(first);
     first = false;
     icons.NewGameButtons.push_back(&b.object());
+    icons.NewGamePackages.push_back(g.packageName);
   }
   UiButton& now = menuButton(popup.card, "DownloadNow", Layout::centered({210, 72}, {-120, -96}), kGreen, "Download");
   bind(now, icons, [](NewGamesIconScript& s) { s.downloadNow(); });
@@ -526,7 +531,7 @@ void buildMenusScene(eng::Engine& e) {
       .raycastTarget = true;
 
   Object& mainMenu = buildMainMenu(canvas, manager);
-  UiButton& privacy = menuButton(mainMenu, "PrivacyBtn", Layout::centered({250, 72}, {-140, -210}), kGrey, "Privacy", 32,
+  UiButton& privacy = menuButton(mainMenu, "PrivacyBtn", Layout::centered({250, 72}, {-140, -212}), kGrey, "Privacy", 32,
                                  UiIcon::Info);
   buildNewGames(mainMenu, canvas);
 

@@ -248,12 +248,16 @@ void GTCarEngineSound::update() {
 
 // ---------------------------------------------------------------- the guard
 
-void GTGuardWhistle::awake() { source_ = &worldSource(object(), "Whistle", 6, 60); }
+void GTGuardWhistle::awake() {
+  source_ = &worldSource(object(), "Whistle", 6, 60);
+  // Found once: the distance is checked every frame.
+  player_ = engine().findObjectByPath("Player");
+}
 
 void GTGuardWhistle::update() {
   if (blown_) return;
-  const eng::Object* player = engine().findObjectByPath("Player");
-  if (!player) return;
+  const eng::Object* player = player_.get();
+  if (!player || !player->activeInHierarchy()) return;
   eng::Vec3 d = player->position() - object().position();
   if (d.length() > range) return;
   blown_ = true;

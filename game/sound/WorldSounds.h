@@ -107,5 +107,6 @@ class GTGuardWhistle : public eng::Component {
 
  private:
   eng::Ref<eng::AudioSource> source_;
+  eng::Ref<eng::Object> player_;
   bool blown_ = false;
 };

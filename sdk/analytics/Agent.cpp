@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Json.h"
+#include "sdk/analytics/EventName.h"
 
 namespace sdk::analytics {
 
@@ -72,11 +73,13 @@ void Agent::log(LogLevel level, std::string_view text) {
   else engine_.log().info(line);
 }
 
-EventRecordStatus Agent::record(std::string_view name) {
-  if (name.empty()) {
+EventRecordStatus Agent::record(std::string_view rawName) {
+  if (rawName.empty()) {
     log(LogLevel::Warn, "event without a name dropped");
     return EventRecordStatus::EmptyName;
   }
+  // Fitted before it is traced or queued: what the trace shows is what the collector stores.
+  const std::string name = fitEventName(rawName);
   engine_.trace().emit("analytics", {{"event", name}});
   QueueAppendResult r = queue_.append(name, nowUtcMs(), sessionId_);
   if (!r.durable && !warnedNotDurable_) {
@@ -90,7 +93,7 @@ EventRecordStatus Agent::record(std::string_view name) {
     engine_.log().warning("Analytics: event queue full (" + std::to_string(queue_.capacity()) +
                           "), dropping the oldest events");
   }
-  log(LogLevel::Verbose, "event logged: " + std::string(name));
+  log(LogLevel::Verbose, "event logged: " + name);
   return EventRecordStatus::Recorded;
 }
 
@@ -117,8 +120,10 @@ void Agent::startUpload() {
                     .set("platform", platform_));
   eng::Json body = eng::Json::object().set("apiKey", apiKey_).set("events", std::move(events));
   inFlightLastId_ = batch.back().id;
-  // Invalid UTF-8 in a name is written as U+FFFD rather than refused, so one odd name cannot block the queue.
-  inFlight_ = eng::WebRequest::post(settings_.collectorUrl, body.dump(), "application/json",
+  inFlightEvents_ = batch.size();
+  std::string text = body.dump();
+  inFlightBytes_ = text.size();
+  inFlight_ = eng::WebRequest::post(settings_.collectorUrl, std::move(text), "application/json",
                                     settings_.uploadTimeoutSeconds);
   log(LogLevel::Debug, "uploading " + std::to_string(batch.size()) + " event(s)");
 }
@@ -126,12 +131,22 @@ void Agent::startUpload() {
 void Agent::finishUpload() {
   eng::WebRequestPtr req = std::move(inFlight_);
   inFlight_.reset();
-  long code = req->responseCode();
-  if (req->result() == eng::WebResult::Success && code >= 200 && code < 300) {
+  const long code = req->responseCode();
+  const bool acknowledged = req->result() == eng::WebResult::Success && code >= 200 && code < 300;
+  // A client error says this batch will never be taken, however often it is sent: sending it
+  // again would hold every later event behind it. Time-outs and rate limits are worth waiting out.
+  const bool refused = req->result() == eng::WebResult::ProtocolError && code >= 400 && code < 500 && code != 408 &&
+                       code != 429;
+  if (acknowledged || refused) {
     std::string err;
     if (!queue_.removeThrough(inFlightLastId_, &err))
       engine_.log().error("Analytics: cannot update the event queue: " + err);
-    log(LogLevel::Debug, "batch acknowledged");
+    if (refused)
+      engine_.log().warning("Analytics: the collector refused a batch of " + std::to_string(inFlightEvents_) +
+                            " event(s), " + std::to_string(inFlightBytes_) + " bytes, with status " +
+                            std::to_string(code) + "; dropped it");
+    else
+      log(LogLevel::Debug, "batch acknowledged");
     nextUploadAt_ = 0;
     return;
   }

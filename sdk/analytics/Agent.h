@@ -3,7 +3,8 @@
 // it with the game's key, then hand it named events. Every event is traced as
 // "analytics", kept in a durable queue in the data folder and, when the
 // settings name a collector, uploaded to it in batches; a batch leaves the
-// queue only once the collector acknowledged it (any 2xx answer).
+// queue once the collector acknowledged it (any 2xx answer), or refused it
+// for good (a 4xx other than 408 and 429, logged with its size).
 //
 // Upload protocol: POST <collector> with Content-Type application/json and the body
 //   {"apiKey": "<key>", "events": [{"id": <n>, "name": "<event>"}, ...]}
@@ -58,7 +59,7 @@ class Agent : public eng::System {
   /// Hands `name` to the agent of the active engine; NotStarted when there is none.
   static EventRecordStatus logEvent(std::string_view name);
 
-  /// Records one event (see EventRecordStatus).
+  /// Records one event (see EventRecordStatus), its name fitted to what a collector takes.
   EventRecordStatus record(std::string_view name);
 
   const std::string& apiKey() const { return apiKey_; }
@@ -89,6 +90,7 @@ class Agent : public eng::System {
   std::string platform_ = platformName();
   eng::WebRequestPtr inFlight_;
   uint64_t inFlightLastId_ = 0;
+  size_t inFlightEvents_ = 0, inFlightBytes_ = 0;
   double nextUploadAt_ = 0;  // real seconds
   bool warnedFull_ = false;
   bool warnedNotDurable_ = false;

@@ -2,9 +2,10 @@
 # The window opens as the player left it: size, position and fullscreen are kept in the data
 # folder between runs, the command line wins, and remembered values that make no sense are
 # dropped. Real windows on a virtual X server.
-#   window-memory-test.sh GAME
+#   window-memory-test.sh GAME HUGE_WINDOW_FILE
 set -u
 game="$1"
+huge="$2"
 command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed (./setup installs it)"; exit 1; }
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -31,5 +32,17 @@ expect "and is remembered" 1600x900 "$(start)"
 grep -q '^width=1000$' "$work/data/window" || fail "the windowed size was lost while fullscreen"
 printf 'prefs 1\nfullscreen=0\nwidth=5\nheight=99999\nx=1000000\ny=0\n' >"$work/data/window"
 expect "nonsense remembered values give the default window" 1280x720 "$(start)"
+
+# A remembered window larger than the screen opens as large as the screen can show, and only
+# what the window got is written back; a size asked for is kept to the screen as well.
+cp "$huge" "$work/data/window"
+expect "a remembered 16384x16384 window fits the screen" 1600x900 "$(start)"
+grep -q '^width=1600$' "$work/data/window" && grep -q '^height=900$' "$work/data/window" ||
+  fail "wrote back more than the window got: $(tr '\n' ' ' <"$work/data/window")"
+cp "$huge" "$work/data/window"
+expect "and so does one that starts fullscreen" 1600x900 "$(start --fullscreen)"
+grep -q '^width=1600$' "$work/data/window" || fail "fullscreen kept the huge windowed size: $(tr '\n' ' ' <"$work/data/window")"
+grep -q '^x=0$' "$work/data/window" || fail "fullscreen kept no real windowed position"
+expect "a size asked for beyond the screen fits it" 1600x900 "$(start --size 4000x3000)"
 
 [ "$failures" -eq 0 ]

@@ -68,14 +68,14 @@ void expectSplash(const Picture& p) {
 
 void expectMainMenu(const Picture& p) {
   expectDetailed(p);
-  expectText(p, "the title \"School Missions\"", {140, 45, 1000, 130}, kGold, 0.05);
+  expectText(p, "the title \"School Missions\"", {220, 70, 840, 110}, kGold, 0.05);
   const Button buttons[] = {
-      {"PlayBtn", centred(380, 116, 0, 40), kMenuGreen},
-      {"SettingsBtn", centred(250, 84, -280, -100), kMenuBlue},
-      {"RateBtn", centred(250, 84, 0, -100), kMenuOrange},
-      {"MoreGamesBtn", centred(250, 84, 280, -100), kMenuBlue},
-      {"PrivacyBtn", centred(250, 72, -140, -210), kMenuGrey},
-      {"ExitBtn", centred(250, 72, 140, -210), kMenuRed},
+      {"PlayBtn", centred(380, 116, 0, 22), kMenuGreen},
+      {"SettingsBtn", centred(250, 84, -280, -106), kMenuBlue},
+      {"RateBtn", centred(250, 84, 0, -106), kMenuOrange},
+      {"MoreGamesBtn", centred(250, 84, 280, -106), kMenuBlue},
+      {"PrivacyBtn", centred(250, 72, -140, -212), kMenuGrey},
+      {"ExitBtn", centred(250, 72, 140, -212), kMenuRed},
   };
   for (const Button& b : buttons) expectButton(p, b);
 }

@@ -1,9 +1,14 @@
 // The store for when a publisher outgrows one machine: a ClickHouse server over its HTTP
 // interface. Rows go in as JSONEachRow into a ReplacingMergeTree keyed by uid, so a resent event
-// collapses into the first; reads ask for FINAL, which applies that before answering.
+// collapses into one copy; reads ask for FINAL, which applies that before answering. The copy kept
+// is the first stored, the one the game was told was stored (as in SQLite): the table's version
+// column counts down with the time a copy was stored, and the largest version wins.
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <limits>
+#include <set>
 #include <sstream>
 
 #include "tools/analytics-collector/Store.h"
@@ -16,8 +21,18 @@ using nlohmann::json;
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS events (uid String, install String, session String, name String, time Int64,"
-    " version String, platform String, received DateTime DEFAULT now())"
-    " ENGINE = ReplacingMergeTree() ORDER BY uid";
+    " version String, platform String, received DateTime DEFAULT now(), earliness UInt64)"
+    " ENGINE = ReplacingMergeTree(earliness) ORDER BY uid";
+/// Where a table of earlier builds, which kept the last copy, is moved while its rows are copied.
+constexpr const char* kOldTable = "events_kept_last_copy";
+constexpr const char* kColumns = "uid, install, session, name, time, version, platform";
+
+/// Larger for a copy stored earlier.
+uint64_t earlinessNow() {
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::system_clock::now().time_since_epoch()).count();
+  return std::numeric_limits<uint64_t>::max() - uint64_t(ns);
+}
 
 class ClickHouseStore final : public Store {
  public:
@@ -43,24 +58,42 @@ class ClickHouseStore final : public Store {
   }
 
   bool init(std::string& error) {
+    std::string columns;
+    if (!query("SELECT name FROM system.columns WHERE database = currentDatabase() AND table = 'events'"
+               " FORMAT TabSeparated",
+               "", columns, error))
+      return false;
     std::string answer;
-    return query(kCreateTable, "", answer, error);
+    if (columns.empty() || columns.find("earliness\n") != std::string::npos) return query(kCreateTable, "", answer, error);
+    // A table of an earlier build, which kept the last copy: its rows move into one that keeps the
+    // first, each as the earliest copy there can be (a copy resent later must not replace it).
+    const std::string moved = kOldTable, copied = std::string(kColumns) + ", received";
+    return query("RENAME TABLE events TO " + moved, "", answer, error) && query(kCreateTable, "", answer, error) &&
+           query("INSERT INTO events (" + copied + ", earliness) SELECT " + copied + ", " +
+                     std::to_string(std::numeric_limits<uint64_t>::max()) + " FROM " + moved + " FINAL",
+                 "", answer, error) &&
+           query("DROP TABLE " + moved, "", answer, error);
   }
 
   bool store(const std::vector<Event>& batch, std::string& error) override {
+    // All copies of one insert share a version, and among equals the last would win: only the
+    // first copy of a uid in the batch goes in.
+    const uint64_t earliness = earlinessNow();
+    std::set<std::string_view> seen;
     std::string rows;
     for (const Event& e : batch)
-      rows += json{{"uid", e.uid}, {"install", e.install}, {"session", e.session}, {"name", e.name},
-                   {"time", e.timeMs}, {"version", e.version}, {"platform", e.platform}}.dump() + "\n";
+      if (seen.insert(e.uid).second)
+        rows += json{{"uid", e.uid},         {"install", e.install},   {"session", e.session},
+                     {"name", e.name},       {"time", e.timeMs},       {"version", e.version},
+                     {"platform", e.platform}, {"earliness", earliness}}.dump() + "\n";
     std::string answer;
-    return query("INSERT INTO events (uid, install, session, name, time, version, platform) FORMAT JSONEachRow",
-                 rows, answer, error);
+    return query("INSERT INTO events (" + std::string(kColumns) + ", earliness) FORMAT JSONEachRow", rows, answer,
+                 error);
   }
 
   bool readAll(std::vector<Event>& out, std::string& error) override {
     std::string answer;
-    if (!query("SELECT uid, install, session, name, time, version, platform FROM events FINAL"
-               " ORDER BY time, uid FORMAT JSONEachRow",
+    if (!query("SELECT " + std::string(kColumns) + " FROM events FINAL ORDER BY time, uid FORMAT JSONEachRow",
                "", answer, error))
       return false;
     std::istringstream lines(answer);

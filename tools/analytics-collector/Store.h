@@ -1,6 +1,7 @@
 #pragma once
 // Where the collector keeps events: an embedded SQLite file by default, or a ClickHouse server
-// over its HTTP interface. Both are idempotent by event uid, so a resent batch stores nothing twice.
+// over its HTTP interface. Both are idempotent by event uid: a resent batch stores nothing twice, and
+// of two copies of one uid the first stored is kept.
 #include <memory>
 #include <string>
 #include <vector>

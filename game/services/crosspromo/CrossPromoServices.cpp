@@ -31,18 +31,19 @@ CrossPromoModel placement(ScreeName screen, StatusOfCrossButtonShow close, Ancho
   return {screen, close, preset, {position.x, position.y, 0}, {side, side}};
 }
 
-void buildIcon(eng::Engine& e) {
+void buildIconCanvas(eng::Engine& e) {
   Object& canvas = ui::canvas(e, "CrossPromoCanvas", kIconSortOrder);
   // The controller sits on the canvas, not the panel: deactivating the panel must not stop the rotation.
   auto& c = canvas.addComponent<CrossPromoClientController>();
   // Placements by screen on the 1280 x 720 canvas, clear of each screen's own controls: the main
-  // menu's top-right corner, the loading cover's and level selection's bottom-right, the gameplay
-  // screen's top-left (pause and info sit top-right, the joystick bottom-left).
+  // menu's top-right corner, the loading cover's and level selection's bottom-right, and the
+  // gameplay dialogs' bottom-right too (the clock and distance pills sit top-left, pause and info
+  // top-right, the joystick bottom-left, and the dialogs' buttons stop well above the bottom).
   using S = StatusOfCrossButtonShow;
   c._crossPromoModel = {
       placement(ScreeName::MainMenu, S::YES, AnchorPresets::TopRight, {-20, -20}, 150),
       placement(ScreeName::Loading, S::NO, AnchorPresets::BottomRight, {-20, 20}, 130),
-      placement(ScreeName::GamePlay, S::YES, AnchorPresets::TopLeft, {20, -20}, 120),
+      placement(ScreeName::GamePlay, S::YES, AnchorPresets::BottomRight, {-20, 20}, 120),
       placement(ScreeName::ItemSelection, S::NO, AnchorPresets::TopRight, {-20, -20}, 130),
   };
   Object& panel = ui::rect(canvas, "CrossPromoPanel", Layout::at({1, 1}, {150, 150}, {-20, -20}, {1, 1}));
@@ -95,8 +96,10 @@ void buildBanner(eng::Engine& e) {
 
 void buildCrossPromoServices(eng::Engine& engine) {
   // Displays first: they subscribe in their first run, long before any answer can arrive.
-  buildIcon(engine);
+  buildIconCanvas(engine);
   buildInterstitial(engine);
   buildBanner(engine);
   engine.createObject("CrossPromotionServerController").addComponent<CrossPromotionServerController>();
 }
+
+void buildCrossPromoIcon(eng::Engine& engine) { buildIconCanvas(engine); }

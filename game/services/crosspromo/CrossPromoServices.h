@@ -13,3 +13,7 @@ class Engine;
 /// button "CrossPromoBanner"). Each persists across scene loads from its created step; call from
 /// the splash scene's builder, after the configuration services (the client reads their domain).
 void buildCrossPromoServices(eng::Engine& engine);
+
+/// Creates "CrossPromoCanvas" alone, as buildCrossPromoServices does: the icon controller and its
+/// panel, placed by screen, without the catalogue client (for laying out screens around it).
+void buildCrossPromoIcon(eng::Engine& engine);

@@ -35,7 +35,7 @@ bool CrossPromotionServerController::isWellFormedPackageName(std::string_view na
   // Store package names are dot-separated segments; an empty segment covers leading,
   // trailing and doubled dots, and the character set keeps "/", "?", "%" and ".." out of
   // the picture addresses and the store links built from the name.
-  if (name.empty()) return false;
+  if (name.empty() || name.size() > kMaxPackageNameLength) return false;
   size_t segment = 0;
   for (char c : name) {
     if (c == '.') {

@@ -47,8 +47,11 @@ class CrossPromotionServerController : public eng::Component {
   /// Raised at the end of a fetch with a non-empty banner list.
   static inline OnCrossPromoBannerLoaded _onCrossPromoBannerLoaded;
 
+  /// Longest package name a store takes, characters.
+  static constexpr size_t kMaxPackageNameLength = 255;
   /// True for a store package name: dot-separated, non-empty runs of letters, digits and
-  /// underscores. Anything else from the server is refused before it reaches an address.
+  /// underscores, at most kMaxPackageNameLength in all. Anything else from the server is
+  /// refused before it reaches an address.
   static bool isWellFormedPackageName(std::string_view name);
   /// The well-formed package names listed under `group` in a catalogue document, in order;
   /// every other entry is left out and described (escaped, cut short) in `skipped`. Nullopt

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+#include "engine/core/CacheFile.h"
 #include "engine/net/PictureDecoder.h"
 
 namespace fs = std::filesystem;
@@ -64,15 +64,21 @@ eng::TexturePtr LevelThumbnails::get(int level) {
   fs::create_directories(folder_, ec);
   // Written beside and renamed over, so a reader never meets half a file.
   const std::string file = path(level), temp = file + ".tmp";
-  if (stbi_write_png(temp.c_str(), width_, height_, 4, t->pixels.data(), width_ * 4)) fs::rename(temp, file, ec);
+  // Whatever else stands in the file's place goes first; what cannot go (a folder with files
+  // in it) stays, and the picture serves this run from memory.
+  if (eng::clearCachePath(file) && eng::clearCachePath(temp) &&
+      stbi_write_png(temp.c_str(), width_, height_, 4, t->pixels.data(), width_ * 4))
+    fs::rename(temp, file, ec);
   return pictures_[level] = t;
 }
 
 eng::TexturePtr LevelThumbnails::load(int level) {
-  std::ifstream in(path(level), std::ios::binary);
-  if (!in) return nullptr;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  eng::DecodedPicture p = eng::decodePicture(bytes, std::max(width_, height_), path(level));
+  // Our own PNGs are compressed; even stored raw one would be its pixels, a filter byte a row
+  // and its chunks' framing. Anything larger is not one of ours.
+  const size_t most = size_t(width_) * size_t(height_) * 4 + size_t(height_) + (size_t(64) << 10);
+  const std::optional<std::string> bytes = eng::readCacheFile(path(level), most);
+  if (!bytes) return nullptr;
+  eng::DecodedPicture p = eng::decodePicture(*bytes, std::max(width_, height_), path(level));
   // A file that does not decode to exactly our size is damaged: render it again.
   if (!p.texture || p.texture->width != width_ || p.texture->height != height_) return nullptr;
   return p.texture;

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Visual.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Motion.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiBuilder.h"
@@ -124,6 +125,20 @@ void GTCarouselLook::update() {
     float eased = 1 - (1 - t) * (1 - t) * (1 - t);
     rt->anchoredPosition.x = slideFrom_ * (1 - eased);
   }
+}
+
+// ---------------------------------------------------------------- the title
+
+void GTTitleFit::update() {
+  eng::RectTransform* rt = title.get();
+  if (!rt) return;
+  const eng::Object* root = &object();
+  while (root->parent()) root = root->parent();
+  const eng::Canvas* canvas = root->getComponent<eng::Canvas>();
+  if (!canvas || rt->sizeDelta.x <= 0) return;
+  const float room = canvas->rect().width - 2 * sideReserve;
+  const float k = std::clamp(room / rt->sizeDelta.x, 0.5f, 1.0f);
+  rt->scale = {k, k};
 }
 
 // ---------------------------------------------------------------- the flight over the campus

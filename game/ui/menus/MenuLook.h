@@ -127,5 +127,17 @@ class GTMenuFlight : public eng::Component {
   int loweredFrom_ = -1;
 };
 
+/// Keeps the main menu's title clear of the corner pieces beside it (the new-games icon on the
+/// left, the promotion icon on the right) whatever the screen's shape: on a screen narrower than
+/// 16:9 the canvas is narrower too, and the title shrinks about its centre until it fits between.
+class GTTitleFit : public eng::Component {
+ public:
+  /// The title block (title and tagline), laid out for the 1280-unit-wide canvas.
+  eng::Ref<eng::RectTransform> title;
+  /// Canvas units kept free at each side for the corner pieces and a margin.
+  float sideReserve = 220;
+  void update() override;
+};
+
 /// The loading badge of the loading covers ("LoadingIcon"): a spinner and "Loading...".
 eng::Object& buildLoadingBadge(eng::Object& parent, const eng::ui::Layout& layout);

@@ -3,6 +3,7 @@
 #include "game/core/GTSoundManager.h"
 #include "game/services/ads/ZKAdsManager.h"
 #include "game/services/config/ZKAnalyticsManager.h"
+#include "engine/ui/RectTransform.h"
 
 namespace menus {
 
@@ -47,6 +48,15 @@ void hideIcons() {
 
 void showIcons(ScreeName screen) {
   if (auto* c = CrossPromoClientController::Instance()) c->ShowIcons(screen);
+}
+
+std::string promotedPackage() {
+  CrossPromoClientController* c = CrossPromoClientController::Instance();
+  if (!c) return "";
+  eng::Object* panel = c->_CrossPromoPannel.get();
+  const bool shown = panel && panel->activeInHierarchy() && panel->getComponent<eng::RectTransform>() &&
+                     panel->getComponent<eng::RectTransform>()->scale.x > 0;
+  return shown ? c->currentPackage : "";
 }
 
 }  // namespace menus

@@ -26,5 +26,7 @@ void showBanner();
 void moveIconsTo(ScreeName screen);
 void hideIcons();
 void showIcons(ScreeName screen);
+/// Package name of the game the cross-promotion icon shows now; empty when none is up.
+std::string promotedPackage();
 
 }  // namespace menus

@@ -1,6 +1,7 @@
 #include "game/ui/menus/NewGamesIconScript.h"
 
 #include "engine/core/Engine.h"
+#include "game/ui/menus/MenuServices.h"
 #include "game/ui/menus/StoreAddress.h"
 
 void NewGamesIconScript::start() {
@@ -28,12 +29,26 @@ eng::Task NewGamesIconScript::rotate() {
   }
 }
 
+bool NewGamesIconScript::promotedElsewhere(int index) const {
+  if (index < 0 || size_t(index) >= NewGamePackages.size()) return false;
+  const std::string promoted = menus::promotedPackage();
+  return !promoted.empty() && promoted == NewGamePackages[size_t(index)];
+}
+
 double NewGamesIconScript::ChangeNewGameIcons() {
   engine().log().info("ChangeNewGameIcons()");
   if (eng::Object* icon = NewGameButtons[size_t(NewGameIconIndex)].get()) icon->setActive(false);
-  NewGameIconIndex = (NewGameIconIndex + 1) % int(NewGameButtons.size());
+  const int count = int(NewGameButtons.size());
+  NewGameIconIndex = (NewGameIconIndex + 1) % count;
+  if (promotedElsewhere(NewGameIconIndex) && count > 1) NewGameIconIndex = (NewGameIconIndex + 1) % count;
   if (eng::Object* icon = NewGameButtons[size_t(NewGameIconIndex)].get()) icon->setActive(true);
   return NewGameIconIndex == 0 ? kFirstIconRepeatSeconds : kIconSeconds;
+}
+
+void NewGamesIconScript::update() {
+  // The promotion icon turns on its own clock: when it comes round to the game shown here,
+  // this corner moves on at once rather than show the same game twice.
+  if (NewGameButtons.size() > 1 && promotedElsewhere(NewGameIconIndex)) ChangeNewGameIcons();
 }
 
 void NewGamesIconScript::OpenNewGameMarket(const std::string& name) {

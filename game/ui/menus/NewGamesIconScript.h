@@ -15,6 +15,10 @@ class NewGamesIconScript : public eng::Component {
   eng::Ref<eng::Object> newGamePopupPannel;
   /// One icon per promoted game; the first shown and the others hidden at authoring time.
   std::vector<eng::Ref<eng::Object>> NewGameButtons;
+  /// Store identifier of each icon's game, in the order of NewGameButtons: an icon whose game
+  /// the cross-promotion icon shows at the same moment is passed over, so the two corners of
+  /// the menu never advertise the same game.
+  std::vector<std::string> NewGamePackages;
 
   /// Scaled seconds each icon stays up, and the first icon on every turn after the first.
   static constexpr double kIconSeconds = 9;
@@ -31,11 +35,14 @@ class NewGamesIconScript : public eng::Component {
 
   void start() override;
   void onEnable() override;
+  void update() override;
 
  private:
   eng::Task rotate();
   /// Hides the icon shown, shows the next one (wrapping) and returns the seconds it stays.
   double ChangeNewGameIcons();
+  /// Whether icon `index` shows the game the cross-promotion icon shows now.
+  bool promotedElsewhere(int index) const;
 
   int NewGameIconIndex = 0;
   std::string packageName;

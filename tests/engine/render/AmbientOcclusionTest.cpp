@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/HostileCacheFiles.h"
+
 using namespace eng;
 using namespace eng::render;
 
@@ -131,6 +133,32 @@ TEST_F(AoCacheTest, DamagedOrForeignFilesAreBakedAgainAndRewritten) {
     after.setFolder(folder);
     after.get(points, room(), source);
     EXPECT_EQ(source, AoSource::Disk) << d.what << ": the rebuilt file should be valid";
+  }
+}
+
+// What else can stand in a bake's place is baked over, never read whole or waited on.
+TEST_F(AoCacheTest, WhatStandsInABakesPlaceIsBakedAgainAndReplaced) {
+  AoCache first;
+  first.setFolder(folder);
+  AoSource source;
+  const std::vector<uint8_t> good = first.get(points, room(), source);
+  const std::string path = first.pathFor(AoCache::hashInputs(points, room()));
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  for (const cachetest::Hostile& h : cachetest::kHostileCacheFiles) {
+    cachetest::clearHostile(path);
+    h.place(path, bytes);
+    AoCache run;
+    run.setFolder(folder);
+    EXPECT_EQ(run.get(points, room(), source), good) << h.what;
+    EXPECT_EQ(source, AoSource::Baked) << h.what;
+    AoCache after;
+    after.setFolder(folder);
+    after.get(points, room(), source);
+    EXPECT_EQ(source, AoSource::Disk) << h.what << ": a good file took its place";
   }
 }
 

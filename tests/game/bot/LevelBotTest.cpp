@@ -173,10 +173,9 @@ TEST_P(CarControls, ThrottleDrivesTheWayTheCarCameraLooks) {
 INSTANTIATE_TEST_SUITE_P(Campus, CarControls, ::testing::Values(3, 7, 12),
                          [](const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
 
-// The last level as a person plays it: the stick held fully forward all the way, steered lightly
-// towards the way on from what the camera shows, and never more than a third of the way sideways.
-TEST_F(CampusFixture, TheLastLevelIsWonHoldingForwardWithLightSteering) {
-  constexpr float kLightest = 0.35f;
+// The last level as a person plays it: the stick held at full push all the way, pointed at the
+// way on as the camera shows it (the view itself is never turned).
+TEST_F(CampusFixture, TheLastLevelIsWonHoldingTheStickTowardsTheWayOn) {
   load(19);
   NavSystem* nav = engine->system<NavSystem>();
   ASSERT_NE(nav, nullptr);
@@ -197,8 +196,9 @@ TEST_F(CampusFixture, TheLastLevelIsWonHoldingForwardWithLightSteering) {
     const Vec3 look = Camera::main()->object().forward();
     const float seen = std::atan2(look.x, look.z) * kRadToDeg;
     const float wanted = std::atan2(towards.x - player->position().x, towards.z - player->position().z) * kRadToDeg;
-    engine->input().setAxis("Horizontal", InputSource::Script, clamp(deltaAngle(seen, wanted) / 90, -kLightest, kLightest));
-    engine->input().setAxis("Vertical", InputSource::Script, 1);
+    const float onScreen = deltaAngle(seen, wanted) * kDegToRad;
+    engine->input().setAxis("Horizontal", InputSource::Script, std::sin(onScreen));
+    engine->input().setAxis("Vertical", InputSource::Script, std::cos(onScreen));
     engine->tick();
   }
   EXPECT_TRUE(active("LevelCompleteScreen")) << "caught or lost after " << engine->time().time - start << " s at "

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Visual.h"
 #include "game/level/Character_Controller.h"
+#include "game/level/cnController.h"
 
 using namespace eng;
 
@@ -76,6 +77,28 @@ TEST_F(MovementTest, StickDirectionPicksHeadingRelativeToCamera) {
     steps(60, c.move, c.turn);
     EXPECT_LT(angleGap(yaw(), c.expectedYaw), 0.5f) << c.what << ": yaw " << yaw();
   }
+}
+
+// The stick read as the player means it: a full push runs where it points on the screen, the
+// keyboard's diagonals included, at the push's pace, whichever quarter it points into.
+TEST_F(MovementTest, TheStickThroughItsControllerRunsWhereItPointsOnTheScreen) {
+  build(true, 40);
+  const float s20 = std::sin(20 * kDegToRad), c20 = std::cos(20 * kDegToRad);
+  struct Case {
+    float h, v, screenAngle, pace;
+  };
+  const Case cases[] = {{0, 1, 0, 1},          {s20, c20, 20, 1},   {1, 0.9f, 48, 1}, {-1, 0.9f, -48, 1},
+                        {1, 0, 90, 1},         {-0.71f, -0.71f, 225, 1}, {0.71f, -0.71f, 135, 1},
+                        {0, -1, 180, 1},       {0.25f, 0.25f, 45, 0.35f}};
+  for (const Case& c : cases) {
+    const Vec2 in = cnController::walkInputs(c.h, c.v);
+    EXPECT_NEAR(std::fabs(in.x) + std::fabs(in.y), c.pace, 0.06f) << c.h << ", " << c.v;
+    if (c.pace < 1) continue;  // a light push turns less than it points: the rule's turn is its size
+    character->setRotation(Quat::identity());
+    steps(60, in.y, in.x);
+    EXPECT_LT(angleGap(yaw(), 40 + c.screenAngle), 0.6f) << c.h << ", " << c.v << ": yaw " << yaw();
+  }
+  EXPECT_EQ(cnController::walkInputs(0, 0), Vec2(0, 0));
 }
 
 TEST_F(MovementTest, OppositeInputsOfEqualSizeMoveButNeitherTurnNorKeepGravity) {

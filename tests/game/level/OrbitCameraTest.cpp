@@ -1,15 +1,18 @@
 // The on-foot camera as the game builds it: behind the character at the start and after every
-// placement, its own yaw the heading the stick walks along, turned by the look axes and drifting
-// back behind after a while, and never with a wall between itself and the character's head.
+// placement, its own yaw the heading the stick walks along, turned only by the look axes (bar a
+// slow drift back behind after a while of running straight on), and never with a wall between
+// itself and the character's head.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Visual.h"
 #include "engine/platform/InputRouter.h"
 #include "engine/physics/Physics.h"
+#include "game/level/Character_Controller.h"
 #include "game/level/LevelAuthoring.h"
 #include "game/level/VEOrbitCamera.h"
 
@@ -87,7 +90,7 @@ TEST(OrbitCamera, StartsBehindTheCharacterAndForwardWalksWhereItLooks) {
 
 class OrbitCameraTest : public ::testing::Test, public World {};
 
-TEST_F(OrbitCameraTest, LookAxesOrbitWithinThePitchRangeAndTheCameraDriftsBackAfterAPause) {
+TEST_F(OrbitCameraTest, LookAxesOrbitWithinThePitchRangeAndOnlyTheyTurnTheView) {
   build(0);
   look(1, 0);
   engine.runFor(0.5f);
@@ -106,11 +109,47 @@ TEST_F(OrbitCameraTest, LookAxesOrbitWithinThePitchRangeAndTheCameraDriftsBackAf
   engine.runFor(1);
   EXPECT_NEAR(orbit->yaw(), turned, 1e-3f);
   engine.setTimeScale(1);
-  engine.runFor(1.5f);
-  EXPECT_NEAR(orbit->yaw(), turned, 1) << "left alone for a moment, it stays where the player put it";
-  engine.runFor(5);
-  EXPECT_LT(std::fabs(deltaAngle(orbit->yaw(), 0)), 5) << "then drifts back behind the character";
-  EXPECT_NEAR(orbit->pitch(), orbit->restPitch, 2);
+  engine.runFor(9);
+  EXPECT_NEAR(orbit->yaw(), turned, 1e-3f) << "left alone standing, the view stays where the player put it";
+  EXPECT_NEAR(orbit->pitch(), orbit->restPitch, 2) << "only the pitch settles back";
+
+  // Walks in every direction of the stick, short or held, leave the view's heading alone; so
+  // does running straight on, where the character already faces the way the view looks.
+  const std::pair<Vec2, float> walks[] = {{{1, 0}, 0.1f}, {{-1, 0}, 0.6f}, {{0, -1}, 1.5f}, {{1, 1}, 0.3f},
+                                          {{0.34f, 0.94f}, 5}, {{0, 1}, 4}};
+  for (auto [push, seconds] : walks) {
+    stick(push.x, push.y);
+    engine.runFor(seconds);
+    stick(0, 0);
+    engine.runFor(1);
+    EXPECT_NEAR(deltaAngle(turned, orbit->yaw()), 0, 1) << push.x << ", " << push.y << " for " << seconds << " s";
+  }
+}
+
+// The slow drift back closes only the gap the stick did not make, and only after a while of
+// running straight on: a character turned by something else (a shove, a scripted turn) gets the
+// view back behind it, while the stick's own turn is never chased.
+TEST_F(OrbitCameraTest, DriftsBackBehindOnlyAfterRunningStraightOnForAWhile) {
+  build(0);
+  auto* mover = player->getComponent<Character_Controller>();
+  ASSERT_TRUE(mover);
+  mover->setEnabled(false);  // the facing stays where it is put, as if something else held it
+  player->setRotation(Quat::euler(0, 40, 0));
+  engine.runFor(3);
+  EXPECT_NEAR(orbit->yaw(), 0, 1e-3f) << "standing: no drift";
+  mover->setEnabled(true);
+  stick(0.05f, 1);  // a stick a hair off straight still counts as straight on
+  engine.runFor(0.2);
+  mover->setEnabled(false);
+  player->setRotation(Quat::euler(0, 40, 0));
+  auto* controller = player->getComponent<CharacterController>();
+  for (int i = 0; i < 60 * 8; ++i) {
+    controller->move(player->forward() * (4.0f / 60));
+    engine.tick();
+    if (i == 60) EXPECT_NEAR(orbit->yaw(), 0, 1) << "not yet: under two seconds of running";
+  }
+  EXPECT_NEAR(orbit->yaw(), 40 - 90 * 0.05f, 6) << "drifted to behind the character, less the stick's own turn";
+  EXPECT_GT(orbit->yaw(), 15) << "gently, but within a few seconds";
 }
 
 // The devices through the window's event stream: the right stick, the mouse dragged with its
@@ -167,29 +206,43 @@ TEST_F(OrbitCameraTest, TheRightStickTheMouseAndATouchDragTurnTheCamera) {
       << "finger dragged right on the right half";
 }
 
-// W held with a light tap of A or D steers the walk either way: the tap turns the character, and the
-// camera following it keeps the new way as forward.
-TEST_F(OrbitCameraTest, KeyboardTapsSteerTheWalkEitherWay) {
+// The keys run where the view says: W ahead, W+D the diagonal at 45 degrees to the right, each a
+// straight line; Q and E turn the view.
+TEST_F(OrbitCameraTest, KeysRunStraightLinesAlongTheViewAndQAndETurnIt) {
   build(0);
   InputRouter router(engine);
-  auto keyEvent = [&](SDL_Scancode code, bool down) {
+  auto key = [&](SDL_Scancode code, bool down) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.keysym.scancode = code;
     router.handle(e);
   };
-  keyEvent(SDL_SCANCODE_W, true);
-  engine.runFor(0.5f);
-  for (auto [turn, sign] : {std::pair{SDL_SCANCODE_A, -1.0f}, std::pair{SDL_SCANCODE_D, 1.0f}}) {
-    const float before = player->eulerAngles().y;
-    keyEvent(turn, true);
-    engine.runFor(0.15f);
-    keyEvent(turn, false);
+  const std::pair<std::vector<SDL_Scancode>, float> runs[] = {
+      {{SDL_SCANCODE_W}, 0}, {{SDL_SCANCODE_W, SDL_SCANCODE_D}, 45}, {{SDL_SCANCODE_W, SDL_SCANCODE_A}, -45},
+      {{SDL_SCANCODE_S, SDL_SCANCODE_D}, 135}, {{SDL_SCANCODE_D}, 90}};
+  for (const auto& [keys, wanted] : runs) {
+    for (SDL_Scancode k : keys) key(k, true);
+    engine.runFor(0.5f);
+    const Vec3 a = player->position();
     engine.runFor(1);
-    const float turned = deltaAngle(before, player->eulerAngles().y) * sign;
-    EXPECT_GT(turned, 8) << SDL_GetScancodeName(turn);
-    EXPECT_LT(turned, 45) << "a tap steers, it does not spin the character round";
+    const Vec3 b = player->position();
+    engine.runFor(1);
+    const Vec3 c = player->position();
+    for (SDL_Scancode k : keys) key(k, false);
+    engine.runFor(0.5f);
+    const float first = std::atan2(b.x - a.x, b.z - a.z) * kRadToDeg, last = std::atan2(c.x - b.x, c.z - b.z) * kRadToDeg;
+    EXPECT_NEAR(deltaAngle(orbit->yaw() + wanted, first), 0, 4) << SDL_GetScancodeName(keys.back());
+    EXPECT_NEAR(deltaAngle(first, last), 0, 1) << "a straight line";
+    EXPECT_GT(distance(a, c), 6) << "at a run";
   }
+  key(SDL_SCANCODE_E, true);
+  engine.runFor(0.5f);
+  key(SDL_SCANCODE_E, false);
+  EXPECT_NEAR(orbit->yaw(), 45, 5) << "E turns the view right";
+  key(SDL_SCANCODE_Q, true);
+  engine.runFor(1);
+  key(SDL_SCANCODE_Q, false);
+  EXPECT_NEAR(deltaAngle(45, orbit->yaw()), -90, 5) << "Q turns it left";
 }
 
 // A wall 2 m behind the character: the camera comes in front of it at once, the line from the

@@ -11,26 +11,28 @@
 
 #include "engine/core/Engine.h"
 #include "engine/net/NetSystem.h"
+#include "sdk/analytics/EventName.h"
 #include "tests/engine/net/TestServer.h"
 
 using namespace sdk::analytics;
 
 namespace {
 
-/// A collector on 127.0.0.1 that refuses the first `failures` batches with 500, then accepts.
+/// A collector on 127.0.0.1 that refuses the first `failures` batches with `refusal`, then accepts.
 struct Collector {
   nettest::TestServer server;
   std::mutex mutex;
   int failures = 0;
+  int refusal = 500;
   int attempts = 0;
   std::vector<nlohmann::json> accepted;  // every event of every acknowledged batch
 
-  explicit Collector(int failFirst) : failures(failFirst) {
+  explicit Collector(int failFirst, int refusalStatus = 500) : failures(failFirst), refusal(refusalStatus) {
     server.http().Post("/collect", [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard lock(mutex);
       ++attempts;
       if (attempts <= failures) {
-        res.status = 500;
+        res.status = refusal;
         return;
       }
       auto body = nlohmann::json::parse(req.body);
@@ -58,10 +60,11 @@ class AgentTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir); }
 
   /// An engine as the game runs it: networking, a data folder, the trace read back.
-  std::unique_ptr<eng::Engine> makeEngine() {
+  std::unique_ptr<eng::Engine> makeEngine(const std::string& subfolder = "") {
     auto e = std::make_unique<eng::Engine>();
     e->log().setEcho(false);
-    e->app().setDataDir(dir.string());
+    std::filesystem::create_directories(dir / subfolder);
+    e->app().setDataDir((dir / subfolder).string());
     e->addSystem(std::make_unique<eng::NetSystem>(*e));
     e->trace().setListener([this](const std::string& line) { trace.push_back(line); });
     return e;
@@ -130,6 +133,53 @@ TEST_F(AgentTest, CollectorThatFailsTwiceGetsEveryEventExactlyOnce) {
   std::ifstream in(dir / Agent::kQueueFileName);
   std::string line;
   while (std::getline(in, line)) EXPECT_EQ(line.back(), ' ') << "only the id marker may remain: " << line;
+}
+
+TEST_F(AgentTest, ABatchRefusedForGoodIsDroppedWithOneLineAndTheRestGoesOn) {
+  const struct {
+    int status;
+    bool dropped;
+  } cases[] = {{400, true}, {413, true}, {404, true}, {408, false}, {429, false}, {500, false}, {503, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("status " + std::to_string(c.status));
+    Collector collector(/*failFirst=*/1, c.status);
+    trace.clear();
+    auto engine = makeEngine(std::to_string(c.status));
+    Agent& agent = Builder().withSettings(collectorAt(collector.server.url("/collect"))).build(*engine, "KEY");
+    const std::vector<std::string> sent = {"e1", "e2", "e3", "e4", "e5"};
+    for (const auto& name : sent) agent.record(name);
+    ASSERT_TRUE(tickUntil(*engine, [&] { return agent.queue().empty() && !agent.uploading(); }));
+    // The first batch (three events) met the refusal: gone for good, or sent again and taken.
+    const std::vector<std::string> expected = c.dropped ? std::vector<std::string>{"e4", "e5"} : sent;
+    EXPECT_EQ(collector.names(), expected);
+    EXPECT_EQ(collector.attempts, c.dropped ? 2 : 3);
+    EXPECT_EQ(countTrace("the collector refused a batch of 3 event(s), "), c.dropped ? 1u : 0u);
+    EXPECT_EQ(countTrace("bytes, with status " + std::to_string(c.status) + "; dropped it"), c.dropped ? 1u : 0u);
+  }
+}
+
+TEST_F(AgentTest, NamesAreFittedToWhatACollectorTakesBeforeTheyAreTracedOrQueued) {
+  const std::string e = "\xc3\xa9";  // two bytes
+  const struct {
+    std::string name, fitted;
+  } cases[] = {
+      {"level_1_play", "level_1_play"},
+      {"cp_icon_clk_" + std::string(250, 'a'), "cp_icon_clk_" + std::string(188, 'a')},
+      {std::string(199, 'x') + e, std::string(199, 'x')},  // never half a character
+      {std::string(198, 'x') + e + "y", std::string(198, 'x') + e},
+      {"tab\there\nnext\x7f", "tab_here_next_"},
+      {"bad\xff\xc3(utf8", "bad\xef\xbf\xbd\xef\xbf\xbd(utf8"},
+      {"\xed\xa0\x80surrogate", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbdsurrogate"},
+  };
+  auto engine = makeEngine();
+  Agent& agent = Builder().withSettings({}).build(*engine, "KEY");
+  for (const auto& c : cases) {
+    EXPECT_EQ(fitEventName(c.name), c.fitted) << c.name;
+    EXPECT_LE(fitEventName(c.name).size(), kMaxEventNameBytes);
+    agent.record(c.name);
+    EXPECT_EQ(agent.queue().oldest(100).back().name, c.fitted);
+  }
+  EXPECT_EQ(countTrace("\"event\":\"cp_icon_clk_" + std::string(188, 'a') + "\""), 1u) << "the trace shows the fitted name";
 }
 
 TEST_F(AgentTest, EachEventCarriesItsInstallSessionTimeAndVersion) {

@@ -215,10 +215,11 @@ TEST_F(CatalogueClientTest, EntriesThatAreNotPackageNamesNeverReachAnAddress) {
 }
 
 TEST(PackageNameTest, AcceptsStorePackageNamesOnly) {
-  for (const char* good : {"com.zk.busdriver", "a", "A_1.b_2", "com.zk.Game9"})
+  const std::string longest = "com.zk." + std::string(248, 'a');
+  for (const std::string& good : std::vector<std::string>{"com.zk.busdriver", "a", "A_1.b_2", "com.zk.Game9", longest})
     EXPECT_TRUE(CrossPromotionServerController::isWellFormedPackageName(good)) << good;
-  for (const char* bad : {"", ".", "com.", ".com", "com..zk", "com zk", "com-zk", "com.zk\n", "com.z\xc3\xa9",
-                          "com.zk#x", "com.zk&id=evil"})
+  for (const std::string& bad : std::vector<std::string>{"", ".", "com.", ".com", "com..zk", "com zk", "com-zk", "com.zk\n",
+                                                         "com.z\xc3\xa9", "com.zk#x", "com.zk&id=evil", longest + "a"})
     EXPECT_FALSE(CrossPromotionServerController::isWellFormedPackageName(bad)) << bad;
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "game/ui/menus/LevelThumbnails.h"
+#include "tests/support/HostileCacheFiles.h"
 
 namespace {
 
@@ -94,6 +95,36 @@ TEST_F(LevelThumbnailsTest, AChangedCampusOrADamagedFileRendersAfresh) {
   const int before = r.calls;
   bigger.get(3);
   EXPECT_EQ(r.calls, before + 1);
+}
+
+// Whatever stands in a thumbnail's place (the cache folder is the player's to tamper with) is
+// never read whole, never waited on and never aborts the menus: the picture is rendered and
+// its file made again.
+TEST_F(LevelThumbnailsTest, WhatStandsInAThumbnailsPlaceIsRenderedAgainAndReplaced) {
+  Renders r;
+  LevelThumbnails first(folder.string(), 42, kW, kH, r.fn());
+  ASSERT_TRUE(first.get(3));
+  const std::string file = first.path(3);
+  std::string good;
+  {
+    std::ifstream in(file, std::ios::binary);
+    good.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_FALSE(good.empty());
+  for (const cachetest::Hostile& h : cachetest::kHostileCacheFiles) {
+    cachetest::clearHostile(file);
+    h.place(file, good);
+    const int before = r.calls;
+    LevelThumbnails run(folder.string(), 42, kW, kH, r.fn());
+    eng::TexturePtr picture = run.get(3);
+    ASSERT_TRUE(picture) << h.what;
+    EXPECT_EQ(r.calls, before + 1) << h.what << ": rendered, not read";
+    EXPECT_EQ(picture->pixels.size(), size_t(kW) * kH * 4) << h.what;
+    LevelThumbnails later(folder.string(), 42, kW, kH, r.fn());
+    later.get(3);
+    EXPECT_EQ(later.loads(), 1) << h.what << ": a good file took its place";
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file))) << h.what;
+  }
 }
 
 TEST_F(LevelThumbnailsTest, WithoutARendererThereIsNoPictureAndNoFile) {

@@ -5,6 +5,8 @@
 #include "engine/core/Engine.h"
 #include "game/ui/menus/GTMoreGames.h"
 #include "game/ui/menus/NewGamesIconScript.h"
+#include "game/services/crosspromo/CrossPromoClientController.h"
+#include "game/services/crosspromo/CrossPromoServices.h"
 
 namespace {
 
@@ -120,6 +122,30 @@ TEST_F(MoreGamesTest, YesOpensTheDeveloperPageAndClosesThePopup) {
   more->moreAppsButtonAction();
   EXPECT_EQ(openedUrls, std::vector<std::string>{"https://store.example/store/apps/developer?id=ZK%20Games%20%26%20Co"});
   EXPECT_FALSE(more->object().activeSelf());
+}
+
+
+// The new-games corner and the promotion icon are two slots on one menu: the corner passes over
+// whichever game the icon shows at that moment, at its own turn and when the icon turns onto it.
+TEST_F(MoreGamesTest, TheCornerNeverShowsTheGameThePromotionIconShows) {
+  std::vector<eng::Object*> icons;
+  engine.buildObjects([](eng::Engine& e) { buildCrossPromoIcon(e); });
+  NewGamesIconScript& script = buildIcons(3, icons);
+  script.NewGamePackages = {"com.zk.busdriver", "com.zk.farmtractor", "com.zk.policechase"};
+  CrossPromoClientController* promo = CrossPromoClientController::Instance();
+  ASSERT_TRUE(promo);
+  promo->_CrossPromoPannel->setActive(true);  // as a received icon list does
+  promo->ShowIcons(ScreeName::MainMenu);
+  promo->currentPackage = "com.zk.busdriver";
+  engine.tick();
+  EXPECT_EQ(script.shownIconIndex(), 1) << "moved off the game the icon shows";
+  promo->currentPackage = "com.zk.policechase";
+  engine.runFor(9.1);
+  EXPECT_EQ(script.shownIconIndex(), 0) << "its turn passes over the promoted game";
+  promo->HideIcons();
+  promo->currentPackage = "com.zk.busdriver";
+  engine.tick();
+  EXPECT_EQ(script.shownIconIndex(), 0) << "a hidden promotion icon shows nothing to avoid";
 }
 
 }  // namespace
