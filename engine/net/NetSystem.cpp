@@ -8,7 +8,7 @@
 namespace eng {
 
 NetSystem::Impl::Impl(Engine& e) : engine(e) {
-  pictures.limits = net::pictureLimits();
+  pictures->limits = net::pictureLimits();
   // Reference-counted by curl and thread-safe since 7.84, so several systems in a row are fine.
   curl_global_init(CURL_GLOBAL_DEFAULT);
   multi = curl_multi_init();
@@ -63,7 +63,7 @@ void NetSystem::Impl::poll() {
     WebRequestPtr req = std::move(*it);
     inFlight.erase(it);
     req->internal_->poller = nullptr;
-    if (auto job = net::completeTransfer(*req, code, &engine, &pictures)) decoding.push_back({std::move(req), std::move(job)});
+    if (auto job = net::completeTransfer(*req, code, &engine, pictures.get())) decoding.push_back({std::move(req), std::move(job)});
   }
 }
 
@@ -73,7 +73,7 @@ void NetSystem::Impl::collectPictures() {
   for (size_t i = 0; i < decoding.size();) {
     Decoding& d = decoding[i];
     if (d.job->finished.load(std::memory_order_acquire)) {
-      net::finishPicture(*d.request, std::move(d.job->result), &engine, d.job->limits.seconds);
+      net::finishPicture(*d.request, std::move(d.job->result), &engine, d.job->limits.seconds, pictures);
     } else if (d.job->overdue(kGraceSeconds)) {
       d.job->cancel = true;
       DecodedPicture dropped;
@@ -126,7 +126,7 @@ void NetSystem::setNetworkDown(bool down) {
 
 bool NetSystem::networkDown() const { return impl_->down; }
 
-void NetSystem::setPictureDecodeSeconds(double seconds) { impl_->pictures.limits.seconds = seconds; }
+void NetSystem::setPictureDecodeSeconds(double seconds) { impl_->pictures->limits.seconds = seconds; }
 
 size_t NetSystem::requestsInFlight() const { return impl_->inFlight.size() + impl_->decoding.size(); }
 

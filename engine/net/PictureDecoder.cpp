@@ -331,9 +331,16 @@ DecodedPicture decodePicture(std::string_view bytes, int maxSide, std::string so
   return decodePicture(bytes, limits, std::move(source));
 }
 
+namespace {
+thread_local uint64_t decodedOnThisThread = 0;
+}  // namespace
+
+uint64_t picturesDecodedOnThisThread() { return decodedOnThisThread; }
+
 DecodedPicture decodePicture(std::string_view bytes, const PictureLimits& limits, std::string source,
                              const std::atomic<bool>* cancel) {
   DecodedPicture out;
+  ++decodedOnThisThread;
   PictureFormat format = pictureFormatOf(bytes);
   if (format == PictureFormat::Unknown) {
     out.error = "Picture is neither PNG nor JPEG";
@@ -369,18 +376,6 @@ DecodedPicture decodePicture(std::string_view bytes, const PictureLimits& limits
   tex->pixels = std::move(d.pixels);
   out.texture = std::move(tex);
   return out;
-}
-
-void keepCompressedUntilDrawn(Texture& texture, std::string bytes, const PictureLimits& limits) {
-  // The same bytes decoded within the same limits once already: decoding them again gives
-  // the same pixels, so nothing the picture's first decode refused can reach the renderer.
-  const int width = texture.width, height = texture.height;
-  texture.unpack = [bytes = std::make_shared<const std::string>(std::move(bytes)), limits, width, height] {
-    DecodedPicture again = decodePicture(*bytes, limits, {});
-    if (!again.texture || again.texture->width != width || again.texture->height != height) return std::vector<uint8_t>{};
-    return std::move(again.texture->pixels);
-  };
-  std::vector<uint8_t>().swap(texture.pixels);
 }
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 // and a decode that runs past its time budget stops itself.
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,10 +59,8 @@ DecodedPicture decodePicture(std::string_view bytes, int maxSide, std::string so
 DecodedPicture decodePicture(std::string_view bytes, const PictureLimits& limits, std::string source,
                              const std::atomic<bool>* cancel = nullptr);
 
-/// Lets `texture`, decoded from `bytes` (with `limits`), hold those bytes instead of its pixels
-/// until the renderer draws it, which decodes them again then: a picture that may wait a
-/// long time to be shown, or never is (a promotion), costs its file's size instead of its
-/// pixels'. Width and height stay.
-void keepCompressedUntilDrawn(Texture& texture, std::string bytes, const PictureLimits& limits);
+/// Pictures decodePicture() decoded so far on the calling thread, for checks that the frame's
+/// thread decodes none.
+uint64_t picturesDecodedOnThisThread();
 
 }  // namespace eng

@@ -31,10 +31,14 @@ PictureQueue::~PictureQueue() {
 }
 
 std::shared_ptr<PictureJob> PictureQueue::submit(std::string bytes, std::string source) {
+  return submit(std::move(bytes), std::move(source), limits);
+}
+
+std::shared_ptr<PictureJob> PictureQueue::submit(std::string bytes, std::string source, const PictureLimits& jobLimits) {
   auto job = std::make_shared<PictureJob>();
   job->bytes = std::move(bytes);
   job->source = std::move(source);
-  job->limits = limits;
+  job->limits = jobLimits;
   {
     std::lock_guard lock(mutex_);
     waiting_.push_back(job);

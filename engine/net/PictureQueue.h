@@ -42,6 +42,8 @@ class PictureQueue {
 
   /// Queues a decode of `bytes` under `limits`; the workers start on first use.
   std::shared_ptr<PictureJob> submit(std::string bytes, std::string source);
+  /// The same under limits of its own.
+  std::shared_ptr<PictureJob> submit(std::string bytes, std::string source, const PictureLimits& jobLimits);
 
   /// Limits of the jobs submitted from now on.
   PictureLimits limits;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/net/CompressedPicture.h"
 #include "engine/net/PictureDecoder.h"
 
 namespace eng {
@@ -217,14 +218,15 @@ PictureLimits pictureLimits() {
   return limits;
 }
 
-void finishPicture(WebRequest& req, DecodedPicture picture, Engine* engine, double budgetSeconds) {
+void finishPicture(WebRequest& req, DecodedPicture picture, Engine* engine, double budgetSeconds,
+                   const std::weak_ptr<PictureQueue>& workers) {
   if (picture.texture) {
     req.texture_ = std::move(picture.texture);
     req.result_ = WebResult::Success;
     if (req.keepsPictureCompressed()) {
       PictureLimits limits = pictureLimits();
       limits.seconds = budgetSeconds;
-      keepCompressedUntilDrawn(*req.texture_, req.body_, limits);
+      keepCompressedUntilDrawn(*req.texture_, req.body_, limits, workers);
     }
   } else {
     req.error_ = std::move(picture.error);

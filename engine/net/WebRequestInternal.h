@@ -76,8 +76,9 @@ struct NetSystem::Impl {
   /// The thread that polls; only it may touch `inFlight` and `decoding`.
   std::thread::id mainThread = std::this_thread::get_id();
   std::vector<Decoding> decoding;
-  /// Declared last: its destructor joins the workers after every job was cancelled.
-  PictureQueue pictures{kPictureWorkers};
+  /// Declared last: its destructor joins the workers after every job was cancelled. Shared
+  /// with the pictures kept compressed, which hold it weakly and decode there when drawn.
+  std::shared_ptr<PictureQueue> pictures = std::make_shared<PictureQueue>(kPictureWorkers);
   /// Two: the three kinds of promotion pictures arrive together, and one hostile picture
   /// should not hold the others back for its whole budget.
   static constexpr int kPictureWorkers = 2;
@@ -105,8 +106,10 @@ std::shared_ptr<PictureJob> completeTransfer(WebRequest& req, CURLcode code, Eng
 PictureLimits pictureLimits();
 
 /// Completes a picture request from its decode, and traces it; a decode that ran out of its
-/// `budgetSeconds` writes one warning line.
-void finishPicture(WebRequest& req, DecodedPicture picture, Engine* engine, double budgetSeconds);
+/// `budgetSeconds` writes one warning line. A picture kept compressed decodes on `workers`
+/// when drawn (none: it keeps its pixels).
+void finishPicture(WebRequest& req, DecodedPicture picture, Engine* engine, double budgetSeconds,
+                   const std::weak_ptr<PictureQueue>& workers = {});
 
 /// Completes `req` without an answer (network down, aborted, no system) and traces it.
 void failTransfer(WebRequest& req, std::string error, Engine* engine);

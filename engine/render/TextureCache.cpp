@@ -21,9 +21,10 @@ GLuint TextureCache::get(const TexturePtr& texture) {
   // A dead weak pointer means a new picture now lives at the old one's address.
   bool fresh = !e.texture || e.source.expired();
   if (!fresh && e.revision == t.revision) return e.texture;
-  // A picture kept compressed is decoded for the upload only: the GL copy is the one kept.
+  // A picture kept compressed is decoded for the upload only, off this thread: the GL copy is
+  // the one kept, and until the pixels come the picture is not drawn.
   std::vector<uint8_t> unpacked;
-  if (compressed && (unpacked = t.unpack()).size() < bytes) {
+  if (compressed && (!t.unpack->take(unpacked) || unpacked.size() < bytes)) {
     if (!e.texture) entries_.erase(&t);
     return 0;
   }

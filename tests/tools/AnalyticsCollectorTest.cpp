@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "sdk/analytics/EventName.h"
+#include "tests/tools/ServerProcess.h"
 #include "tools/analytics-collector/Batch.h"
 #include "tools/analytics-collector/CollectorServer.h"
 #include "tools/analytics-collector/Report.h"
@@ -121,6 +122,42 @@ TEST_F(CollectorTest, BadBatchesAreRefusedWholeAndStoreNothing) {
     EXPECT_TRUE(stored().empty());
   }
   EXPECT_EQ(server->batchesStored, 0);
+}
+
+std::string chunked(const std::string& body, size_t chunk) {
+  std::string out;
+  for (size_t at = 0; at < body.size(); at += chunk) {
+    const std::string piece = body.substr(at, chunk);
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+    out += size + piece + "\r\n";
+  }
+  return out + "0\r\n\r\n";
+}
+
+TEST_F(CollectorTest, EveryBodyIsCappedWhateverItsFramingAndOneWithoutFramingIsRefused) {
+  const std::string head = "POST /events HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
+  const std::string good = batchOf({event(1, "level_1_play")});
+  // Good JSON all the way (a batch and then blanks), so only its size can refuse it.
+  const std::string big = good + std::string(2 * kMaxBatchBytes, ' ');
+  const struct {
+    const char* what;
+    std::string request;
+    int status;
+  } cases[] = {
+      {"chunked, over the cap", head + "Transfer-Encoding: chunked\r\n\r\n" + chunked(big, 65536), 413},
+      {"neither a length nor chunking", head + "Connection: close\r\n\r\n" + good, 411},
+      {"a length over the cap, no body sent", head + "Content-Length: 1073741824\r\n\r\n", 413},
+      {"over the cap, asking to continue", head + "Content-Length: 2097152\r\nExpect: 100-continue\r\n\r\n", 413},
+      {"a length that is no number", head + "Content-Length: -5\r\n\r\n", 400},
+      {"chunked, within the cap", head + "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n" + chunked(good, 7), 200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const tooltest::HttpAnswer a = tooltest::rawExchange(port, c.request, 20, /*endSending=*/true);
+    EXPECT_EQ(a.status, c.status) << a.body;
+    EXPECT_EQ(stored().size(), c.status == 200 ? 1u : 0u);
+  }
 }
 
 // A store that cannot keep a batch now (a full disk, a server away).

@@ -1,6 +1,8 @@
-// The publisher server under load and under slow clients: its listen queue takes a burst of
-// connections at once, and a client that sends nothing, or trickles its request, loses its
-// connection at its deadline while other clients are served beside it.
+// The guarded server (here under the publisher server) under load and under idle and slow
+// clients: its listen queue takes a burst of connections at once; connections that wait for a
+// request hold no worker and are closed after their idle limits, the longest waiting first when
+// connections run out; a client that trickles its request loses its connection at its deadline
+// while other clients are served beside it.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -79,7 +81,69 @@ TEST(GuardedServer, ABurstOfConnectionsIsQueuedByTheKernelBeforeAnyIsAccepted) {
   for (int fd : fds) ::close(fd);
 }
 
-TEST(GuardedServer, IdleAndTricklingClientsAreCutAtTheirDeadlinesWhileOthersAreServed) {
+/// Sends one kept-alive request on `fd` and reads its answer (to the end of its body).
+int keptAliveGet(int fd) {
+  const std::string request = "GET /probe HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != ssize_t(request.size())) return 0;
+  std::string raw;
+  char buf[4096];
+  while (raw.find("\r\n\r\nok") == std::string::npos) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 5000) != 1) return 0;
+    const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) return 0;
+    raw.append(buf, size_t(n));
+  }
+  return std::stoi(raw.substr(9, 3));
+}
+
+TEST(GuardedServer, ConnectionsWaitingForARequestHoldNoWorker) {
+  ServerLimits limits;
+  limits.workers = 2;
+  RunningServer s(limits);
+  s.start();
+  // Far more waiting connections than workers: new ones that say nothing, and kept-alive ones
+  // that had an answer and say nothing more.
+  std::vector<int> silent, keptAlive;
+  for (int i = 0; i < 100; ++i) silent.push_back(connectLoopback(s.port));
+  for (int i = 0; i < 5; ++i) {
+    keptAlive.push_back(connectLoopback(s.port));
+    EXPECT_EQ(keptAliveGet(keptAlive.back()), 200) << "kept-alive connection " << i;
+  }
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(rawGet(s.port, "/probe", 2).status, 200) << "request " << i;
+  EXPECT_EQ(keptAliveGet(keptAlive[0]), 200) << "a kept-alive connection serves its next request";
+  for (int fd : silent) ::close(fd);
+  for (int fd : keptAlive) ::close(fd);
+}
+
+TEST(GuardedServer, WaitingConnectionsCloseAfterTheirIdleLimitsAndTheLongestWaitingMakesRoom) {
+  ServerLimits limits;
+  limits.firstByteSeconds = 0.5;
+  limits.keepAliveSeconds = 0.3;
+  limits.maxConnections = 8;
+  RunningServer s(limits);
+  s.start();
+  int fresh = connectLoopback(s.port), keptAlive = connectLoopback(s.port);
+  ASSERT_EQ(keptAliveGet(keptAlive), 200);
+  EXPECT_TRUE(closedByServer(fresh, 3)) << "a connection that never spoke";
+  EXPECT_TRUE(closedByServer(keptAlive, 3)) << "a kept-alive connection with nothing more to ask";
+  ::close(fresh);
+  ::close(keptAlive);
+
+  // Eight waiting connections fill the server; a ninth client is still served, and the first of
+  // the eight is the one closed for it.
+  std::vector<int> waiting;
+  for (int i = 0; i < 8; ++i) {
+    waiting.push_back(connectLoopback(s.port));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // an order of arrival
+  }
+  EXPECT_EQ(rawGet(s.port, "/probe", 2).status, 200);
+  EXPECT_TRUE(closedByServer(waiting[0], 0.2));
+  EXPECT_FALSE(closedByServer(waiting[7], 0.05));
+  for (int fd : waiting) ::close(fd);
+}
+
+TEST(GuardedServer, ATricklingClientIsCutAtItsRequestDeadlineWhileOthersAreServed) {
   ServerLimits limits;
   limits.workers = 3;
   limits.readSilenceSeconds = 0.4;
@@ -87,23 +151,17 @@ TEST(GuardedServer, IdleAndTricklingClientsAreCutAtTheirDeadlinesWhileOthersAreS
   RunningServer s(limits);
   s.start();
 
-  // Two clients take two of the three workers: one says nothing, one trickles a request.
-  int idle = connectLoopback(s.port), trickling = connectLoopback(s.port);
-  ASSERT_GE(idle, 0);
+  int trickling = connectLoopback(s.port);
   ASSERT_GE(trickling, 0);
   const std::string request = "GET /probe HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Padding: " + std::string(200, 'p') + "\r\n\r\n";
   size_t sent = 0;
   auto trickle = [&] {
     if (sent < request.size()) sent += size_t(::send(trickling, request.data() + sent, 1, MSG_NOSIGNAL) == 1);
   };
-
-  // The third worker still serves everyone else, many times over.
   for (int i = 0; i < 20; ++i) {
     trickle();
     EXPECT_EQ(rawGet(s.port, "/probe").status, 200) << "request " << i;
   }
-  EXPECT_TRUE(closedByServer(idle, 2)) << "a client that sends nothing is closed after the read silence";
-
   bool cut = false;
   for (int i = 0; i < 100 && !cut; ++i) {  // a byte every 0.1 s: never silent, never finished
     trickle();
@@ -112,7 +170,6 @@ TEST(GuardedServer, IdleAndTricklingClientsAreCutAtTheirDeadlinesWhileOthersAreS
   EXPECT_TRUE(cut) << "a trickled request is cut at the request deadline";
   EXPECT_LT(sent, request.size()) << "cut before it could finish";
   EXPECT_EQ(rawGet(s.port, "/probe").status, 200);
-  ::close(idle);
   ::close(trickling);
 }
 

@@ -107,17 +107,20 @@ inline bool waitForPort(int port, double seconds) {
   return false;
 }
 
-/// GET of `target` sent byte for byte; status 0 when there was no answer.
-inline HttpAnswer rawGet(int port, const std::string& target) {
+/// Reads an answer (head and body, up to the server's close) from `fd` for at most `seconds`.
+inline HttpAnswer readAnswer(int fd, double seconds) {
   HttpAnswer a;
-  int fd = connectLoopback(port);
-  if (fd < 0) return a;
-  std::string req = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
-  (void)::send(fd, req.data(), req.size(), MSG_NOSIGNAL);
   std::string raw;
   char buf[16384];
-  for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) raw.append(buf, size_t(n));
-  ::close(fd);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+    pollfd p{fd, POLLIN, 0};
+    if (left <= 0 || ::poll(&p, 1, int(left)) != 1) break;
+    const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    raw.append(buf, size_t(n));
+  }
   size_t headEnd = raw.find("\r\n\r\n");
   if (raw.size() < 12 || headEnd == std::string::npos) return a;
   a.status = std::stoi(raw.substr(9, 3));
@@ -135,6 +138,32 @@ inline HttpAnswer rawGet(int port, const std::string& target) {
     }
   }
   return a;
+}
+
+/// Sends `bytes` exactly as given (from a thread of its own, so an answer that comes before the
+/// server has read them all is still read), then ends the sending side when `endSending`; status 0
+/// when no answer came within `seconds`.
+inline HttpAnswer rawExchange(int port, const std::string& bytes, double seconds = 30, bool endSending = false) {
+  int fd = connectLoopback(port);
+  if (fd < 0) return {};
+  std::thread sender([&] {
+    for (size_t at = 0; at < bytes.size();) {
+      const ssize_t n = ::send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+      if (n <= 0) break;
+      at += size_t(n);
+    }
+    if (endSending) ::shutdown(fd, SHUT_WR);
+  });
+  HttpAnswer a = readAnswer(fd, seconds);
+  ::shutdown(fd, SHUT_RDWR);
+  sender.join();
+  ::close(fd);
+  return a;
+}
+
+/// GET of `target` sent byte for byte; status 0 when there was no answer.
+inline HttpAnswer rawGet(int port, const std::string& target, double seconds = 30) {
+  return rawExchange(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", seconds);
 }
 
 /// A free port on 127.0.0.1 (bound once, then released for the server to take).

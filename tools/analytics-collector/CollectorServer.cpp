@@ -1,11 +1,11 @@
 #include "tools/analytics-collector/CollectorServer.h"
 
 #include <httplib.h>
-#include <sys/socket.h>
 
 #include <cstdio>
 
 #include "tools/analytics-collector/Batch.h"
+#include "tools/common/GuardedHttpServer.h"
 
 namespace collector {
 
@@ -23,54 +23,48 @@ void answer(httplib::Response& res, int status, const std::string& message) {
 
 }  // namespace
 
-CollectorServer::CollectorServer(Store& store) : store_(store), http_(std::make_unique<httplib::Server>()) {
-  http_->set_payload_max_length(kMaxBatchBytes);
-  http_->set_read_timeout(10);
-  http_->set_write_timeout(10);
-  http_->set_keep_alive_timeout(2);  // a stop waits for idle clients: keep it short
+CollectorServer::CollectorServer(Store& store) : store_(store) {
+  tools::ServerLimits limits;
+  limits.maxBodyBytes = kMaxBatchBytes;
+  http_ = std::make_unique<tools::GuardedHttpServer>(limits);
+  http_->setRefusal([](httplib::Response& res, int status, const std::string& why) { answer(res, status, why); });
   http_->Get("/health", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
-  http_->Post("/events", [this](const httplib::Request& req, httplib::Response& res) {
-    BatchResult batch = parseBatch(req.body);
-    if (!batch.error.empty()) {
-      ++batchesRefused;
-      if (verbose_) std::fprintf(stderr, "analytics-collector: refused a batch: %s\n", batch.error.c_str());
-      return answer(res, 400, batch.error);
-    }
-    std::string error;
-    bool stored;
-    {
-      std::lock_guard lock(storeMutex_);
-      stored = store_.store(batch.events, error);
-    }
-    if (!stored) {
-      std::fprintf(stderr, "analytics-collector: cannot store a batch: %s\n", error.c_str());
-      return answer(res, 503, "cannot store the batch now: " + error);
-    }
-    ++batchesStored;
-    eventsReceived += long(batch.events.size());
-    if (verbose_) std::fprintf(stderr, "analytics-collector: stored %zu event(s)\n", batch.events.size());
-    answer(res, 200, "{\"stored\":" + std::to_string(batch.events.size()) + "}");
-  });
-  // A body over the limit is answered by the library before any handler runs.
-  http_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    if (res.status == 413) answer(res, 413, "batch over " + std::to_string(kMaxBatchBytes) + " bytes");
+  http_->Post("/events", [this](const httplib::Request&, const std::string& body, httplib::Response& res) {
+    takeBatch(body, res);
   });
 }
 
 CollectorServer::~CollectorServer() = default;
 
-int CollectorServer::bind(const std::string& host, int port) {
-  // Address reuse only: the library's default SO_REUSEPORT would let two collectors share a port.
-  http_->set_socket_options([](socket_t sock) {
-    int yes = 1;
-    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
-  if (port == 0) return http_->bind_to_any_port(host.c_str());
-  return http_->bind_to_port(host.c_str(), port) ? port : -1;
+void CollectorServer::takeBatch(const std::string& body, httplib::Response& res) {
+  BatchResult batch = parseBatch(body);
+  if (!batch.error.empty()) {
+    ++batchesRefused;
+    if (verbose_) std::fprintf(stderr, "analytics-collector: refused a batch: %s\n", batch.error.c_str());
+    return answer(res, 400, batch.error);
+  }
+  std::string error;
+  bool stored;
+  {
+    std::lock_guard lock(storeMutex_);
+    stored = store_.store(batch.events, error);
+  }
+  if (!stored) {
+    std::fprintf(stderr, "analytics-collector: cannot store a batch: %s\n", error.c_str());
+    return answer(res, 503, "cannot store the batch now: " + error);
+  }
+  ++batchesStored;
+  eventsReceived += long(batch.events.size());
+  if (verbose_) std::fprintf(stderr, "analytics-collector: stored %zu event(s)\n", batch.events.size());
+  answer(res, 200, "{\"stored\":" + std::to_string(batch.events.size()) + "}");
 }
 
-bool CollectorServer::run() { return http_->listen_after_bind(); }
+int CollectorServer::bind(const std::string& host, int port) { return http_->bind(host, port); }
+
+bool CollectorServer::run() { return http_->run(); }
 
 void CollectorServer::stop() { http_->stop(); }
+
+bool CollectorServer::running() const { return http_->running(); }
 
 }  // namespace collector

@@ -1,7 +1,5 @@
 #include "tools/publisher-server/PublisherServer.h"
 
-#include <sys/socket.h>
-
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -44,7 +42,7 @@ PublisherServer::PublisherServer(PublisherTree tree, const ServerLimits& limits)
     res.status = a.status;
     res.set_content(std::move(a.body), a.contentType);
   });
-  http_.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+  http_.setLogger([this](const httplib::Request& req, const httplib::Response& res) {
     if (!verbose_) return;
     std::printf("%s %s -> %d\n", req.method.c_str(), req.path.c_str(), res.status);
     std::fflush(stdout);
@@ -65,16 +63,6 @@ Answer PublisherServer::answer(std::string_view decodedPath, std::string_view un
   return a;
 }
 
-int PublisherServer::bind(const std::string& host, int port) {
-  // The library's default also sets SO_REUSEPORT, which lets a second server bind a port the
-  // first still serves, each taking half the connections. One server a port: address reuse only.
-  http_.set_socket_options([](socket_t sock) {
-    int yes = 1;
-    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
-  return http_.bindWithBacklog(host, port);
-}
-
-bool PublisherServer::run() { return http_.listen_after_bind(); }
+int PublisherServer::bind(const std::string& host, int port) { return http_.bind(host, port); }
 
 }  // namespace publisher

@@ -15,11 +15,13 @@
 #include <string>
 #include <string_view>
 
+#include "tools/common/GuardedHttpServer.h"
 #include "tools/publisher-server/GroupsFile.h"
-#include "tools/publisher-server/GuardedHttpServer.h"
 #include "tools/publisher-server/PublisherTree.h"
 
 namespace publisher {
+
+using tools::ServerLimits;
 
 /// Where the groups file lives inside a root.
 inline constexpr std::string_view kGroupsFilePath = "/CrossPromotion/groups.txt";
@@ -41,10 +43,10 @@ class PublisherServer {
   /// Binds `host`:`port` (0 picks a free port); returns the port, or -1 when binding failed.
   int bind(const std::string& host, int port);
   /// Serves until stop() (blocking).
-  bool run();
+  bool run() { return http_.run(); }
   void stop() { http_.stop(); }
-  /// Whether run() is serving (stop() does nothing before).
-  bool running() const { return http_.is_running(); }
+  /// Whether run() is serving.
+  bool running() const { return http_.running(); }
   /// Logs one line per request to stdout.
   void setVerbose(bool verbose) { verbose_ = verbose; }
 
@@ -54,7 +56,7 @@ class PublisherServer {
  private:
   PublisherTree tree_;
   GroupsFile groups_;
-  GuardedHttpServer http_;
+  tools::GuardedHttpServer http_;
   bool verbose_ = false;
 };
 

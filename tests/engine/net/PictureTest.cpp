@@ -171,7 +171,10 @@ TEST_F(PictureTest, JpegDecodes) {
   EXPECT_EQ(p[3], 255);
 }
 
-TEST_F(PictureTest, APictureKeptCompressedHoldsNoPixelsAndUnpacksToTheDecodedOnes) {
+// Kept compressed, a picture is decoded again when first drawn: on the picture workers, the
+// frame's thread only asking and going on (a large picture froze the frame for most of a second).
+TEST_F(PictureTest, APictureKeptCompressedHoldsNoPixelsAndIsDecodedOffTheFrameWhenDrawn) {
+  const uint64_t decodedOnTheFrame = picturesDecodedOnThisThread();
   for (const char* path : {"/marked.png", "/green.jpg"}) {
     SCOPED_TRACE(path);
     auto decoded = fetchPicture(server.url(path));
@@ -185,8 +188,14 @@ TEST_F(PictureTest, APictureKeptCompressedHoldsNoPixelsAndUnpacksToTheDecodedOne
     EXPECT_EQ(t->height, decoded->texture()->height);
     EXPECT_TRUE(t->pixels.empty());
     ASSERT_TRUE(t->unpack);
-    EXPECT_EQ(t->unpack(), decoded->texture()->pixels);
+    std::vector<uint8_t> pixels;
+    EXPECT_FALSE(t->unpack->take(pixels)) << "the first ask starts the decode and returns";
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!t->unpack->take(pixels) && std::chrono::steady_clock::now() < guard) engine.tick();
+    EXPECT_EQ(pixels, decoded->texture()->pixels);
+    EXPECT_TRUE(t->pixels.empty()) << "the pixels go to the one who asked";
   }
+  EXPECT_EQ(picturesDecodedOnThisThread(), decodedOnTheFrame) << "a picture was decoded on the frame's thread";
   // Only a picture that decoded is kept: a broken one fails as it always did.
   auto broken = WebRequest::getTexture(server.url("/corrupt.png"), 5);
   broken->setKeepsPictureCompressed(true);

@@ -71,7 +71,7 @@ TEST(UiShapes, EdgesBlendWithIntermediateShades) {
 
 }  // namespace
 
-TEST(UiPictures, APictureKeptCompressedIsDrawnFromWhatItUnpacksAndKeepsNoPixels) {
+TEST(UiPictures, APictureKeptCompressedIsDrawnOnceItsPixelsComeAndKeepsNone) {
   Engine engine;
   engine.log().setEcho(false);
   DisplaySettings s;
@@ -81,28 +81,38 @@ TEST(UiPictures, APictureKeptCompressedIsDrawnFromWhatItUnpacksAndKeepsNoPixels)
   if (!openOffscreen(engine, s, display)) return;
   UiSystem& ui = engine.addSystem(std::make_unique<UiSystem>(engine));
   ui.setScreenSize(s.width, s.height);
-  // 2 x 1: red on the left, blue on the right, only ever made by unpack().
+  // 2 x 1: red on the left, blue on the right, only ever made by its source, which takes two
+  // more asks after the first to have them, as decoding on the workers would.
+  struct SlowPixels : PixelSource {
+    int asks = 0, handed = 0;
+    bool take(std::vector<uint8_t>& out) override {
+      if (++asks < 3) return false;
+      ++handed;
+      out = {255, 0, 0, 255, 0, 0, 255, 255};
+      return true;
+    }
+  };
+  auto source = std::make_shared<SlowPixels>();
   auto picture = std::make_shared<Texture>();
   picture->width = 2;
   picture->height = 1;
-  int unpacked = 0;
-  picture->unpack = [&unpacked] {
-    ++unpacked;
-    return std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 255};
-  };
+  picture->unpack = source;
   engine.buildObjects([&](Engine& e) {
     Object& canvas = ui::canvas(e, "Canvas");
     ui::image(canvas, "Picture", ui::Layout::fill(), Color::rgb(255, 255, 255), picture);
   });
   display->renderer()->setUiSource([&ui](int fw, int fh) { return ui.buildDrawList(fw, fh); });
   Frame f;
-  for (int frame = 0; frame < 3; ++frame) engine.tick();
+  engine.tick();
   ASSERT_TRUE(display->renderer()->readFrame(f.pixels, f.width, f.height));
-  const int y = f.height / 2;
-  EXPECT_GT(f.at(f.width / 8, y).r, 200);
-  EXPECT_LT(f.at(f.width / 8, y).b, 50);
-  EXPECT_GT(f.at(f.width * 7 / 8, y).b, 200);
-  EXPECT_LT(f.at(f.width * 7 / 8, y).r, 50);
-  EXPECT_EQ(unpacked, 1) << "decoded for the upload only, not every frame";
+  EXPECT_GT(f.at(f.width / 8, f.height / 2).b, 200) << "until its pixels come, the picture is not drawn";
+  for (int frame = 0; frame < 4; ++frame) engine.tick();
+  ASSERT_TRUE(display->renderer()->readFrame(f.pixels, f.width, f.height));
+  EXPECT_GT(f.at(f.width / 8, f.height / 2).r, 200);
+  EXPECT_LT(f.at(f.width / 8, f.height / 2).b, 50);
+  EXPECT_GT(f.at(f.width * 7 / 8, f.height / 2).b, 200);
+  EXPECT_LT(f.at(f.width * 7 / 8, f.height / 2).r, 50);
+  EXPECT_EQ(source->handed, 1) << "decoded for the upload only, not every frame";
+  EXPECT_EQ(source->asks, 3) << "asked once a frame until the pixels came, then never again";
   EXPECT_TRUE(picture->pixels.empty()) << "the GL copy is the one kept";
 }
