@@ -372,6 +372,12 @@ void Engine::startRecording(TapeHeader header) {
   // The running frame has already moved the clock on: a replay starts from where it began.
   header.clock = frameStart_;
   std::vector<TapeEvent> held = input_.heldFromOutside();
+  if (input_.withheld()) {
+    TapeEvent e;
+    e.kind = TapeEvent::Kind::Withhold;
+    e.x = 1;
+    held.push_back(std::move(e));
+  }
   // Commands given before the run still hold in it (the autopilot switched on in the menus).
   for (const auto& [name, argument] : commandsGiven_) {
     TapeEvent e;
@@ -414,6 +420,7 @@ void Engine::feedTape(const std::vector<TapeEvent>& events) {
         break;
       case TapeEvent::Kind::Button: input_.pressButton(e.name); break;
       case TapeEvent::Kind::Focus: applyApplicationPaused(e.x != 0); break;
+      case TapeEvent::Kind::Withhold: input_.setWithheld(e.x != 0); break;
       case TapeEvent::Kind::Command: {
         const size_t space = e.name.find(' ');
         auto it = tapeCommands_.find(e.name.substr(0, space));
@@ -452,6 +459,15 @@ void Engine::applyApplicationPaused(bool paused) {
     for (size_t k = 0; k < o->components_.size(); ++k)
       if (o->components_[k]->isActiveAndEnabled()) o->components_[k]->onApplicationPause(paused);
   }
+}
+
+void Engine::holdOverlay(const void* holder, bool up) {
+  const bool was = overlayUp();
+  std::erase(overlayHolders_, holder);
+  if (up) overlayHolders_.push_back(holder);
+  if (!tape_.playing()) input_.setWithheld(overlayUp());
+  tape_.withhold(overlayUp());
+  if (overlayUp() != was) trace_.emit("overlay", {{"up", overlayUp()}});
 }
 
 void Engine::notifyQuit() {

@@ -6,6 +6,9 @@ namespace eng {
 
 bool InputTape::takeLive(TapeEvent event) {
   if (mode_ == Mode::Playing) return feeding_;
+  const bool overlayTakes = event.kind == TapeEvent::Kind::Button || event.kind == TapeEvent::Kind::PointerDown ||
+                            event.kind == TapeEvent::Kind::PointerMove || event.kind == TapeEvent::Kind::PointerUp;
+  if (withheld_ && overlayTakes) return true;
   if (event.kind == TapeEvent::Kind::Axis) {
     // Devices report held axes again and again; only a change is news.
     auto key = std::make_pair(event.source, event.name);
@@ -16,6 +19,15 @@ bool InputTape::takeLive(TapeEvent event) {
   }
   pending_.push_back(std::move(event));
   return true;
+}
+
+void InputTape::withhold(bool withheld) {
+  if (mode_ == Mode::Playing || withheld == withheld_) return;
+  withheld_ = withheld;
+  TapeEvent e;
+  e.kind = TapeEvent::Kind::Withhold;
+  e.x = withheld ? 1.0f : 0.0f;
+  pending_.push_back(std::move(e));
 }
 
 const std::vector<TapeEvent>& InputTape::beginFrame(double& seconds, double& realtime) {

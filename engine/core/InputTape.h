@@ -14,10 +14,10 @@
 namespace eng {
 
 struct TapeEvent {
-  enum class Kind : uint8_t { Axis, Button, PointerDown, PointerMove, PointerUp, Focus, Command };
+  enum class Kind : uint8_t { Axis, Button, PointerDown, PointerMove, PointerUp, Focus, Command, Withhold };
   Kind kind = Kind::Axis;
   uint8_t source = 0;  ///< Axis: the InputSource that set it
-  float x = 0, y = 0;  ///< Axis: the value in x; pointer: the screen position; Focus: x 1 = paused
+  float x = 0, y = 0;  ///< Axis: the value in x; pointer: the screen position; Focus, Withhold: x 1 = on
   std::string name;    ///< Axis, Button: its name; Command: "name argument"
 
   bool operator==(const TapeEvent&) const = default;
@@ -85,8 +85,13 @@ class InputTape {
   bool playing() const { return mode_ == Mode::Playing; }
 
   /// Live input passes here before it is applied. Recording writes it down; playing refuses it
-  /// (false: the recorded input stands in), except while the tape itself feeds it back.
+  /// (false: the recorded input stands in), except while the tape itself feeds it back. Presses
+  /// and buttons that an overlay takes (an ad over the game, see withhold) are not the run's and
+  /// are not written down.
   bool takeLive(TapeEvent event);
+  /// An overlay rose over the game (true) or went: the run sees no input meanwhile, and a replay,
+  /// which has no overlay, withholds it over the same frames.
+  void withhold(bool withheld);
 
   /// Starts writing down, the frame now running being the first. `held` are the axes held at
   /// that moment (a key pressed in the menus still moves the player).
@@ -127,7 +132,7 @@ class InputTape {
   std::map<std::pair<uint8_t, std::string>, float> axes_;
   int64_t frameIndex_ = -1;
   size_t nextMark_ = 0;
-  bool feeding_ = false, played_ = false;
+  bool feeding_ = false, played_ = false, withheld_ = false;
   int64_t divergedAt_ = -1;
   std::vector<TapeEvent> none_;
 };

@@ -200,7 +200,8 @@ std::string encodeRecording(const Recording& r) {
         case TapeEvent::Kind::Command:
           w.varint(index.find(keyOf(*e))->second);
           break;
-        case TapeEvent::Kind::Focus: w.u8(e->x != 0); break;
+        case TapeEvent::Kind::Focus:
+        case TapeEvent::Kind::Withhold: w.u8(e->x != 0); break;
         default:
           w.f32(e->x);
           w.f32(e->y);
@@ -297,7 +298,7 @@ std::optional<Recording> decodeRecording(std::string_view bytes, std::string& er
       for (uint64_t k = 0; k < n && in.ok(); ++k) {
         TapeEvent e;
         const uint8_t kind = in.u8();
-        if (kind > uint8_t(TapeEvent::Kind::Command)) return refuse("damaged event at frame " + std::to_string(i));
+        if (kind > uint8_t(TapeEvent::Kind::Withhold)) return refuse("damaged event at frame " + std::to_string(i));
         e.kind = TapeEvent::Kind(kind);
         if (e.kind == TapeEvent::Kind::Axis) e.source = in.u8();
         if (isNamed(e.kind)) {
@@ -306,7 +307,7 @@ std::optional<Recording> decodeRecording(std::string_view bytes, std::string& er
           e.name = names[size_t(at)];
         }
         if (e.kind == TapeEvent::Kind::Axis) e.x = in.f32();
-        if (e.kind == TapeEvent::Kind::Focus) e.x = in.u8() ? 1.0f : 0.0f;
+        if (e.kind == TapeEvent::Kind::Focus || e.kind == TapeEvent::Kind::Withhold) e.x = in.u8() ? 1.0f : 0.0f;
         if (isPointer(e.kind)) {
           e.x = in.f32();
           e.y = in.f32();
