@@ -38,6 +38,7 @@ const std::vector<TapeEvent>& InputTape::beginFrame(double& seconds, double& rea
       played_ = true;
     } else {
       frameIndex_ = int64_t(next);
+      played_ = next + 1 == tape_.frames.size();  // the last one is being played now
       const TapeFrame& f = tape_.frames[next];
       seconds = f.seconds;
       realtime = f.realtime;

@@ -107,7 +107,7 @@ class InputTape {
 
   /// Plays `recording` from the next frame on.
   void play(Recording recording);
-  /// Every frame of the recording has been played (the tape is idle again).
+  /// The recording's last frame has begun: once it ends, live input takes over again.
   bool played() const { return played_; }
   /// The first frame where the replay went another way than the recording, or -1.
   int64_t divergedAt() const { return divergedAt_; }

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/hud/MissionTracker.h"
+#include "game/replay/GhostRun.h"
 #include "game/replay/RunRecorder.h"
 #include "game/scenes/campus/CampusData.h"
 #include "game/scenes/GameplayInterface.h"
@@ -26,8 +27,12 @@ void buildGameplayScene(eng::Engine& e) {
   // Every run is recorded; a replay's marks are checked against the recording it plays.
   auto& recorder = e.createObject("RunRecorder").addComponent<replay::RunRecorder>();
   recorder.screens = ui;
-  if (eng::Object* hud = e.findObjectByPath("MissionHUD", true)) recorder.tracker = hud->getComponent<hud::MissionTracker>();
+  eng::Object* hudObject = e.findObjectByPath("MissionHUD", true);
+  hud::MissionTracker* tracker = hudObject ? hudObject->getComponent<hud::MissionTracker>() : nullptr;
+  recorder.tracker = tracker;
   recorder.contentHash = worldContentHash();
+  // The best run of the level, raced beside the player.
+  if (tracker) replay::makeGhostRun(e, *tracker, worldContentHash()).player = e.findObjectByPath("Player", true);
 }
 
 uint64_t worldContentHash() {

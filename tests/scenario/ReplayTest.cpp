@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -26,6 +27,8 @@ std::vector<std::string> simulationLines(const scenario::GameRun& run, int64_t f
   for (const auto& t : run.trace) {
     const int64_t frame = t.value("frame", int64_t(-1));
     if (frame < from || frame > to || !kSimulationTypes.count(t.value("type", ""))) continue;
+    // The sound held while an ad is up is the ad's doing, not the run's.
+    if (t.contains("paused") && t.value("type", "") == "sound") continue;
     out.push_back(t.dump());
   }
   return out;
@@ -141,6 +144,52 @@ TEST(Replays, ADamagedOrForeignRecordingIsRefusedWithOneLine) {
     EXPECT_EQ(std::count(r.stderrText.begin(), r.stderrText.end(), '\n'), 1) << r.stderrText;
   }
   fs::remove_all(folder);
+}
+
+}  // namespace
+
+namespace {
+
+// The second time a level is played, its best run goes beside the player and says at each
+// quarter of the way how far ahead or behind they are.
+TEST(Replays, TheBestRunIsRacedAsAGhostTheNextTime) {
+  const std::string folder = (fs::temp_directory_path() / "sm-replay-ghost").string();
+  fs::remove_all(folder);
+  const std::string script =
+      "frames 1\n"
+      "wait 5.2\n"
+      "tap PlayBtn\n"
+      "wait 1.5\n"
+      "tapif LeftArrow\n"  // the carousel opens on the next level to play once the first is done
+      "wait 0.5\n"
+      "tap Level1\n"
+      "until scene Gameplay 30\n"
+      "autopilot on\n"
+      "until active ObjectiveOkBtn 30\n"
+      "check inactive GhostFigure\n"
+      "tap ObjectiveOkBtn\n"
+      "wait 1\n"
+      "check active GhostFigure\n"
+      "until active LevelCompleteScreen 30\n"
+      "check inactive GhostFigure\n"
+      "quit\n";
+  const std::vector<std::string> args = {"--data-dir", folder + "/data"};
+  // The first time there is no best run: the check that the ghost shows fails, and nothing is said.
+  const scenario::GameRun first = scenario::runGame("ghost-first", script, "", args);
+  EXPECT_EQ(first.exitStatus, 1);
+  EXPECT_TRUE(first.ofType("ghost").empty());
+  const scenario::GameRun second = scenario::runGame("ghost-second", script, "", args);
+  EXPECT_EQ(second.exitStatus, 0) << "trace in " << second.folder;
+  const auto quarters = second.ofType("ghost");
+  ASSERT_EQ(quarters.size(), 3u);
+  for (int q = 0; q < 3; ++q) {
+    EXPECT_EQ(quarters[size_t(q)]->value("quarter", 0), q + 1);
+    // The same bot on the same way: within a few frames of its best.
+    EXPECT_LT(std::fabs(quarters[size_t(q)]->value("behind", 9.0)), 0.5);
+  }
+  fs::remove_all(folder);
+  fs::remove_all(first.folder);
+  fs::remove_all(second.folder);
 }
 
 }  // namespace
