@@ -157,7 +157,8 @@ eng::Object& makeFootCameraRig(eng::Engine& e, eng::Object& target) {
   orbit.pivotHeight = kCameraPivotHeight;
   orbit.distance = kCameraDistance;
   orbit.restPitch = kCameraPitch;
-  orbit.boom.blockers = eng::LayerMask(1) << kWallLayer;
+  orbit.boom.blockers = eng::LayerMask(1) << kWallLayer | eng::LayerMask(1) << kLowSolidLayer;
+  orbit.boom.viewBlockers = true;
   aimFootCameraRig(rig, target);
   return rig;
 }
