@@ -25,10 +25,6 @@
 #include "engine/ui/UiSystem.h"
 #include "game/scenes/Scenes.h"
 
-#ifndef SM_VERSION
-#define SM_VERSION "1.0"
-#endif
-
 namespace app {
 
 namespace fs = std::filesystem;
@@ -84,7 +80,7 @@ bool readFile(const std::string& path, std::string& out) {
 
 int run(const Options& o) {
   if (o.showVersion) {
-    std::printf("school-missions %s\n", SM_VERSION);
+    std::printf("school-missions %s\n", eng::buildVersion());
     return 0;
   }
   // ---- everything that can be wrong with the input is checked before the game starts
@@ -144,6 +140,7 @@ int run(const Options& o) {
     ds.height = o.height;
     ds.fullscreen = o.fullscreen;
     ds.offscreen = o.offscreen;
+    ds.gles = o.gles;
     if (!o.offscreen) applyRememberedWindow(engine.log(), dataDir, o, ds);
     display = eng::Display::create(engine, ds, error);
     if (!display) return fail("cannot open a display: " + error + " (try --headless or --offscreen)");

@@ -5,6 +5,9 @@
 
 namespace eng {
 
+const char* buildVersion() { return SM_VERSION; }
+const char* buildProbeUrl() { return SM_PROBE_URL; }
+
 bool loadAppInfo(const std::string& path, AppInfo& info, std::string& error) {
   std::ifstream in(path);
   if (!in) {
@@ -25,9 +28,8 @@ bool loadAppInfo(const std::string& path, AppInfo& info, std::string& error) {
     field = j[key].get<std::string>();
     return true;
   };
-  if (!text("identifier", info.identifier) || !text("version", info.version) ||
-      !text("storeHost", info.storeHost) || !text("developerAccount", info.developerAccount) ||
-      !text("privacyPage", info.privacyPage) || !text("probeUrl", info.probeUrl) ||
+  if (!text("identifier", info.identifier) || !text("storeHost", info.storeHost) ||
+      !text("developerAccount", info.developerAccount) || !text("privacyPage", info.privacyPage) ||
       !text("domain", info.domain) || !text("publisherBase", info.publisherBase))
     return false;
   if (j.contains("targetFrameRate")) {

@@ -5,18 +5,24 @@
 
 namespace eng {
 
+/// The version this program was built as (the project's version in CMake): the one shown by
+/// --version, sent with the analytics events and written into the package and its metainfo.
+const char* buildVersion();
+/// The connectivity probe address this program was built with (the SM_PROBE_URL setting).
+const char* buildProbeUrl();
+
 struct AppInfo {
   /// Package name, e.g. "com.zk.schoolmissions".
   std::string identifier = "com.zk.schoolmissions";
-  std::string version = "1.0";
+  std::string version = buildVersion();
   /// The platform store's public web host, scheme included, no trailing slash.
   std::string storeHost = "https://store.example";
   /// The publisher's developer account name on the store.
   std::string developerAccount = "ZK Games";
   /// https address of the privacy policy page.
   std::string privacyPage = "https://publisher.example/privacy";
-  /// Address fetched by the connection watch.
-  std::string probeUrl = "http://probe.example/";
+  /// Address fetched by the connection watch (set from the command line).
+  std::string probeUrl = buildProbeUrl();
   /// Publisher domain the build uses (a DomainName member, "NONE" for none).
   std::string domain = "NONE";
   /// When set, replaces the selected domain's base address (must end in "/").
@@ -26,9 +32,9 @@ struct AppInfo {
   int targetFrameRate = 60;
 };
 
-/// Reads an app settings file. Keys: identifier, version, storeHost, developerAccount,
-/// privacyPage, probeUrl, domain, publisherBase, targetFrameRate; each missing key keeps
-/// its default. Returns false and sets `error` on a missing or damaged file.
+/// Reads an app settings file. Keys: identifier, storeHost, developerAccount, privacyPage,
+/// domain, publisherBase, targetFrameRate; each missing key keeps its default. The version and
+/// the probe are the build's, never the data's. Returns false and sets `error` on a missing or damaged file.
 [[nodiscard]] bool loadAppInfo(const std::string& path, AppInfo& info, std::string& error);
 
 }  // namespace eng

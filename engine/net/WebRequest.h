@@ -56,8 +56,8 @@ class WebRequest {
   void abort();
   /// Whether the headless runner keeps its virtual clock to the wall clock while this request is
   /// in flight (on by default, so answers arrive at the same game time as in a window). A request
-  /// that repeats for the whole run and whose answer moves nothing on (a connectivity probe)
-  /// turns it off, or every headless run would be held to wall-clock speed.
+  /// that repeats back to back for the whole run and whose answer moves nothing on turns it off,
+  /// or every headless run would be held to wall-clock speed.
   void setHoldsVirtualClock(bool holds) { holdsVirtualClock_ = holds; }
   bool holdsVirtualClock() const { return holdsVirtualClock_; }
   /// For a getTexture request, before it is done: its texture keeps the picture's file instead

@@ -26,8 +26,9 @@ namespace eng::render {
 
 class CharacterDrawer {
  public:
-  /// Beyond this distance from the camera, metres, people use their coarse mesh.
-  static constexpr float kDetailDistance = 14;
+  /// Beyond this distance from the camera, metres, people use their coarse mesh: further
+  /// off, at 1280 x 720, the fine one's extra triangles mostly share pixels or face away.
+  static constexpr float kDetailDistance = 7;
 
   /// Appends `humanoid` (on `obj`) posed at game time `time` to the batch; returns its world bounds.
   anim::Bounds appendHumanoid(const Humanoid& humanoid, const Object& obj, const Animator* animator, double time,

@@ -43,6 +43,7 @@ void OccluderRaster::begin(const glm::mat4& viewProj, glm::vec3 cameraPosition) 
   viewProj_ = viewProj;
   camera_ = cameraPosition;
   std::fill(depth_.begin(), depth_.end(), 0.0f);
+  levelsBuilt_ = false;
   facesDrawn_ = 0;
 }
 
@@ -95,21 +96,22 @@ void OccluderRaster::fillPolygon(const glm::vec4* clip, int count) {
   // Across a pixel the plane falls at most this much below its value at the centre.
   const float depthSlack = 0.5f * (std::fabs(A) + std::fabs(B));
 
-  // Each edge as a*x + b*y + c, positive inside; lowered by its own reach over half a pixel,
-  // so only pixels wholly inside pass.
+  // Each edge as a*x + b*y + c, positive inside. A pixel is covered when its centre is, as
+  // the GPU decides: so two faces meeting along an edge leave no seam between them.
   float ea[12], eb[12], ec[12];
   float minX = x[0], maxX = x[0], minY = y[0], maxY = y[0];
   for (int i = 0; i < count; ++i) {
     const int j = (i + 1) % count;
     ea[i] = -s * (y[j] - y[i]);
     eb[i] = s * (x[j] - x[i]);
-    ec[i] = -(ea[i] * x[i] + eb[i] * y[i]) - 0.5f * (std::fabs(ea[i]) + std::fabs(eb[i]));
+    ec[i] = -(ea[i] * x[i] + eb[i] * y[i]);
     minX = std::min(minX, x[i]), maxX = std::max(maxX, x[i]);
     minY = std::min(minY, y[i]), maxY = std::max(maxY, y[i]);
   }
-  const int x0 = std::max(0, int(std::ceil(minX))), x1p = std::min(kWidth - 1, int(std::floor(maxX)) - 1);
-  const int y0 = std::max(0, int(std::ceil(minY))), y1p = std::min(kHeight - 1, int(std::floor(maxY)) - 1);
+  const int x0 = std::max(0, int(std::floor(minX))), x1p = std::min(kWidth - 1, int(std::ceil(maxX)));
+  const int y0 = std::max(0, int(std::floor(minY))), y1p = std::min(kHeight - 1, int(std::ceil(maxY)));
   if (x0 > x1p || y0 > y1p) return;
+  levelsBuilt_ = false;
   ++facesDrawn_;
   for (int py = y0; py <= y1p; ++py) {
     const float cy = float(py) + 0.5f;
@@ -123,6 +125,30 @@ void OccluderRaster::fillPolygon(const glm::vec4* clip, int count) {
       if (d > row[px]) row[px] = d;
     }
   }
+}
+
+void OccluderRaster::buildLevels() const {
+  // Each coarser level keeps the farthest cover of the pixels under it (0 where any is open).
+  int w = kWidth, h = kHeight;
+  const std::vector<float>* below = &depth_;
+  for (int level = 0; level < kLevels; ++level) {
+    const int cw = (w + 1) / 2, ch = (h + 1) / 2;
+    std::vector<float>& out = levels_[size_t(level)];
+    out.assign(size_t(cw) * size_t(ch), 0.0f);
+    for (int y = 0; y < ch; ++y)
+      for (int x = 0; x < cw; ++x) {
+        float least = 1e30f;
+        for (int dy = 0; dy < 2; ++dy)
+          for (int dx = 0; dx < 2; ++dx) {
+            const int sx = std::min(w - 1, x * 2 + dx), sy = std::min(h - 1, y * 2 + dy);
+            least = std::min(least, (*below)[size_t(sy) * size_t(w) + size_t(sx)]);
+          }
+        out[size_t(y) * size_t(cw) + size_t(x)] = least;
+      }
+    below = &out;
+    w = cw, h = ch;
+  }
+  levelsBuilt_ = true;
 }
 
 bool OccluderRaster::hides(glm::vec3 min, glm::vec3 max) const {
@@ -141,12 +167,23 @@ bool OccluderRaster::hides(glm::vec3 min, glm::vec3 max) const {
   const int x0 = std::max(0, int(std::floor(minX))), x1 = std::min(kWidth - 1, int(std::floor(maxX)));
   const int y0 = std::max(0, int(std::floor(minY))), y1 = std::min(kHeight - 1, int(std::floor(maxY)));
   const float cover = nearest * (1 + kDepthMargin);
-  for (int py = y0; py <= y1; ++py) {
-    const float* row = &depth_[size_t(py) * kWidth];
-    for (int px = x0; px <= x1; ++px)
-      if (row[px] <= cover) return false;
+  auto coveredAt = [&](const std::vector<float>& grid, int width, int shift) {
+    for (int py = y0 >> shift; py <= y1 >> shift; ++py) {
+      const float* row = &grid[size_t(py) * size_t(width)];
+      for (int px = x0 >> shift; px <= x1 >> shift; ++px)
+        if (row[px] <= cover) return false;
+    }
+    return true;
+  };
+  // A large box is first tried against the coarse levels, a few of their pixels for many of
+  // the raster's; only when that fails is every pixel under it looked at.
+  int level = 0, width = kWidth;
+  while (level < kLevels && ((x1 - x0) >> level) > 3 && ((y1 - y0) >> level) > 3) width = (width + 1) / 2, ++level;
+  if (level > 0) {
+    if (!levelsBuilt_) buildLevels();
+    if (coveredAt(levels_[size_t(level - 1)], width, level)) return true;
   }
-  return true;
+  return coveredAt(depth_, kWidth, 0);
 }
 
 }  // namespace eng::render

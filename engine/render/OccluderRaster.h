@@ -2,10 +2,11 @@
 // A small depth buffer on the CPU holding the nearest solid wall faces in view, for skipping
 // static chunks that lie wholly behind them (the rooms of a building seen from outside).
 //
-// Every answer errs on the side of drawing: a pixel counts as covered only when a face
-// covers the whole of it, and it keeps the farthest depth that face has across the pixel, so
-// a gap between two walls, however thin, stays open; a box is hidden only when every pixel
-// its bounds reach is covered by something strictly nearer than the box's nearest corner.
+// A pixel counts as covered when a face covers its centre, as the GPU decides, so walls
+// built of several boxes side by side cover without seams; it keeps the farthest depth that
+// face has across the pixel. A box is hidden only when every pixel its bounds reach is
+// covered by something strictly nearer than the box's nearest corner. Openings narrower than
+// one of its pixels (a few screen pixels) count as closed: what they show is specks.
 // Depth is kept as 1 / w (view distance), which is affine across a flat face on screen.
 // Internal to engine/render.
 #include <vector>
@@ -22,9 +23,9 @@ struct OccluderFace {
 
 class OccluderRaster {
  public:
-  /// Coarse on purpose: the test runs on the calling thread every frame, and chunks are
-  /// metres across, so a pixel of a few screen pixels loses only the walls' outer rims.
-  static constexpr int kWidth = 192, kHeight = 108;
+  /// Coarse on purpose: it is drawn on the calling thread every frame, and what it hides is
+  /// clusters a metre or more across, so a pixel of a few screen pixels loses little.
+  static constexpr int kWidth = 384, kHeight = 216;
 
   /// Starts a frame: nothing covered.
   void begin(const glm::mat4& viewProj, glm::vec3 cameraPosition);
@@ -38,11 +39,16 @@ class OccluderRaster {
 
  private:
   void fillPolygon(const glm::vec4* clip, int count);
+  void buildLevels() const;
 
   glm::mat4 viewProj_{1.0f};
   glm::vec3 camera_{0.0f};
   std::vector<float> depth_ = std::vector<float>(size_t(kWidth) * kHeight, 0.0f);  // 1 / w; 0 is open
   int facesDrawn_ = 0;
+  // Coarser copies (each half the size of the one before), made when first needed.
+  static constexpr int kLevels = 4;
+  mutable std::vector<float> levels_[kLevels];
+  mutable bool levelsBuilt_ = false;
 };
 
 /// The six faces of the box with centre `c` and half edges `a`, `b`, `d` (mutually

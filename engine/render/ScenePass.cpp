@@ -166,7 +166,7 @@ const GlProgram* ScenePass::litProgram(int variant) {
   if (lit.id()) return &lit;
   if (litFailed_[variant]) return nullptr;
   for (GlProgram& other : lit_) other.release();
-  const std::string fragment = std::string(shaders::kShaderHeader) + "#define SHADOW_TAPS " +
+  const std::string fragment = "#define SHADOW_TAPS " +
                                std::to_string(kVariantTaps[variant]) + "\n" + shaders::kLitFragmentBody;
   std::string error;
   if (!lit.build("lit", shaders::kLitVertex, fragment.c_str(), error)) {
@@ -293,9 +293,62 @@ const IndexedMesh& ScenePass::mesh(int id) {
 
 void ScenePass::addInstance(MeshShape shape, const glm::mat4& model, Color color, float ratio, Material material,
                             bool castsShadow) {
+  const size_t vertices = (castsShadow ? dynamicVertices_ : quietVertices_).size();
+  const size_t indices = (castsShadow ? dynamicIndices_ : quietIndices_).size();
   MeshBatch::append(castsShadow ? dynamicVertices_ : quietVertices_, castsShadow ? dynamicIndices_ : quietIndices_,
                     mesh(meshIdFor(shape, ratio)), model, color, material);
+  notePiece(castsShadow, vertices, indices);
   ++instanceTotal_;
+}
+
+void ScenePass::notePiece(bool caster, size_t firstVertex, size_t firstIndex) {
+  const std::vector<BatchVertex>& vertices = caster ? dynamicVertices_ : quietVertices_;
+  const std::vector<uint32_t>& indices = caster ? dynamicIndices_ : quietIndices_;
+  if (indices.size() == firstIndex) return;
+  MovingPiece piece;
+  piece.firstIndex = uint32_t(firstIndex);
+  piece.indexCount = uint32_t(indices.size() - firstIndex);
+  piece.lowVertex = uint32_t(firstVertex);
+  piece.highVertex = uint32_t(vertices.size() - 1);
+  piece.min = glm::vec3(1e30f), piece.max = glm::vec3(-1e30f);
+  for (size_t i = firstVertex; i < vertices.size(); ++i) {
+    const glm::vec3 p = toGlm(vertices[i].position);
+    piece.min = glm::min(piece.min, p), piece.max = glm::max(piece.max, p);
+  }
+  (caster ? movingPieces_ : quietPieces_).push_back(piece);
+}
+
+int ScenePass::drawMoving(const glm::mat4& viewProj) {
+  movingTrianglesDrawn_ = 0;
+  if (dynamicIndices_.empty()) return 0;
+  if (!culling_) {
+    dynamics_.draw();
+    movingTrianglesDrawn_ = dynamicIndices_.size() / 3;
+    return 1;
+  }
+  // People, the car and props one by one: outside the view or wholly behind the static walls
+  // of this frame, they are left out; the rest go in runs of neighbours, one draw each.
+  const Frustum frustum = Frustum::fromMatrix(viewProj);
+  auto seen = [&](const MovingPiece& p) { return frustum.mayContain(p.min, p.max) && !statics_.hidesBox(p.min, p.max); };
+  int draws = 0;
+  for (size_t i = 0; i < movingPieces_.size();) {
+    if (!seen(movingPieces_[i])) {
+      ++i;
+      continue;
+    }
+    uint32_t low = movingPieces_[i].lowVertex, high = movingPieces_[i].highVertex;
+    size_t j = i + 1;
+    while (j < movingPieces_.size() && movingPieces_[j].firstIndex == movingPieces_[j - 1].firstIndex + movingPieces_[j - 1].indexCount &&
+           seen(movingPieces_[j]))
+      low = std::min(low, movingPieces_[j].lowVertex), high = std::max(high, movingPieces_[j].highVertex), ++j;
+    const uint32_t first = movingPieces_[i].firstIndex;
+    const uint32_t count = movingPieces_[j - 1].firstIndex + movingPieces_[j - 1].indexCount - first;
+    dynamics_.drawRange(first, count, low, high);
+    movingTrianglesDrawn_ += count / 3;
+    ++draws;
+    i = j;
+  }
+  return draws;
 }
 
 uint64_t ScenePass::staticHash(const MeshRenderer& r) {
@@ -351,14 +404,18 @@ void ScenePass::collectObject(Object& obj, Engine& engine) {
       }
       // Skinned people go into the moving geometry like any other mesh.
       Vec3 feet = obj.position();
+      const size_t vertices = dynamicVertices_.size(), indices = dynamicIndices_.size();
       characters_.appendHumanoid(*humanoid, obj, obj.getComponent<Animator>(), time_, frame_, lastCameraPosition_,
                                  dynamicVertices_, dynamicIndices_);
+      notePiece(true, vertices, indices);
       ++instanceTotal_;
       float r = humanoid->heightMeters * kBlobDiameterPerHeight * 0.5f, y = feet.y + 0.02f;
       const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};  // upward facing
       for (const auto& c : corners) blobs_.push_back({feet.x + c[0] * r, y, feet.z + c[1] * r, c[0], c[1]});
     } else if (auto* rig = dynamic_cast<RiggedMesh*>(c)) {
+      const size_t vertices = dynamicVertices_.size(), indices = dynamicIndices_.size();
       characters_.appendRigged(*rig, obj, dynamicVertices_, dynamicIndices_);
+      notePiece(true, vertices, indices);
       ++instanceTotal_;
     } else if (auto* sign = dynamic_cast<TextSign*>(c)) {
       const SignTexture& tex = signs_.get(*sign, frame_);
@@ -401,6 +458,8 @@ void ScenePass::collect(Engine& engine) {
   dynamicIndices_.clear();
   quietVertices_.clear();
   quietIndices_.clear();
+  movingPieces_.clear();
+  quietPieces_.clear();
   const std::string& dataDir = engine.app().dataDir();
   aoCache_.setFolder(dataDir.empty() ? std::string() : (std::filesystem::path(dataDir) / "cache").string());
   instanceTotal_ = 0;
@@ -420,6 +479,11 @@ void ScenePass::collect(Engine& engine) {
   const uint32_t base = uint32_t(dynamicVertices_.size());
   dynamicVertices_.insert(dynamicVertices_.end(), quietVertices_.begin(), quietVertices_.end());
   for (uint32_t i : quietIndices_) dynamicIndices_.push_back(base + i);
+  for (MovingPiece p : quietPieces_) {
+    p.firstIndex += uint32_t(dynamicCasterIndices_);
+    p.lowVertex += base, p.highVertex += base;
+    movingPieces_.push_back(p);
+  }
   paintBroadNoise(dynamicVertices_.data(), dynamicVertices_.size());
   if (!haveLight_) {
     lightDir_ = kDefaultSunDirection;
@@ -488,9 +552,10 @@ void ScenePass::rebuildStatics() {
                           r->color, r->material);
       }
       pieces.back().indexCount = uint32_t(staticIndices_.size()) - pieces.back().firstIndex;
-      // Solid boxes hide what lies behind them from the camera. Glass is left out: it may one
-      // day let the room behind it show.
-      if (r->shape == MeshShape::Box && r->material != Material::Glass) {
+      // Boxes hide what lies behind them from the camera, glass too: it is drawn opaque,
+      // the sky's reflection over its colour (the windows of a facade would otherwise let
+      // every room behind it be drawn).
+      if (r->shape == MeshShape::Box) {
         const size_t before = hiders.size();
         appendBoxFaces(glm::vec3(model[3]), glm::vec3(model[0]) * 0.5f, glm::vec3(model[1]) * 0.5f,
                        glm::vec3(model[2]) * 0.5f, hiders);
@@ -731,11 +796,7 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
   shadows_.bind(1, 2);
   draws += statics_.draw(viewProj, culling_);
   if (timer_) timer_->end(FramePass::Statics);
-  movingTrianglesDrawn_ = haveDynamics ? dynamics_.indexCount() / 3 : 0;
-  if (haveDynamics) {
-    dynamics_.draw();
-    ++draws;
-  }
+  draws += drawMoving(viewProj);
   if (timer_) timer_->end(FramePass::Moving);
 
   if (!signVertices_.empty() && signs_.atlas()) {

@@ -101,6 +101,11 @@ class ScenePass {
   void addInstance(MeshShape shape, const glm::mat4& model, Color color, float shapeParameter, Material material,
                    bool castsShadow);
   void collectObject(Object& obj, Engine& engine);
+  /// Files the shape just appended to the moving geometry (from these vertex and index
+  /// counts on) as one piece, with its bounds.
+  void notePiece(bool caster, size_t firstVertex, size_t firstIndex);
+  /// Draws the moving pieces that may be seen. Draw calls made.
+  int drawMoving(const glm::mat4& viewProj);
   void rebuildStatics();
   static glm::mat4 viewProjection(const Camera& camera, int width, int height);
   void bakeOcclusion(const std::vector<Occluder>& occluders);
@@ -127,6 +132,12 @@ class ScenePass {
   std::vector<BatchVertex> dynamicVertices_, quietVertices_;  // quiet: cast no shadow, appended last
   std::vector<uint32_t> dynamicIndices_, quietIndices_;
   size_t dynamicCasterIndices_ = 0, staticCasterIndices_ = 0;
+  struct MovingPiece {
+    glm::vec3 min, max;
+    uint32_t firstIndex, indexCount, lowVertex, highVertex;
+  };
+  // The moving geometry's pieces in index order (casters, then the quiet ones once merged).
+  std::vector<MovingPiece> movingPieces_, quietPieces_;
   bool culling_ = true;
   PassTimer* timer_ = nullptr;
   struct BlobVertex {

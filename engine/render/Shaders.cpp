@@ -2,10 +2,6 @@
 
 namespace eng::render::shaders {
 
-#define SM_SHADER_HEADER "#version 330 core\nprecision highp float;\n"
-
-const char* const kShaderHeader = SM_SHADER_HEADER;
-
 // Everything lit arrives merged in world space, and the light is worked out here, per
 // vertex: on a software rasteriser every pixel's instruction counts, while the vertices are
 // a grid of about a metre on large surfaces and a few per person. The sun (its wrap round
@@ -19,7 +15,7 @@ const char* const kShaderHeader = SM_SHADER_HEADER;
 // the surface along its normal so that a surface never shadows itself (no acne) while the
 // depth bias stays small enough that shadows still touch what casts them (no gap at the
 // feet).
-const char* const kLitVertex = SM_SHADER_HEADER R"(
+const char* const kLitVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_color;
@@ -125,19 +121,19 @@ void main() {
 )";
 
 // Depth only, from the sun.
-const char* const kShadowVertex = SM_SHADER_HEADER R"(
+const char* const kShadowVertex = R"(
 layout(location = 0) in vec3 a_position;
 uniform mat4 u_lightViewProj;
 void main() { gl_Position = u_lightViewProj * vec4(a_position, 1.0); }
 )";
 
-const char* const kShadowFragment = SM_SHADER_HEADER R"(
+const char* const kShadowFragment = R"(
 void main() {}
 )";
 
 // One triangle at the far plane, drawn after the opaque geometry with the depth test on, so
 // only pixels nothing covers are shaded. The view ray is interpolated from the corners.
-const char* const kSkyVertex = SM_SHADER_HEADER R"(
+const char* const kSkyVertex = R"(
 uniform vec3 u_forward;
 uniform vec3 u_right;
 uniform vec3 u_up;
@@ -189,7 +185,7 @@ void main() {
 )";
 
 // A soft dark disc on the ground under a character.
-const char* const kBlobVertex = SM_SHADER_HEADER R"(
+const char* const kBlobVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_local;
 uniform mat4 u_viewProj;
@@ -200,7 +196,7 @@ void main() {
 }
 )";
 
-const char* const kBlobFragment = SM_SHADER_HEADER R"(
+const char* const kBlobFragment = R"(
 in vec2 v_local;
 uniform float u_strength;
 layout(location = 0) out vec4 o_color;
@@ -212,7 +208,7 @@ void main() {
 
 // The lettering of text signs: quads just in front of their plates, all signs in one
 // batch from the lettering atlas, lit like the plate's front face so they do not glow.
-const char* const kSignVertex = SM_SHADER_HEADER R"(
+const char* const kSignVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec3 a_normal;
@@ -237,7 +233,7 @@ void main() {
 }
 )";
 
-const char* const kSignFragment = SM_SHADER_HEADER R"(
+const char* const kSignFragment = R"(
 in vec2 v_uv;
 in vec3 v_world;
 in float v_light;
@@ -260,7 +256,7 @@ void main() {
 // passes colour and alpha straight through: their own colour, fading where the surface
 // turns edge-on to the eye and on flat tops, so a column reads as soft light rather than
 // as a glass tube.
-const char* const kGlowVertex = SM_SHADER_HEADER R"(
+const char* const kGlowVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_color;
@@ -276,7 +272,7 @@ void main() {
 }
 )";
 
-const char* const kGlowFragment = SM_SHADER_HEADER R"(
+const char* const kGlowFragment = R"(
 in vec3 v_normal;
 in vec4 v_color;
 in vec3 v_world;
@@ -294,7 +290,7 @@ void main() {
 // The reduced-resolution 3D view stretched over the frame. A textured triangle rather
 // than a framebuffer blit: Mesa's software rasteriser waits for the whole scene to finish
 // before a blit, but queues a draw that samples it.
-const char* const kUpscaleVertex = SM_SHADER_HEADER R"(
+const char* const kUpscaleVertex = R"(
 out vec2 v_uv;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
@@ -303,7 +299,7 @@ void main() {
 }
 )";
 
-const char* const kUpscaleFragment = SM_SHADER_HEADER R"(
+const char* const kUpscaleFragment = R"(
 in vec2 v_uv;
 uniform sampler2D u_scene;
 layout(location = 0) out vec4 o_color;
@@ -312,7 +308,7 @@ void main() { o_color = vec4(texture(u_scene, v_uv).rgb, 1.0); }
 
 // Edge smoothing of the finished 3D view at high quality: where the local contrast is
 // high, blend along the edge's direction (the well-known fast approximate scheme).
-const char* const kFxaaFragment = SM_SHADER_HEADER R"(
+const char* const kFxaaFragment = R"(
 in vec2 v_uv;
 uniform sampler2D u_scene;
 uniform vec2 u_texel;
@@ -340,7 +336,5 @@ void main() {
   o_color = vec4(mix(rgbM, a, edge), 1.0);
 }
 )";
-
-#undef SM_SHADER_HEADER
 
 }  // namespace eng::render::shaders

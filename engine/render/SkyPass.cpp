@@ -48,8 +48,8 @@ SkyColors SkyColors::fromClearColor(glm::vec3 clear) {
 }
 
 bool SkyPass::init(const std::vector<uint8_t>& noise, std::string& error) {
-  const std::string plain = std::string(shaders::kShaderHeader) + shaders::kSkyFragmentBody;
-  const std::string cloudy = std::string(shaders::kShaderHeader) + "#define CLOUDS 1\n" + shaders::kSkyFragmentBody;
+  const std::string plain = shaders::kSkyFragmentBody;
+  const std::string cloudy = std::string("#define CLOUDS 1\n") + shaders::kSkyFragmentBody;
   if (!plain_.build("sky", shaders::kSkyVertex, plain.c_str(), error) ||
       !cloudy_.build("cloudy sky", shaders::kSkyVertex, cloudy.c_str(), error))
     return false;

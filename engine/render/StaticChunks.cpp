@@ -10,31 +10,70 @@ namespace eng::render {
 
 namespace {
 
+/// Triangles of a chunk go in groups by the way they face, so that the clusters facing away
+/// from the camera make long runs to skip: across X, across Z, downwards, then upwards last
+/// (floors and the ground, whose pixels the walls and furniture drawn first then cover).
+constexpr uint32_t kFacings = 6;
+
+uint32_t facingOf(const std::vector<BatchVertex>& vertices, const uint32_t* corners) {
+  glm::vec3 n(0.0f);
+  for (int k = 0; k < 3; ++k) {
+    const glm::vec3 c = toGlm(vertices[corners[k]].normal);
+    const float length = glm::length(c);
+    if (length > 1e-12f) n += c / length;
+  }
+  const glm::vec3 a = glm::abs(n);
+  if (a.y >= a.x && a.y >= a.z) return n.y < 0 ? 4 : 5;
+  if (a.x >= a.z) return n.x < 0 ? 1 : 0;
+  return n.z < 0 ? 3 : 2;
+}
+
 /// Cuts every chunk of `mesh` into clusters of consecutive triangles: a face of a grid box
 /// or plane comes as a run of triangles sharing one normal, so such runs make flat clusters;
 /// a small shape's few triangles of many normals make one cluster with no facing test.
 void cutClusters(ChunkedMesh& mesh) {
-  constexpr uint32_t kLeastFlatRun = 4;
+  constexpr uint32_t kLeastFlatRun = 2;
   auto normalOf = [&](uint32_t index) { return toGlm(mesh.vertices[mesh.indices[index]].normal); };
   for (StaticChunk& chunk : mesh.chunks) {
     chunk.firstCluster = uint32_t(mesh.clusters.size());
     const uint32_t end = chunk.firstIndex + chunk.indexCount;
     StaticCluster* c = nullptr;
+    uint32_t clusterFacing = kFacings;
     for (uint32_t i = chunk.firstIndex; i < end; i += 3) {
       // The triangle's own normal when its corners agree on one, else none.
       const glm::vec3 n0 = normalOf(i);
       const bool flatTriangle = glm::dot(n0, normalOf(i + 1)) > 0.9999f * glm::length(n0) * glm::length(normalOf(i + 1)) &&
                                 glm::dot(n0, normalOf(i + 2)) > 0.9999f * glm::length(n0) * glm::length(normalOf(i + 2));
       const glm::vec3 n = glm::length(n0) > 1e-6f ? n0 / glm::length(n0) : glm::vec3(0.0f);
-      const bool sameWay = c && c->flat && flatTriangle && glm::dot(n, c->normal) > 0.9999f;
+      // Facing the same way in the same plane (faces of two boxes side by side share a normal
+      // but not a plane).
+      auto onPlane = [&](uint32_t k) {
+        return std::fabs(glm::dot(toGlm(mesh.vertices[mesh.indices[i + k]].position) - c->point, c->normal)) < 1e-3f;
+      };
+      const bool sameWay = c && c->flat && flatTriangle && glm::dot(n, c->normal) > 0.9999f && onPlane(0) &&
+                           onPlane(1) && onPlane(2);
       const uint32_t triangles = c ? c->indexCount / 3 : 0;
-      bool start = !c || triangles >= kClusterTriangles || (i == chunk.firstIndex + chunk.casterIndices);
+      const uint32_t facing = facingOf(mesh.vertices, &mesh.indices[i]);
+      // A cluster also stays small in space: one box round a whole room's furniture would
+      // reach past the walls into whatever opening shows anything of the room.
+      auto reaches = [&] {
+        glm::vec3 lo = c->min, hi = c->max;
+        for (uint32_t k = 0; k < 3; ++k) {
+          const glm::vec3 p = toGlm(mesh.vertices[mesh.indices[i + k]].position);
+          lo = glm::min(lo, p), hi = glm::max(hi, p);
+        }
+        const glm::vec3 size = hi - lo;
+        return std::max(size.x, std::max(size.y, size.z)) > kClusterReach;
+      };
+      bool start = !c || triangles >= kClusterTriangles || i == chunk.firstIndex + chunk.casterIndices ||
+                   facing != clusterFacing || (triangles > 0 && reaches());
       if (c && !start && !sameWay) {
-        // A flat run long enough to be worth its own test ends here; a short one (a small
-        // box's faces) goes on as a cluster without a facing.
+        // A flat run (a quad or more) ends here; a lone triangle of a round shape goes on into
+        // a cluster of many normals, tested by the cone they span.
         if (c->flat && triangles >= kLeastFlatRun) start = true;
         else c->flat = false;
       }
+      clusterFacing = facing;
       if (start) {
         mesh.clusters.push_back({});
         c = &mesh.clusters.back();
@@ -55,6 +94,24 @@ void cutClusters(ChunkedMesh& mesh) {
       c->indexCount += 3;
     }
     chunk.clusterCount = uint32_t(mesh.clusters.size()) - chunk.firstCluster;
+  }
+  // A cluster of many normals gets the cone they span round their mean.
+  for (StaticCluster& c : mesh.clusters) {
+    if (c.flat) continue;
+    glm::vec3 sum(0.0f);
+    for (uint32_t i = c.firstIndex; i < c.firstIndex + c.indexCount; ++i) {
+      const glm::vec3 n = normalOf(i);
+      if (glm::length(n) > 1e-12f) sum += glm::normalize(n);
+    }
+    c.coneCos = -1.0f;
+    if (glm::length(sum) < 1e-6f) continue;
+    c.normal = glm::normalize(sum);
+    float least = 1.0f;
+    for (uint32_t i = c.firstIndex; i < c.firstIndex + c.indexCount; ++i) {
+      const glm::vec3 n = normalOf(i);
+      if (glm::length(n) > 1e-12f) least = std::min(least, glm::dot(glm::normalize(n), c.normal));
+    }
+    c.coneCos = least;
   }
 }
 
@@ -77,12 +134,13 @@ ChunkedMesh chunkMesh(const std::vector<BatchVertex>& vertices, const std::vecto
   constexpr int kMaxCellsPerSide = 256;
   const int nx = std::clamp(int((hi.x - lo.x) / cell) + 1, 1, kMaxCellsPerSide);
   const int nz = std::clamp(int((hi.y - lo.y) / cell) + 1, 1, kMaxCellsPerSide);
-  // Sort key: the cell, then casters before the rest; a counting sort keeps the order within.
-  std::vector<uint32_t> key(triangles), start(size_t(nx) * size_t(nz) * 2 + 1, 0);
+  // Sort key: the cell, then casters before the rest, then the facing; a counting sort keeps
+  // the order within.
+  std::vector<uint32_t> key(triangles), start(size_t(nx) * size_t(nz) * 2 * kFacings + 1, 0);
   for (size_t t = 0; t < triangles; ++t) {
     const int x = std::clamp(int((centre[t].x - lo.x) / cell), 0, nx - 1);
     const int z = std::clamp(int((centre[t].y - lo.y) / cell), 0, nz - 1);
-    key[t] = uint32_t(z * nx + x) * 2 + (t * 3 < casterIndices ? 0 : 1);
+    key[t] = (uint32_t(z * nx + x) * 2 + (t * 3 < casterIndices ? 0 : 1)) * kFacings + facingOf(vertices, &indices[t * 3]);
     ++start[key[t] + 1];
   }
   for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
@@ -95,8 +153,8 @@ ChunkedMesh chunkMesh(const std::vector<BatchVertex>& vertices, const std::vecto
   StaticChunk* chunk = nullptr;
   uint32_t chunkCell = std::numeric_limits<uint32_t>::max();
   for (uint32_t t : sorted) {
-    if (key[t] / 2 != chunkCell) {
-      chunkCell = key[t] / 2;
+    if (key[t] / (2 * kFacings) != chunkCell) {
+      chunkCell = key[t] / (2 * kFacings);
       out.chunks.push_back({});
       chunk = &out.chunks.back();
       chunk->firstIndex = uint32_t(out.indices.size());
@@ -117,7 +175,7 @@ ChunkedMesh chunkMesh(const std::vector<BatchVertex>& vertices, const std::vecto
       out.indices.push_back(remap[v]);
     }
     chunk->indexCount += 3;
-    if (key[t] % 2 == 0) chunk->casterIndices += 3;
+    if (key[t] / kFacings % 2 == 0) chunk->casterIndices += 3;
     chunk->lastVertex = uint32_t(out.vertices.size() - 1);
   }
   cutClusters(out);
@@ -157,6 +215,19 @@ bool StaticChunks::hasCasters() const {
   return std::any_of(chunks_.begin(), chunks_.end(), [](const StaticChunk& c) { return c.casterIndices > 0; });
 }
 
+bool facesAway(const StaticCluster& c, glm::vec3 camera) {
+  // With a hair's margin for the rasteriser's own rounding.
+  if (c.flat) return glm::dot(camera - c.point, c.normal) < -1e-4f;
+  if (c.coneCos <= 0.0f) return false;
+  // Every normal of the cone at every point of the bounding sphere turns away from the camera.
+  const glm::vec3 centre = (c.min + c.max) * 0.5f, v = centre - camera;
+  const float radius = glm::length(c.max - c.min) * 0.5f, distance = glm::length(v);
+  if (distance <= radius) return false;
+  const float cosPhi = glm::dot(v, c.normal) / distance, sinPhi = std::sqrt(std::max(0.0f, 1.0f - cosPhi * cosPhi));
+  const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - c.coneCos * c.coneCos));
+  return distance * (cosPhi * c.coneCos - sinPhi * sinTheta) > radius + 1e-4f;
+}
+
 void StaticChunks::pickVisible(const glm::mat4& viewProj) {
   const Frustum frustum = Frustum::fromMatrix(viewProj);
   visible_.assign(chunks_.size(), 0);
@@ -189,7 +260,7 @@ void StaticChunks::pickVisible(const glm::mat4& viewProj) {
       const StaticCluster& c = clusters_[k];
       // Behind its plane (with a hair's margin for the rasteriser's own rounding), outside
       // the view, or behind the walls.
-      const bool keep = !(perspective && c.flat && glm::dot(camera - c.point, c.normal) < -1e-4f) &&
+      const bool keep = !(perspective && facesAway(c, camera)) &&
                         frustum.mayContain(c.min, c.max) && !(rasterLive_ && raster_.hides(c.min, c.max));
       clusterVisible_[k] = keep ? 1 : 0;
       any = any || keep;
@@ -252,3 +323,4 @@ void StaticChunks::release() {
 }
 
 }  // namespace eng::render
+

@@ -33,7 +33,10 @@ struct StaticChunk {
 /// the camera is behind its plane, as the GPU would drop each of its triangles.
 struct StaticCluster {
   glm::vec3 min{0.0f}, max{0.0f};
+  /// A flat cluster's normal and a point of its plane; else the axis of the cone its
+  /// normals span, with the cosine of the cone's half angle (-1: no test).
   glm::vec3 normal{0.0f}, point{0.0f};
+  float coneCos = -1.0f;
   bool flat = false;
   uint32_t firstIndex = 0, indexCount = 0;
   uint32_t lowVertex = 0, highVertex = 0;
@@ -49,12 +52,18 @@ struct ChunkedMesh {
 /// Most triangles in one cluster: small enough that a cluster's box is a good fit, large
 /// enough that a view keeps a few hundred draws.
 inline constexpr uint32_t kClusterTriangles = 48;
+/// Largest extent of a cluster along any axis, metres, unless a single triangle is larger.
+inline constexpr float kClusterReach = 3.0f;
 
 /// Regroups a merged mesh whose first `casterIndices` indices are the shadow casters into
 /// chunks of `cell` x `cell` metres, keeping the triangles' order within each chunk and
 /// within its casters and the rest, and cuts each chunk into clusters.
 ChunkedMesh chunkMesh(const std::vector<BatchVertex>& vertices, const std::vector<uint32_t>& indices,
                       size_t casterIndices, float cell);
+
+/// True when the camera sees only the backs of the cluster's triangles, which the GPU would
+/// drop one by one.
+bool facesAway(const StaticCluster& cluster, glm::vec3 camera);
 
 /// The six planes of a view volume, for keeping what may be inside it.
 struct Frustum {

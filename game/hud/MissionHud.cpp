@@ -110,10 +110,11 @@ MissionHud& buildMissionHud(eng::Engine& e, GTGamePlayUIManager& screens) {
   marker.object().setActive(false);
 
   // The bars start closed (no height) and slide in over the view when a cut-scene starts.
+  // Opaque: a sign or a roof edge seen faintly through the bars reads as a fault, not as film.
   eng::UiImage& top = ui::image(canvas, "LetterboxTop", ui::Layout::at({0.5f, 1}, {4000, 0}, {}, {0.5f, 1}),
-                                Color::rgb(6, 6, 10, 250));
+                                Color::rgb(6, 6, 10));
   eng::UiImage& bottom = ui::image(canvas, "LetterboxBottom", ui::Layout::at({0.5f, 0}, {4000, 0}, {}, {0.5f, 0}),
-                                   Color::rgb(6, 6, 10, 250));
+                                   Color::rgb(6, 6, 10));
   top.raycastTarget = bottom.raycastTarget = false;
   hud.barTop = top.object().getComponent<eng::RectTransform>();
   hud.barBottom = bottom.object().getComponent<eng::RectTransform>();
@@ -247,14 +248,18 @@ void MissionHud::updateLetterbox(bool cutScene, ChaseOpening* opening) {
     if (!text.empty()) c->text = text;
     c->color.a = k;
   }
-  // The joystick has nothing to do while the scene plays.
+  // The joystick and the pause and info buttons have nothing to do while the scene plays, and
+  // would stand over the bars: they go, and come back after the opening look (a finished level
+  // does not need them again).
   if (GTGamePlayUIManager* s = screens.get(); s && (cutScene || opening || hidJoystick_))
-    if (eng::Object* main = s->_mainUI.get())
-      for (eng::UiJoystick* j : main->getComponentsInChildren<eng::UiJoystick>(true)) {
-        // Back after the opening look; a finished level does not need it again.
-        const bool want = !cutScene && !opening;
-        if (j->object().activeSelf() != want) j->object().setActive(want);
-      }
+    if (eng::Object* main = s->_mainUI.get()) {
+      const bool want = !cutScene && !opening;
+      auto showIf = [want](eng::Object& o) {
+        if (o.activeSelf() != want) o.setActive(want);
+      };
+      for (eng::UiJoystick* j : main->getComponentsInChildren<eng::UiJoystick>(true)) showIf(j->object());
+      for (eng::UiButton* b : main->getComponentsInChildren<eng::UiButton>(true)) showIf(b->object());
+    }
   hidJoystick_ = opening != nullptr;
 }
 

@@ -9,13 +9,17 @@ namespace sdk {
 
 namespace {
 
-// Sizes on the 1280 x 720 reference canvas. The panel is compact and sits above
-// the centre, so the button rows along the lower edge of the game's own dialogs
-// stay reachable while an alert is up.
-constexpr eng::Vec2 kPanelSize{580, 230};
-constexpr eng::Vec2 kPanelOffset{0, 90};
-constexpr float kPanelCornerRadius = 22;
-constexpr eng::Vec2 kButtonSize{190, 58};
+// Sizes on the 1280 x 720 reference canvas. The panel is a strip along the top edge, between
+// the corners where the level's clock and its info and pause buttons sit and above the centre
+// where the menus, the carousel and every dialog keep their buttons: nothing the player needs
+// is under it, so the game stays fully playable while it is up (an offline player may leave
+// it there). Title and message on the left, the button on the right.
+constexpr eng::Vec2 kPanelSize{620, 104};
+constexpr float kPanelTop = 58;  // below the top banner's slot
+constexpr float kPanelCornerRadius = 18;
+constexpr float kPadding = 22;
+constexpr eng::Vec2 kButtonSize{120, 52};
+constexpr float kTextWidth = kPanelSize.x - kButtonSize.x - 3 * kPadding;
 
 uint64_t nextSerial = 1;
 
@@ -34,17 +38,19 @@ eng::Ref<AlertPopup> AlertPopup::Show(eng::Engine& engine, std::string title, st
   const int stacked = int(openAlerts(engine).size());
 
   eng::Object& root = ui::canvas(engine, "AlertPopup", kSortOrder + stacked);
-  // The shade only darkens; it takes no hits, so the game behind stays playable.
-  ui::image(root, "Shade", ui::Layout::fill(), Color::rgb(0, 0, 0, 90)).raycastTarget = false;
-  eng::UiImage& panel = ui::image(root, "Panel", ui::Layout::centered(kPanelSize, kPanelOffset), Color::rgb(250, 250, 252));
+  // Alerts shown while one is up sit just below it, so none hides another.
+  const float top = kPanelTop + float(stacked) * (kPanelSize.y + 8);
+  eng::UiImage& panel = ui::image(root, "Panel", ui::Layout::at({0.5f, 1}, kPanelSize, {0, -top}, {0.5f, 1}),
+                                  Color::rgb(250, 250, 252));
   panel.cornerRadius = kPanelCornerRadius;
   eng::Object& p = panel.object();
-  ui::text(p, "Title", ui::Layout::at({0.5f, 1}, {kPanelSize.x - 60, 50}, {0, -20}, {0.5f, 1}), title, 32,
-           Color::rgb(30, 30, 36));
-  ui::text(p, "Message", ui::Layout::at({0.5f, 0.5f}, {kPanelSize.x - 60, 70}, {0, 10}), message, 24,
-           Color::rgb(70, 70, 80));
-  eng::UiButton& button = ui::button(p, "AlertButton", ui::Layout::at({0.5f, 0}, kButtonSize, {0, 22}, {0.5f, 0}),
-                                     Color::rgb(38, 132, 255), std::move(buttonLabel), 28);
+  const float textX = kPadding + kTextWidth / 2 - kPanelSize.x / 2;
+  ui::text(p, "Title", ui::Layout::at({0.5f, 1}, {kTextWidth, 40}, {textX, -14}, {0.5f, 1}), title, 26,
+           Color::rgb(30, 30, 36), eng::TextAlign::MiddleLeft);
+  ui::text(p, "Message", ui::Layout::at({0.5f, 0}, {kTextWidth, 36}, {textX, 16}, {0.5f, 0}), message, 19,
+           Color::rgb(70, 70, 80), eng::TextAlign::MiddleLeft);
+  eng::UiButton& button = ui::button(p, "AlertButton", ui::Layout::at({1, 0.5f}, kButtonSize, {-kPadding, 0}, {1, 0.5f}),
+                                     Color::rgb(38, 132, 255), std::move(buttonLabel), 26);
 
   AlertPopup& popup = root.addComponent<AlertPopup>();
   popup.title_ = std::move(title);

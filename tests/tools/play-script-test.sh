@@ -41,15 +41,28 @@ start_long_play() {
 game_pattern() { echo "^$build/app/school-missions .*--data-dir $work/$1-data"; }
 game_running() { pgrep -f -- "$(game_pattern "$1")" >/dev/null; }
 
-# 1. The headless demo plays to the end; its server is gone after it.
-env -u DISPLAY -u WAYLAND_DISPLAY SM_PUBLISHER_PORT=0 SM_DEMO_TRACE="$work/demo.jsonl" \
-  "$here/tools/play" "$build" --data-dir "$work/demo-data" >"$work/demo.log" 2>&1
+# 1. The headless demo plays to the end and says so; its server is gone after it, and nothing of
+# it stays in the temporary folder (which other users share).
+mkdir -p "$work/tmp"
+env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR="$work/tmp" SM_PUBLISHER_PORT=0 SM_DEMO_TRACE="$work/demo.jsonl" \
+  "$here/tools/play" "$build" >"$work/demo.log" 2>&1
 status=$?
 port="$(port_in "$work/demo.log")"
 if [ "$status" -ne 0 ] || [ -z "$port" ]; then fail "demo exit $status, port '$port'"; cat "$work/demo.log"
 elif ! grep -q '"event":"Level_No_1_Complete"' "$work/demo.jsonl"; then fail "demo did not complete level 1"
+elif ! grep -q 'the demo played through' "$work/demo.log"; then fail "demo did not report its result"; cat "$work/demo.log"
 elif listening "$port"; then fail "demo left its server listening on $port"
-else pass "demo played and its server stopped"; fi
+elif [ -n "$(ls -A "$work/tmp")" ]; then fail "demo left files in the temporary folder: $(ls -A "$work/tmp")"
+else pass "demo played, said so, and left no server and no files behind"; fi
+
+# A demo whose checks fail says so and fails, with no trace of its own left over.
+env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR="$work/tmp" SM_PUBLISHER_PORT=0 \
+  "$here/tools/play" "$build" --start-scene Gameplay >"$work/bad-demo.log" 2>&1
+status=$?
+if [ "$status" -eq 0 ] || ! grep -q "play: the demo failed" "$work/bad-demo.log"; then
+  fail "a failed demo: exit $status"; cat "$work/bad-demo.log"
+elif [ -n "$(ls -A "$work/tmp")" ]; then fail "failed demo left files in the temporary folder"
+else pass "a failed demo reports its failure"; fi
 cport="$(collector_port_in "$work/demo.log")"
 if [ -z "$cport" ] || listening "$cport"; then fail "collector port '$cport' not reported or left listening"
 elif ! grep -q '"events"' "$work/analytics/report/report.json" 2>/dev/null; then fail "no analytics report after the demo"
@@ -67,12 +80,14 @@ if port="$(wait_port "$log")"; then
     fail "second play on a taken port: exit $second"; cat "$work/second.log"
   else pass "a taken port is refused"; fi
   game_running second && fail "the refused play started its game"
+  rm -rf "$work/analytics/report"
   kill -INT "$pid"; wait "$pid"; status=$?
   sleep 0.2
   if [ "$status" -ne 130 ]; then fail "interrupted play exit $status"
   elif listening "$port"; then fail "interrupted play left its server on $port"
   elif game_running interrupted; then fail "interrupted play left its game running"
-  else pass "Ctrl-C stops the game and the server"; fi
+  elif ! [ -f "$work/analytics/report/index.html" ]; then fail "no analytics report after Ctrl-C"; cat "$log"
+  else pass "Ctrl-C stops the game and the server, and the report is written"; fi
 else fail "no server reported"; cat "$log"; fi
 
 # 3. The game crashes: the server stops all the same.

@@ -12,6 +12,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/hud/MissionTracker.h"
 #include "game/hud/MissionHud.h"
+#include "game/level/VECarTriggerHandler.h"
 #include "game/level/VELevelParameters.h"
 #include "game/ui/gameplay/GTGamePlayUIManager.h"
 #include "tests/game/bot/CampusFixture.h"
@@ -50,6 +51,8 @@ TEST_F(Framing, ACutSceneCaptionGoesIntoTheLetterboxAndThePlayDisplayStepsAside)
   EXPECT_TRUE(hud->letterboxed());
   EXPECT_TRUE(active("LetterboxTop"));
   EXPECT_TRUE(active("LetterboxBottom"));
+  for (RectTransform* bar : {hud->barTop.get(), hud->barBottom.get()})
+    EXPECT_FLOAT_EQ(bar->object().getComponent<UiImage>()->color.a, 1) << "nothing of the world shows through the bars";
   EXPECT_NEAR(hud->barBottom->sizeDelta.y, game::hud::MissionHud::kBarHeight, 0.5f) << "slid fully in by now";
   ASSERT_TRUE(active("CaptionText"));
   EXPECT_EQ(hud->caption->text, "Breakfast snatched!");
@@ -70,6 +73,23 @@ TEST_F(Framing, ACutSceneCaptionGoesIntoTheLetterboxAndThePlayDisplayStepsAside)
   engine->runFor(0.5);
   EXPECT_FALSE(active("LetterboxTop"));
   EXPECT_FALSE(active("CaptionText"));
+}
+
+// A level the car ends keeps the play display up through its cut-scene: the pause and info
+// buttons and the joystick go while the bars are there, so nothing stands over them.
+TEST_F(Framing, ACarLevelsCutSceneHidesThePauseAndInfoButtons) {
+  load(3, 3);  // the main gate, reached by car
+  engine->runFrames(5);
+  ASSERT_TRUE(active("PauseBtn"));
+  ASSERT_TRUE(active("InfoBtn"));
+  VECarTriggerHandler::onCarReached.raise();
+  engine->runFor(1);
+  ASSERT_TRUE(active("Level_3/CutScene"));
+  EXPECT_TRUE(engine->findObjectOfType<game::hud::MissionHud>()->letterboxed());
+  EXPECT_TRUE(active("MainUI")) << "the car's way leaves the play display up";
+  EXPECT_FALSE(active("PauseBtn"));
+  EXPECT_FALSE(active("InfoBtn"));
+  EXPECT_FALSE(active("Joystick"));
 }
 
 // Whoever a cut-scene is about stays in sight: at every moment of the scene both people's heads

@@ -14,30 +14,35 @@ class ConnectionWatchTest : public GameplayUiFixture {
   static constexpr const char* kAlertLine =
       R"("type":"alert","title":"No Internet Connection","message":"Check Your Internet Connection And Try Again.")";
 
-  /// Ticks until `n` alerts were traced, for at most a few seconds of wall time.
+  /// Ticks until `n` alerts were traced, for at most a few seconds of wall time (the virtual
+  /// clock races through the watch's pauses meanwhile).
   void waitForAlerts(size_t n) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (traced(kAlertLine) < n && std::chrono::steady_clock::now() < until) engine.tick();
     ASSERT_EQ(traced(kAlertLine), n);
   }
   /// Ticks until `n` more probes have finished.
   void waitForProbes(size_t n) {
     const size_t target = traced(R"("type":"http")") + n;
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (traced(R"("type":"http")") < target && std::chrono::steady_clock::now() < until) engine.tick();
     ASSERT_GE(traced(R"("type":"http")"), target);
   }
 };
 
-TEST_F(ConnectionWatchTest, ProbesBackToBackWithoutAlertWhileTheNetworkWorks) {
+TEST_F(ConnectionWatchTest, ProbesAtAPaceUnderOneASecondWithoutAlertWhileTheNetworkWorks) {
   enterGameplay();
-  waitForProbes(5);
+  const double from = engine.time().realtimeSinceStartup;
+  waitForProbes(4);
+  const double seconds = engine.time().realtimeSinceStartup - from;
   EXPECT_EQ(traced(R"("type":"http","url":")" + probe.url("/") + R"(","status":200)"), traced(R"("type":"http")"));
+  EXPECT_GE(seconds, 3 * ConnectionWatch::kProbeIntervalSeconds) << "4 probes, 3 gaps between them";
+  EXPECT_LT(double(traced(R"("type":"http")")) / seconds, 1.0) << "probes a second";
   EXPECT_EQ(traced(R"("type":"alert")"), 0u);
   EXPECT_TRUE(manager->connectionWatch().running());
 }
 
-TEST_F(ConnectionWatchTest, AlertAfterTheFirstFailureAndAgainAfterDismissalWhileStillDown) {
+TEST_F(ConnectionWatchTest, AlertAfterTheFirstFailureAndAgainNoSoonerThanTheQuietSpellAfterDismissal) {
   net->setNetworkDown(true);
   enterGameplay();
   waitForAlerts(1);
@@ -50,7 +55,9 @@ TEST_F(ConnectionWatchTest, AlertAfterTheFirstFailureAndAgainAfterDismissalWhile
   EXPECT_TRUE(active("ObjectiveScreen")) << "the game goes on under the alert";
 
   ASSERT_TRUE(sdk::dismissTopAlert(engine));
+  const double dismissedAt = engine.time().realtimeSinceStartup;
   waitForAlerts(2);
+  EXPECT_GE(engine.time().realtimeSinceStartup - dismissedAt, ConnectionWatch::kQuietAfterDismissSeconds);
   EXPECT_EQ(traced(R"("type":"http")"), probesAtAlert + 1);
 
   net->setNetworkDown(false);
@@ -69,18 +76,11 @@ TEST_F(ConnectionWatchTest, AnUnreachableProbeCountsAsALostConnection) {
 TEST_F(ConnectionWatchTest, StopsWhenTheInterfaceIsDisabled) {
   enterGameplay();
   waitForProbes(2);
-  // Probes answer over loopback, so the frames of a short wall-clock spell see several of them
-  // while the watch runs: the same spell after disabling must see at most the one in flight.
-  const auto probesDuring = [&](std::chrono::milliseconds spell) {
-    const size_t before = traced(R"("type":"http")");
-    const auto until = std::chrono::steady_clock::now() + spell;
-    while (std::chrono::steady_clock::now() < until) engine.tick();
-    return traced(R"("type":"http")") - before;
-  };
-  ASSERT_GE(probesDuring(std::chrono::milliseconds(300)), 3u) << "a running watch probes back to back";
   manager->object().setActive(false);
   EXPECT_FALSE(manager->connectionWatch().running());
-  EXPECT_LE(probesDuring(std::chrono::milliseconds(300)), 1u) << "at most the probe in flight still finishes";
+  const size_t before = traced(R"("type":"http")");
+  engine.runFor(4 * ConnectionWatch::kProbeIntervalSeconds);
+  EXPECT_EQ(traced(R"("type":"http")"), before) << "no probe after the watch stopped";
 }
 
 TEST_F(ConnectionWatchTest, DismissingWhileTheInterfaceIsHiddenStartsNoWatchAndTheAlertEndsWithItsScene) {
