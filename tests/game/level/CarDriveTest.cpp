@@ -106,6 +106,42 @@ TEST_F(CarDriveTest, TheStickBackBrakesFirstThenReverses) {
   EXPECT_EQ(drive->speed(), 0) << "let go, it rolls to a stop";
 }
 
+// Backing up, the wheels turned right swing the nose left and the tail right, as in any car;
+// going forwards they turn it right. Both ways the car curves towards the side its tail or nose
+// is steered to.
+TEST_F(CarDriveTest, SteeringIsMirroredWhileReversing) {
+  const struct {
+    const char* what;
+    float steer, throttle;
+    bool yawGrows, endsRight;
+  } cases[] = {
+      {"forwards, right", 1, 1, true, true},
+      {"forwards, left", -1, 1, false, false},
+      {"backing, right", 1, -1, false, true},
+      {"backing, left", -1, -1, true, false},
+  };
+  build();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    hold(0, 0);
+    for (int i = 0; i < 600 && (drive->speed() != 0 || drive->steering() != 0); ++i) engine.tick();
+    car->setPosition({0, 0, 0});
+    car->setRotation({});
+    engine.tick();
+    hold(0, c.throttle);
+    engine.runFor(2.5f);  // rolling straight, backing up at full speed for the reversing cases
+    ASSERT_EQ(drive->speed() > 0, c.throttle > 0);
+    const float before = yaw();
+    const float x = car->position().x;
+    hold(c.steer, c.throttle);
+    engine.runFor(1);
+    const float turned = deltaAngle(before, yaw());
+    EXPECT_GT(std::fabs(turned), 10);
+    EXPECT_EQ(turned > 0, c.yawGrows) << "turned " << turned;
+    EXPECT_EQ(car->position().x > x, c.endsRight) << "moved sideways " << car->position().x - x;
+  }
+}
+
 // A long wall met at a glancing angle, and a post met a little off its centre: the car keeps
 // going along the one and round the other.
 TEST_F(CarDriveTest, ScrapesAlongWallsAndPastPostsInsteadOfStoppingDead) {
