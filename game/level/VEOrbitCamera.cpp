@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Visual.h"
+#include "game/core/GTConstants.h"
 #include "game/level/CameraSight.h"
 #include "game/level/VELevelParameters.h"
 
@@ -54,7 +55,7 @@ void VEOrbitCamera::fadePeopleInTheWay(float dt) {
   const eng::Object* self = target.get();
   const eng::Vec3 from = object().position(), to = head();
   for (eng::Humanoid* person : engine().enabledOf<eng::Humanoid>()) {
-    if (&person->object() == self) continue;
+    if (&person->object() == self || person->object().compareTag(GTConstants::kTagGhost)) continue;
     float wanted = 1;
     if (dt > 0 && game::capsuleEntry(from, to, game::personCapsule(*person, kFadePad)) >= 0) wanted = fadedOpacity;
     const float step = dt > 0 ? fadeRate * dt : 1;

@@ -7,16 +7,21 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Visual.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiBuilder.h"
 #include "game/cast/Cast.h"
+#include "game/core/GTConstants.h"
 #include "game/core/GTSessionManager.h"
 #include "game/hud/MissionTracker.h"
-#include "game/hud/NoticeBoard.h"
 #include "game/level/LevelAuthoring.h"
 #include "game/replay/ReplayShelf.h"
 
 namespace game::replay {
 
 namespace {
+
+constexpr eng::Color kAhead = eng::Color::rgb(110, 225, 140), kBehind = eng::Color::rgb(255, 180, 70);
 
 float lerpYaw(float a, float b, float t) {
   float d = std::fmod(b - a + 540.0f, 360.0f) - 180.0f;  // the short way round
@@ -74,8 +79,30 @@ void GhostRun::show(bool figureShown, bool carShown) {
   if (eng::Object* c = car.get(); c && c->activeSelf() != carShown) c->setActive(carShown);
 }
 
+void GhostRun::tellSplit(float behind) {
+  eng::UiImage* pill = split.get();
+  eng::UiText* text = splitText.get();
+  if (!pill || !text) return;
+  char s[32];
+  std::snprintf(s, sizeof s, "%c%.1f s", behind > 0 ? '+' : '-', std::fabs(behind));
+  text->text = s;
+  text->color = behind > 0 ? kBehind : kAhead;
+  // Under the chase's danger meter when there is one, else right under the clock.
+  const eng::Object* danger = engine().findObjectByPath("MissionPanel/DangerMeter");
+  if (auto* rt = pill->object().getComponent<eng::RectTransform>()) rt->anchoredPosition.y = danger ? -130.0f : -74.0f;
+  pill->object().setActive(true);
+  splitShownFor_ = 0;
+}
+
 void GhostRun::update() {
   hud::MissionTracker* t = tracker.get();
+  if (eng::UiImage* pill = split.get(); pill && splitShownFor_ >= 0) {
+    splitShownFor_ += engine().time().deltaTime;
+    if (splitShownFor_ > kSplitSeconds || !t || !t->playing()) {
+      pill->object().setActive(false);
+      splitShownFor_ = -1;
+    }
+  }
   if (!loaded_ || !t || !t->playing()) {
     show(false, false);
     return;
@@ -122,10 +149,7 @@ void GhostRun::update() {
       ++quartersTold_;
       if (const std::optional<float> bestAt = secondsAtProgress(marks_, quarter)) {
         const float behind = elapsed - *bestAt;
-        char text[64];
-        std::snprintf(text, sizeof text, "%s your best by %.1f s", behind > 0 ? "Behind" : "Ahead of", std::fabs(behind));
-        hud::installNoticeBoard(engine());
-        if (auto* board = engine().system<hud::NoticeBoard>()) board->show(text);
+        tellSplit(behind);
         engine().trace().emit("ghost", {{"quarter", quartersTold_}, {"behind", double(behind)}});
       }
     }
@@ -138,16 +162,17 @@ GhostRun& makeGhostRun(eng::Engine& e, hud::MissionTracker& tracker, uint64_t co
   ghost.tracker = tracker;
   ghost.contentHash = contentHash;
 
-  // Tagged so the world's sounds pass it by: a ghost makes no footsteps.
+  // Tagged so the world's sounds and the camera's fading pass it by: a ghost makes no footsteps
+  // and is see-through already.
   eng::Object& figure = e.createObject("GhostFigure", &root);
-  figure.setTag("Ghost");
+  figure.setTag(GTConstants::kTagGhost);
   figure.addComponent<eng::Humanoid>().opacity = GhostRun::kOpacity;
   figure.addComponent<eng::Animator>().controller = makeWalkAnimatorController("speed");
   ghost.figure = figure;
 
   // The best run's car: a pale glow of the car's size, drawn see-through after everything solid.
   eng::Object& car = e.createObject("GhostCar", &root);
-  car.setTag("Ghost");
+  car.setTag(GTConstants::kTagGhost);
   auto& body = car.addComponent<eng::MeshRenderer>();
   body.shape = eng::MeshShape::Box;
   body.size = {1.9f, 1.4f, 4.2f};
@@ -156,6 +181,17 @@ GhostRun& makeGhostRun(eng::Engine& e, hud::MissionTracker& tracker, uint64_t co
   body.unlit = true;
   body.castShadows = false;
   ghost.car = car;
+
+  // Under the clock, in the mission display's layer, clear of the distance pill beside it.
+  namespace ui = eng::ui;
+  eng::Object& canvas = ui::canvas(e, "GhostSplitCanvas", 5);
+  eng::UiImage& pill = ui::image(canvas, "GhostSplit", ui::Layout::at({0, 1}, {136, 46}, {20, -74}, {0, 1}),
+                                 eng::Color::rgb(18, 24, 42, 200));
+  pill.cornerRadius = 23;
+  pill.raycastTarget = false;
+  ghost.split = pill;
+  ghost.splitText = ui::text(pill.object(), "GhostSplitText", ui::Layout::fill(), "", 28, kAhead);
+  pill.object().setActive(false);
   return ghost;
 }
 

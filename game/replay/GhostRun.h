@@ -14,6 +14,8 @@
 namespace eng {
 class Animator;
 class Humanoid;
+class UiImage;
+class UiText;
 }  // namespace eng
 
 namespace game::hud {
@@ -27,10 +29,15 @@ class GhostRun : public eng::Component {
   static constexpr const char* kSettingKey = "replay.ghost";
   /// The figure's strength: clearly someone, clearly not there.
   static constexpr float kOpacity = 0.45f;
+  /// Seconds a split stays up (scaled: a pause holds it).
+  static constexpr float kSplitSeconds = 3.0f;
 
   eng::Ref<hud::MissionTracker> tracker;
   /// The ghost's figure and its car; children of this object, made by makeGhostRun.
   eng::Ref<eng::Object> figure, car;
+  /// The split under the clock: "-0.6 s" in green when ahead of the best run, "+0.6 s" in amber behind.
+  eng::Ref<eng::UiImage> split;
+  eng::Ref<eng::UiText> splitText;
   /// Where the player's look is copied from once the level starts.
   eng::Ref<eng::Object> player;
   uint64_t contentHash = 0;
@@ -45,11 +52,12 @@ class GhostRun : public eng::Component {
 
  private:
   void show(bool figureShown, bool carShown);
+  void tellSplit(float behindSeconds);
 
   std::vector<eng::TapeMark> marks_;
   bool loaded_ = false, dressed_ = false;
   int quartersTold_ = 0;
-  float firstDistance_ = -1;
+  float firstDistance_ = -1, splitShownFor_ = -1;
   eng::Vec3 last_;
 };
 
