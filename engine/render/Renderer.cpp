@@ -191,7 +191,6 @@ int Renderer::drawFrame(bool intoCopy) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     program->use();
-    if (!scaled) glUniform2f(program->uniform("u_texel"), 1.0f / float(sceneW), 1.0f / float(sceneH));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, sceneTarget.colorTexture());
     glBindVertexArray(m.emptyVao);

@@ -755,8 +755,8 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
   if (timer_) timer_->end(FramePass::Shadows);
 
   const SkyColors sky = SkyColors::fromClearColor(rgb(camera.clearColor));
-  glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Depth only: every pixel gets either geometry or the sky, which is drawn over all the rest.
+  glClear(GL_DEPTH_BUFFER_BIT);
 
   // 2. Opaque geometry with its materials. Meshes wind counter-clockwise in our left-handed
   // space, which the Z-flipped view turns clockwise on screen.
@@ -818,8 +818,7 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
   }
 
   // 3. The sky, only where nothing was drawn.
-  sky_.draw({fwd, right * (tanY * aspect), up * tanY}, sky, -lightDir_, lightColor_, time_, quality.clouds);
-  ++draws;
+  draws += sky_.draw({fwd, right * (tanY * aspect), up * tanY}, sky, -lightDir_, lightColor_, time_, quality.clouds);
   if (timer_) timer_->end(FramePass::SignsAndSky);
 
   // 4. Transparent: soft blobs under people where there are no shadow maps.

@@ -14,9 +14,11 @@ extern const char* const kShaderHeader;
 extern const char* const kLitFragmentBody;
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
-extern const char* const kSkyVertex;
 /// Without the version line: kShaderHeader and, for clouds, "#define CLOUDS 1" go first.
-extern const char* const kSkyFragmentBody;
+extern const char* const kSkyVertexBody;
+extern const char* const kSkyFragment;
+extern const char* const kSunVertex;
+extern const char* const kSunFragment;
 extern const char* const kBlobVertex;
 extern const char* const kBlobFragment;
 extern const char* const kSignVertex;
