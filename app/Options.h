@@ -9,6 +9,8 @@ namespace app {
 struct Options {
   bool headless = false;
   bool offscreen = false;
+  /// Draw with OpenGL ES 3.0 instead of desktop OpenGL 3.3 core.
+  bool gles = false;
   bool realtime = false;
   bool fullscreen = false;
   bool quiet = false;

@@ -140,6 +140,7 @@ int run(const Options& o) {
     ds.height = o.height;
     ds.fullscreen = o.fullscreen;
     ds.offscreen = o.offscreen;
+    ds.gles = o.gles;
     if (!o.offscreen) applyRememberedWindow(engine.log(), dataDir, o, ds);
     display = eng::Display::create(engine, ds, error);
     if (!display) return fail("cannot open a display: " + error + " (try --headless or --offscreen)");

@@ -78,6 +78,7 @@ constexpr Shape kShapes[] = {
     {"wait", 1, 1}, {"frames", 1, 1},   {"tap", 1, 1},    {"stick", 2, 2},      {"axis", 2, 2},
     {"autopilot", 1, 1}, {"network", 1, 1}, {"alert", 1, 1}, {"pause", 1, 1}, {"check", 2, 3},
     {"screenshot", 1, 1}, {"quit", 0, 0}, {"pose", 1, 1}, {"until", 3, 3},
+    {"tapif", 1, 1},
 };
 
 }  // namespace
@@ -195,14 +196,17 @@ bool ScriptRunner::execute(const Script&, const ScriptCommand& c, std::string& e
   if (c.verb == "wait") runSeconds(c.number);
   else if (c.verb == "frames") {
     for (int i = 0; i < int(c.number) && !engine_.app().quitRequested(); ++i) hooks_.frame();
-  } else if (c.verb == "tap") {
+  } else if (c.verb == "tap" || c.verb == "tapif") {
     eng::UiSystem* ui = engine_.system<eng::UiSystem>();
     eng::UiButton* b = ui ? ui->findButton(a[0]) : nullptr;
+    // What a player does about something that may be up (an ad's close): tap it if it is there.
+    if (!b && c.verb == "tapif") return true;
     if (!b) {
       error = "no active button named '" + a[0] + "'";
       return false;
     }
     std::string why = ui->tap(*b);
+    if (!why.empty() && c.verb == "tapif") return true;
     if (!why.empty()) {
       error = "cannot tap '" + a[0] + "': " + why;
       return false;

@@ -3,8 +3,13 @@
 //     (SQLite; ClickHouse on loopback when clickhouse-server is installed), against the same
 //     HTTP round trips into a store that keeps nothing (the baseline, measured in the same run);
 //  2. the report over one million events: reading them back, computing the figures, writing
-//     the page, in both stores.
+//     the page, in both stores;
+//  3. with `load`: the collector's HTTP side under 200 parallel clients posting batches, beside
+//     1,000 idle connections and 20 slow clients, into a store that keeps nothing (the server's
+//     own figures, not the store's); baseline in the same run: the same answers behind the HTTP
+//     library's server with its defaults.
 //   bench_analytics_collector [SECONDS_PER_STORE] [REPORT_EVENTS]
+//   bench_analytics_collector load [--seconds N] [--clients N] [--idle N] [--slow N]
 #include <httplib.h>
 #include <signal.h>
 #include <spawn.h>
@@ -17,6 +22,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "bench/server_load/ServerLoad.h"
 #include "tools/analytics-collector/CollectorServer.h"
 #include "tools/analytics-collector/Report.h"
 #include "tools/analytics-collector/Store.h"
@@ -104,9 +110,51 @@ void fill(collector::Store& store, long count) {
   }
 }
 
+int underLoad(int argc, char** argv) {
+  benchload::LoadSettings s;
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto number = [&] { return i + 1 < argc ? std::atof(argv[++i]) : 0.0; };
+    if (a == "--seconds") s.seconds = std::max(1.0, number());
+    else if (a == "--clients") s.clients = std::max(1, int(number()));
+    else if (a == "--idle") s.idle = std::max(0, int(number()));
+    else if (a == "--slow") s.slow = std::max(0, int(number()));
+    else return std::fprintf(stderr, "usage: bench_analytics_collector load [--seconds N] [--clients N] [--idle N] [--slow N]\n"), 2;
+  }
+  benchload::raiseDescriptorLimit();
+  long counter = 1;
+  const std::string body = batchBody(counter);
+  const std::string request = "POST /events HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                              "Connection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  const auto requestText = [&](size_t) { return request; };
+  std::printf("collector on loopback: %d parallel clients posting batches of 50 events for %.0f s, %d idle connections"
+              " and %d slow clients beside them (nothing stored)\n",
+              s.clients, s.seconds, s.idle, s.slow);
+  benchload::printHeader();
+
+  NullStore none;
+  collector::CollectorServer guarded(none);
+  benchload::Subject ours{[&] { return guarded.bind("127.0.0.1", 0); }, [&] { guarded.run(); },
+                          [&] { guarded.stop(); }, [&] { return guarded.running(); }};
+  const benchload::Figures measured = benchload::measure(ours, s, requestText);
+  benchload::printRow("collector", measured);
+
+  collector::CollectorServer answers(none);
+  httplib::Server plain;
+  plain.Get("/health", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+  plain.Post("/events", [&](const httplib::Request& req, httplib::Response& res) { answers.takeBatch(req.body, res); });
+  benchload::Subject defaults{[&] { return plain.bind_to_any_port("127.0.0.1"); }, [&] { plain.listen_after_bind(); },
+                              [&] { plain.stop(); }, [&] { return plain.is_running(); }};
+  const benchload::Figures base = benchload::measure(defaults, s, requestText);
+  benchload::printRow("library defaults", base);
+  benchload::printVerdict(measured, &base);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "load") return underLoad(argc, argv);
   const double seconds = argc > 1 ? std::atof(argv[1]) : 5;
   const long reportEvents = argc > 2 ? std::atol(argv[2]) : 1000000;
   const fs::path dir = fs::temp_directory_path() / ("bench-collector-" + std::to_string(::getpid()));

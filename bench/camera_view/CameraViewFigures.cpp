@@ -5,12 +5,16 @@
 // Before those, the steering rows (SteeringFigures.h): how far the view turns when the player did
 // not ask it to. Not timed: the figures count frames and degrees of play on the virtual clock.
 //
-//   bench_camera_view [steering|levels]    (both when no part is named)
+// Between them, the hidden rows (HiddenFigures.h): the longest the player stays fully hidden while
+// turning beside walls, trees and parked cars.
+//
+//   bench_camera_view [steering|hidden|levels]    (all three when no part is named)
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/camera_view/HiddenFigures.h"
 #include "bench/camera_view/SteeringFigures.h"
 #include "bench/levels/LevelScene.h"
 #include "engine/core/Visual.h"
@@ -88,6 +92,9 @@ int main(int argc, char** argv) {
   bool steered = true;
   if (part.empty() || part == "steering") steered = bench::printSteeringFigures(*campus);
   if (part == "steering") return steered ? 0 : 1;
+  bool seen = true;
+  if (part.empty() || part == "hidden") seen = bench::printHiddenFigures(*campus);
+  if (part == "hidden") return seen ? 0 : 1;
   std::printf("%-6s %8s %8s %9s %8s\n", "level", "frames", "blocked", "share", "inside");
   Figures all;
   bool allDone = true;
@@ -102,7 +109,7 @@ int main(int argc, char** argv) {
   }
   const double share = all.frames ? double(all.blocked) / all.frames : 0;
   std::printf("%-6s %8d %8d %8.2f%% %8d\n", "all", all.frames, all.blocked, 100 * share, all.inside);
-  const bool met = share < kTargetBlockedShare && all.inside == 0 && allDone && steered;
+  const bool met = share < kTargetBlockedShare && all.inside == 0 && allDone && steered && seen;
   std::printf("%s\n", met ? "targets met: under 1 % blocked, no frame inside scenery" : "some target missed");
   return met ? 0 : 1;
 }

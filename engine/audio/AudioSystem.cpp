@@ -225,6 +225,7 @@ int AudioSystem::Impl::startVoice(AudioSource& source, const AudioClipPtr& clip,
   std::erase_if(voices, [channel](const Voice& v) { return v.channel == channel; });
   voices.push_back({channel, Ref<AudioSource>(&source), clip, volumeScale, main});
   Mix_Volume(channel, mixerVolume(source.volume * volumeScale));
+  if (paused) Mix_Pause(channel);
   return channel;
 }
 
@@ -278,6 +279,7 @@ void AudioSystem::Impl::update(const Listener& listener) {
 
 AudioSystem::AudioSystem(Engine& engine, bool headless) : impl_(std::make_unique<Impl>()) {
   impl_->log = &engine.log();
+  impl_->engine = &engine;
   if (!headless) impl_->open();
   g_active = this;
 }
@@ -294,6 +296,15 @@ bool AudioSystem::hasDevice() const { return impl_->mixerOpen && impl_->driver !
 std::string AudioSystem::driverName() const { return impl_->driver; }
 
 void AudioSystem::endFrame() {
+  // An ad over the game holds its sound, as the ad's own screen would on a phone.
+  if (const bool hold = impl_->engine->overlayUp(); hold != impl_->paused) {
+    impl_->paused = hold;
+    impl_->engine->trace().emit("sound", {{"paused", hold}});
+    if (impl_->mixerOpen) {
+      if (hold) Mix_Pause(-1);
+      else Mix_Resume(-1);
+    }
+  }
   if (!impl_->mixerOpen) return;
   Impl::Listener listener;
   if (Camera* c = Camera::main()) {

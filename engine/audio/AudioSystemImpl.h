@@ -30,6 +30,9 @@ struct AudioSystem::Impl {
   };
 
   Log* log = nullptr;
+  Engine* engine = nullptr;
+  /// Every voice is paused while an overlay (an ad) is up; voices started meanwhile start paused.
+  bool paused = false;
   bool sdlAudio = false;  // the SDL audio subsystem is initialised by us
   bool mixerOpen = false;
   std::string driver;

@@ -379,6 +379,14 @@ void Engine::setApplicationPaused(bool paused) {
   }
 }
 
+void Engine::holdOverlay(const void* holder, bool up) {
+  const bool was = overlayUp();
+  std::erase(overlayHolders_, holder);
+  if (up) overlayHolders_.push_back(holder);
+  input_.setWithheld(overlayUp());
+  if (overlayUp() != was) trace_.emit("overlay", {{"up", overlayUp()}});
+}
+
 void Engine::notifyQuit() {
   if (quitNotified_) return;
   quitNotified_ = true;

@@ -136,6 +136,11 @@ class Engine {
   bool applicationPaused() const { return paused_; }
   /// Calls onApplicationQuit on active components (once).
   void notifyQuit();
+  /// Puts up (or takes down) a full-screen overlay of `holder`, an ad over the game: while any is
+  /// up, every input goes to the overlays (the game's axes read 0 and its buttons never go down;
+  /// see Input::overlayButtonDown) and the game's sound is paused. Traced as "overlay" on change.
+  void holdOverlay(const void* holder, bool up);
+  bool overlayUp() const { return !overlayHolders_.empty(); }
 
   // ---- timed sequences (used by Component and the waits)
   CoroutineId startSequence(Component& owner, Task task);
@@ -199,6 +204,7 @@ class Engine {
   bool building_ = false;
   bool paused_ = false;
   bool quitNotified_ = false;
+  std::vector<const void*> overlayHolders_;
 
   std::vector<SceneEntry> scenes_;
   int activeScene_ = -1;

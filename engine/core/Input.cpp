@@ -4,7 +4,17 @@
 
 namespace eng {
 
+Vec2 keyboardAxes(bool left, bool right, bool up, bool down) {
+  const float h = float(right) - float(left);
+  float v = float(up) - float(down);
+  // A diagonal eases off the push along the walk a little: the walk turns only when the two
+  // axes do not add up to nought, and forward-left (or back-right) at full would.
+  if (h != 0 && v != 0) v *= kKeyboardDiagonal;
+  return {h, v};
+}
+
 float Input::getAxis(std::string_view axis) const {
+  if (withheld_) return 0;
   auto it = axes_.find(axis);
   if (it == axes_.end()) return 0;
   float best = 0;
@@ -26,7 +36,9 @@ void Input::clearSource(InputSource source) {
 
 void Input::pressButton(std::string_view button) { pressed_[std::string(button)] = 1; }
 
-bool Input::getButtonDown(std::string_view button) const {
+bool Input::getButtonDown(std::string_view button) const { return !withheld_ && overlayButtonDown(button); }
+
+bool Input::overlayButtonDown(std::string_view button) const {
   auto it = pressed_.find(button);
   return it != pressed_.end() && it->second >= 1;
 }

@@ -6,9 +6,18 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Math.h"
+
 namespace eng {
 
 enum class InputSource { Keyboard, Controller, OnScreen, Mouse, Script, Bot, Count };
+
+/// Forward or back key's axis value while a turn key is held with it.
+inline constexpr float kKeyboardDiagonal = 0.9f;
+
+/// What the arrow keys held give the "Horizontal" (x) and "Vertical" (y) axes: each full or
+/// nothing, the forward push eased to kKeyboardDiagonal on a diagonal.
+Vec2 keyboardAxes(bool left, bool right, bool up, bool down);
 
 class Input {
  public:
@@ -20,8 +29,14 @@ class Input {
   void clearSource(InputSource source);
   /// Reports that the named button ("Cancel" for Escape/back) went down this frame.
   void pressButton(std::string_view button);
-  /// True during the first frame after the button went down.
+  /// True during the first frame after the button went down; never while an overlay withholds input.
   bool getButtonDown(std::string_view button) const;
+  /// What an overlay that holds the input reads: the button went down, withheld or not.
+  bool overlayButtonDown(std::string_view button) const;
+  /// While withheld (an overlay is up: Engine::holdOverlay) the game reads every axis as 0 and no
+  /// button down, whatever the sources report; they are read again as they are when it ends.
+  void setWithheld(bool withheld) { withheld_ = withheld; }
+  bool withheld() const { return withheld_; }
   /// Called by the engine at the end of each frame.
   void endFrame();
 
@@ -30,7 +45,8 @@ class Input {
     float bySource[int(InputSource::Count)] = {};
   };
   std::map<std::string, Axis, std::less<>> axes_;
-  std::map<std::string, int, std::less<>> pressed_;  // presses delivered between frames, seen by the next one
+  std::map<std::string, int, std::less<>> pressed_;
+  bool withheld_ = false;  // presses delivered between frames, seen by the next one
 };
 
 }  // namespace eng

@@ -115,6 +115,8 @@ class Humanoid : public Component {
   /// 1 draws the person solid; below 1, a soft see-through figure of that strength, unlit and
   /// without shadow (someone standing between the camera and the player); 0 not at all.
   float opacity = 1;
+
+  const void* registryTag() const override { return &RegistryTag<Humanoid>::tag; }
 };
 
 }  // namespace eng

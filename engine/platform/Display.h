@@ -29,6 +29,9 @@ struct DisplaySettings {
   /// Render without a visible window (SDL's offscreen driver through EGL).
   bool offscreen = false;
   bool vsync = true;
+  /// Draw with OpenGL ES 3.0 (SDL's ES profile over EGL) rather than desktop OpenGL 3.3 core.
+  /// Without it, a driver that has no 3.3 core context gets ES 3.0 all the same.
+  bool gles = false;
   std::string title = "School Missions";
   /// Font for signs and interface text.
   std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -59,7 +62,7 @@ class Display {
   virtual void present() = 0;
   /// Writes the last rendered frame as a PNG.
   virtual bool screenshot(const std::string& path, std::string& error) = 0;
-  /// "driver / GL_RENDERER" for logs and benchmarks.
+  /// "driver / context / GL_RENDERER" for logs and benchmarks ("x11 / OpenGL ES 3.0 Mesa ... / llvmpipe ...").
   virtual std::string description() const = 0;
   virtual int width() const = 0;
   virtual int height() const = 0;

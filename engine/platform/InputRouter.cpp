@@ -39,13 +39,9 @@ void InputRouter::applyDeadZone(float& x, float& y, float deadZone) {
 
 void InputRouter::updateKeyboardAxes() {
   Input& in = engine_.input();
-  const float h = float(right_) - float(left_);
-  float v = float(up_) - float(down_);
-  // A diagonal eases off the push along the walk a little: the walk turns only when the two
-  // axes do not add up to nought, and forward-left (or back-right) at full would.
-  if (h != 0 && v != 0) v *= kKeyboardDiagonal;
-  in.setAxis(kHorizontal, InputSource::Keyboard, h);
-  in.setAxis(kVertical, InputSource::Keyboard, v);
+  const Vec2 keys = keyboardAxes(left_, right_, up_, down_);
+  in.setAxis(kHorizontal, InputSource::Keyboard, keys.x);
+  in.setAxis(kVertical, InputSource::Keyboard, keys.y);
   in.setAxis(kLookX, InputSource::Keyboard, (float(lookRight_) - float(lookLeft_)) * kKeyboardLook);
 }
 

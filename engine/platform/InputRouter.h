@@ -20,8 +20,6 @@ class InputRouter {
   static constexpr float kStickDeadZone = 0.2f;
   /// Axis value per pixel of right-button mouse motion in one frame (10 pixels turn fully).
   static constexpr float kMouseAxisPerPixel = 0.1f;
-  /// Forward or back key's axis value while a turn key is held with it.
-  static constexpr float kKeyboardDiagonal = 0.9f;
   /// Look axis while Q or E is held: the view turns at half its full-stick speed.
   static constexpr float kKeyboardLook = 0.5f;
   /// Look axis per screen width of finger motion in one frame: a drag across the right half turns

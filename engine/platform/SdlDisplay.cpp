@@ -67,6 +67,18 @@ void fitMonitor(int monitor, bool usableOnly, int& width, int& height) {
   height = std::min(height, area.h);
 }
 
+// Asks for the next window's context: desktop 3.3 core, or ES 3.0 through EGL (an X server's
+// GLX could give ES too, but EGL is what phones and the off-screen driver use). SDL picks the
+// GL library when the first GL window opens, so this comes before the window.
+void requestContext(bool es) {
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, es ? "1" : "0");
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+}
+
 }  // namespace
 
 std::unique_ptr<Display> SdlDisplay::open(Engine& engine, const DisplaySettings& settings, std::string& error) {
@@ -84,12 +96,6 @@ std::unique_ptr<Display> SdlDisplay::open(Engine& engine, const DisplaySettings&
   d->offscreen_ = settings.offscreen;
   d->driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "unknown";
 
-  // Core 3.3 with nothing GLES 3.0 lacks: the shaders keep to that subset.
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   int width = std::max(1, settings.width), height = std::max(1, settings.height);
@@ -100,10 +106,25 @@ std::unique_ptr<Display> SdlDisplay::open(Engine& engine, const DisplaySettings&
   }
   // The off-screen surface has no monitor to fit: its size is the picture a test asked for.
   if (!settings.offscreen) fitMonitor(monitor, settings.sizeRemembered, width, height);
-  d->window_ = SDL_CreateWindow(settings.title.c_str(), x, y, width, height, flags);
-  if (!d->window_) {
-    error = "cannot open a window (" + d->driver_ + " video driver): " + SDL_GetError();
-    return nullptr;
+  // Desktop 3.3 core unless ES was asked for; ES 3.0 when the driver has no core context. The
+  // renderer keeps to what both have, so either draws the same game.
+  for (bool es : {settings.gles, true}) {
+    requestContext(es);
+    d->window_ = SDL_CreateWindow(settings.title.c_str(), x, y, width, height, flags);
+    if (!d->window_) {
+      error = "cannot open a window (" + d->driver_ + " video driver): " + SDL_GetError();
+      return nullptr;
+    }
+    d->context_ = SDL_GL_CreateContext(d->window_);
+    if (d->context_) break;
+    error = std::string("cannot create an OpenGL ") + (es ? "ES 3.0" : "3.3 core") + " context (" + d->driver_ +
+            " video driver): " + SDL_GetError();
+    // A window made for one kind of context does not take the other; closing it lets SDL load
+    // the other kind's library for the next.
+    SDL_DestroyWindow(d->window_);
+    d->window_ = nullptr;
+    if (es) return nullptr;
+    engine.log().warning("Display: " + error + "; trying OpenGL ES 3.0");
   }
   d->fullscreen_ = settings.fullscreen;
   // Started fullscreen, the windowed placement is the one asked for, fitted; a centred one has
@@ -112,11 +133,6 @@ std::unique_ptr<Display> SdlDisplay::open(Engine& engine, const DisplaySettings&
   if (SDL_Rect bounds; x == int(SDL_WINDOWPOS_CENTERED) && SDL_GetDisplayBounds(monitor, &bounds) == 0)
     d->windowed_.x = bounds.x + (bounds.w - width) / 2, d->windowed_.y = bounds.y + (bounds.h - height) / 2;
   if (!settings.fullscreen) d->windowed_ = d->windowedNow();
-  d->context_ = SDL_GL_CreateContext(d->window_);
-  if (!d->context_) {
-    error = "cannot create an OpenGL 3.3 core context (" + d->driver_ + " video driver): " + SDL_GetError();
-    return nullptr;
-  }
   SDL_GL_MakeCurrent(d->window_, d->context_);
   if (settings.offscreen || !settings.vsync)
     SDL_GL_SetSwapInterval(0);
@@ -212,7 +228,7 @@ bool SdlDisplay::screenshot(const std::string& path, std::string& error) {
 
 std::string SdlDisplay::description() const {
   Renderer* r = renderer_.get();
-  return driver_ + " / " + (r ? r->glRenderer() : std::string("no renderer"));
+  return driver_ + " / " + (r ? r->glContext() + " / " + r->glRenderer() : std::string("no renderer"));
 }
 
 }  // namespace eng

@@ -1,12 +1,15 @@
 #include "engine/render/GlProgram.h"
 
+#include "engine/render/GlContext.h"
+
 namespace eng::render {
 
 namespace {
 
 GLuint compile(GLenum type, const char* source, std::string& log) {
   GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
+  const char* parts[] = {glslHeader(), source};
+  glShaderSource(shader, 2, parts, nullptr);
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

@@ -10,6 +10,7 @@
 #include "engine/core/Visual.h"
 #include "engine/render/Font.h"
 #include "engine/render/FrameTarget.h"
+#include "engine/render/GlContext.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/PassTimer.h"
@@ -47,9 +48,9 @@ Renderer::Renderer(Engine& engine, const RendererSettings& settings, std::string
     : engine_(engine), width_(std::max(1, settings.width)), height_(std::max(1, settings.height)) {
   const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   glRenderer_ = name ? name : "unknown";
-  if (epoxy_gl_version() < 33) {
-    error = "renderer: OpenGL 3.3 is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) + "." +
-            std::to_string(epoxy_gl_version() % 10) + " (" + glRenderer_ + ")";
+  glContext_ = render::glContextName();
+  if (!render::glVersionEnough(error)) {
+    error += " (" + glRenderer_ + ")";
     return;
   }
   auto impl = std::make_unique<Impl>();

@@ -117,6 +117,8 @@ class Renderer : public System, public ViewCapture {
   const RenderStats& stats() const { return stats_; }
   /// GL_RENDERER ("llvmpipe (LLVM 15.0.6, 256 bits)" under Mesa's software rasteriser).
   const std::string& glRenderer() const { return glRenderer_; }
+  /// The context's kind and version ("OpenGL ES 3.0 Mesa 22.3.6", "OpenGL 4.5 (Core Profile) ...").
+  const std::string& glContext() const { return glContext_; }
   bool gpuReady() const { return impl_ != nullptr; }
   /// Frees every GL object while the context still exists; the renderer draws nothing after.
   void releaseGpu();
@@ -135,7 +137,7 @@ class Renderer : public System, public ViewCapture {
   const render::GlProgram* postProgram(bool upscale);
   bool rendered_ = false, presented_ = false;
   RenderStats stats_;
-  std::string glRenderer_;
+  std::string glRenderer_, glContext_;
   Lifetime lifetime_;
 };
 

@@ -166,7 +166,7 @@ const GlProgram* ScenePass::litProgram(int variant) {
   if (lit.id()) return &lit;
   if (litFailed_[variant]) return nullptr;
   for (GlProgram& other : lit_) other.release();
-  const std::string fragment = std::string(shaders::kShaderHeader) + "#define SHADOW_TAPS " +
+  const std::string fragment = "#define SHADOW_TAPS " +
                                std::to_string(kVariantTaps[variant]) + "\n" + shaders::kLitFragmentBody;
   std::string error;
   if (!lit.build("lit", shaders::kLitVertex, fragment.c_str(), error)) {

@@ -2,10 +2,6 @@
 
 namespace eng::render::shaders {
 
-#define SM_SHADER_HEADER "#version 330 core\nprecision highp float;\n"
-
-const char* const kShaderHeader = SM_SHADER_HEADER;
-
 // Everything lit arrives merged in world space, and the light is worked out here, per
 // vertex: on a software rasteriser every pixel's instruction counts, while the vertices are
 // a grid of about a metre on large surfaces and a few per person. The sun (its wrap round
@@ -19,7 +15,7 @@ const char* const kShaderHeader = SM_SHADER_HEADER;
 // the surface along its normal so that a surface never shadows itself (no acne) while the
 // depth bias stays small enough that shadows still touch what casts them (no gap at the
 // feet).
-const char* const kLitVertex = SM_SHADER_HEADER R"(
+const char* const kLitVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_color;
@@ -125,13 +121,13 @@ void main() {
 )";
 
 // Depth only, from the sun.
-const char* const kShadowVertex = SM_SHADER_HEADER R"(
+const char* const kShadowVertex = R"(
 layout(location = 0) in vec3 a_position;
 uniform mat4 u_lightViewProj;
 void main() { gl_Position = u_lightViewProj * vec4(a_position, 1.0); }
 )";
 
-const char* const kShadowFragment = SM_SHADER_HEADER R"(
+const char* const kShadowFragment = R"(
 void main() {}
 )";
 
@@ -186,7 +182,7 @@ void main() {
 }
 )";
 
-const char* const kSkyFragment = SM_SHADER_HEADER R"(
+const char* const kSkyFragment = R"(
 in vec3 v_color;
 layout(location = 0) out vec4 o_color;
 void main() { o_color = vec4(v_color, 1.0); }
@@ -194,7 +190,7 @@ void main() { o_color = vec4(v_color, 1.0); }
 
 // The sun's disc: a quad a little larger than the disc round the direction it shines from,
 // at the far plane, blended over the sky where the disc covers it.
-const char* const kSunVertex = SM_SHADER_HEADER R"(
+const char* const kSunVertex = R"(
 uniform vec3 u_forward;
 uniform vec3 u_right;
 uniform vec3 u_up;
@@ -214,7 +210,7 @@ void main() {
 }
 )";
 
-const char* const kSunFragment = SM_SHADER_HEADER R"(
+const char* const kSunFragment = R"(
 in vec3 v_dir;
 uniform vec3 u_sunDir;
 layout(location = 0) out vec4 o_color;
@@ -225,7 +221,7 @@ void main() {
 )";
 
 // A soft dark disc on the ground under a character.
-const char* const kBlobVertex = SM_SHADER_HEADER R"(
+const char* const kBlobVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_local;
 uniform mat4 u_viewProj;
@@ -236,7 +232,7 @@ void main() {
 }
 )";
 
-const char* const kBlobFragment = SM_SHADER_HEADER R"(
+const char* const kBlobFragment = R"(
 in vec2 v_local;
 uniform float u_strength;
 layout(location = 0) out vec4 o_color;
@@ -248,7 +244,7 @@ void main() {
 
 // The lettering of text signs: quads just in front of their plates, all signs in one
 // batch from the lettering atlas, lit like the plate's front face so they do not glow.
-const char* const kSignVertex = SM_SHADER_HEADER R"(
+const char* const kSignVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec3 a_normal;
@@ -273,7 +269,7 @@ void main() {
 }
 )";
 
-const char* const kSignFragment = SM_SHADER_HEADER R"(
+const char* const kSignFragment = R"(
 in vec2 v_uv;
 in vec3 v_world;
 in float v_light;
@@ -296,7 +292,7 @@ void main() {
 // passes colour and alpha straight through: their own colour, fading where the surface
 // turns edge-on to the eye and on flat tops, so a column reads as soft light rather than
 // as a glass tube.
-const char* const kGlowVertex = SM_SHADER_HEADER R"(
+const char* const kGlowVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_color;
@@ -312,7 +308,7 @@ void main() {
 }
 )";
 
-const char* const kGlowFragment = SM_SHADER_HEADER R"(
+const char* const kGlowFragment = R"(
 in vec3 v_normal;
 in vec4 v_color;
 in vec3 v_world;
@@ -330,7 +326,7 @@ void main() {
 // The reduced-resolution 3D view stretched over the frame. A textured triangle rather
 // than a framebuffer blit: Mesa's software rasteriser waits for the whole scene to finish
 // before a blit, but queues a draw that samples it.
-const char* const kUpscaleVertex = SM_SHADER_HEADER R"(
+const char* const kUpscaleVertex = R"(
 out vec2 v_uv;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
@@ -339,7 +335,7 @@ void main() {
 }
 )";
 
-const char* const kUpscaleFragment = SM_SHADER_HEADER R"(
+const char* const kUpscaleFragment = R"(
 in vec2 v_uv;
 uniform sampler2D u_scene;
 layout(location = 0) out vec4 o_color;
@@ -353,7 +349,7 @@ void main() { o_color = vec4(texture(u_scene, v_uv).rgb, 1.0); }
 // diagonal crosses edges of every direction but its own, so each step of a stair gets a
 // blended pixel beside it: a ramp one pixel wide. No branches: a software rasteriser runs
 // both sides of one anyway.
-const char* const kFxaaFragment = SM_SHADER_HEADER R"(
+const char* const kFxaaFragment = R"(
 in vec2 v_uv;
 uniform sampler2D u_scene;
 layout(location = 0) out vec4 o_color;
@@ -368,7 +364,5 @@ void main() {
   o_color = vec4(mix(m, d, w), 1.0);
 }
 )";
-
-#undef SM_SHADER_HEADER
 
 }  // namespace eng::render::shaders

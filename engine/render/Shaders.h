@@ -1,6 +1,6 @@
 #pragma once
-// GLSL sources. Desktop GLSL 330 core restricted to what GLSL ES 3.00 also has, so a
-// GLES 3.0 port only swaps the version line (kShaderHeader).
+// GLSL sources. Desktop GLSL 330 core restricted to what GLSL ES 3.00 also has; none has a
+// version line, which GlProgram puts first for the context at hand (glslHeader).
 namespace eng::render::shaders {
 
 /// Attribute locations of the lit program and the merged mesh buffers.
@@ -8,13 +8,11 @@ namespace eng::render::shaders {
 enum Attribute { kPosition = 0, kNormal = 1, kColor = 2, kSurface = 3 };
 
 extern const char* const kLitVertex;
-/// The version line every shader starts with.
-extern const char* const kShaderHeader;
-/// Without the version line: kShaderHeader and "#define SHADOW_TAPS n" go first.
+/// "#define SHADOW_TAPS n" goes first.
 extern const char* const kLitFragmentBody;
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
-/// Without the version line: kShaderHeader and, for clouds, "#define CLOUDS 1" go first.
+/// For clouds, "#define CLOUDS 1" goes first.
 extern const char* const kSkyVertexBody;
 extern const char* const kSkyFragment;
 extern const char* const kSunVertex;

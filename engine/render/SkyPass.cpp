@@ -52,8 +52,8 @@ SkyColors SkyColors::fromClearColor(glm::vec3 clear) {
 }
 
 bool SkyPass::init(const std::vector<uint8_t>& noise, std::string& error) {
-  const std::string plain = std::string(shaders::kShaderHeader) + shaders::kSkyVertexBody;
-  const std::string cloudy = std::string(shaders::kShaderHeader) + "#define CLOUDS 1\n" + shaders::kSkyVertexBody;
+  const std::string plain = shaders::kSkyVertexBody;
+  const std::string cloudy = std::string("#define CLOUDS 1\n") + shaders::kSkyVertexBody;
   if (!plain_.build("sky", plain.c_str(), shaders::kSkyFragment, error) ||
       !cloudy_.build("cloudy sky", cloudy.c_str(), shaders::kSkyFragment, error) ||
       !sun_.build("sun", shaders::kSunVertex, shaders::kSunFragment, error))

@@ -4,6 +4,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/render/GlContext.h"
 #include "engine/render/Shaders.h"
 
 namespace eng::render {
@@ -29,9 +30,7 @@ bool TriangleCensus::count(const glm::mat4& viewProj, int width, int height, siz
                            const std::function<void()>& drawStatics, const std::function<void()>& drawMoving,
                            TriangleCount& out, std::string& error) {
   if (!program_.id()) {
-    const std::string vertex = std::string(shaders::kShaderHeader) + kCensusVertex;
-    const std::string fragment = std::string(shaders::kShaderHeader) + kCensusFragment;
-    if (!program_.build("census", vertex.c_str(), fragment.c_str(), error)) return false;
+    if (!program_.build("census", kCensusVertex, kCensusFragment, error)) return false;
   }
   GLint previous = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
@@ -66,9 +65,7 @@ bool TriangleCensus::count(const glm::mat4& viewProj, int width, int height, siz
     drawStatics();
     glUniform1ui(program_.uniform("u_base"), GLuint(staticTriangles));
     drawMoving();
-    pixels.resize(size_t(width) * size_t(height));
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width, height, GL_RED_INTEGER, GL_UNSIGNED_INT, pixels.data());
+    readIntegerPixels(width, height, pixels);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
   glDeleteFramebuffers(1, &fbo);

@@ -11,13 +11,11 @@ uint8_t toByte(float v) { return uint8_t(clamp01(v) * 255.0f + 0.5f); }
 
 constexpr float kModeFill = 0, kModeImage = 1, kModeText = 2;
 
-#define SM_UI_SHADER_HEADER "#version 330 core\nprecision highp float;\n"
-
 // Interface quads in pixels. a_shape is the pixel's offset from the shape's centre and
 // the shape's half size; a_params: corner radius, mode (0 fill, 1 image, 2 glyphs),
 // softness (pixels for shapes, distance-field units for letters) and the letters'
 // distance-field threshold (0.5 on the outline, lower grows them into an outline ring).
-const char* const kUiVertex = SM_UI_SHADER_HEADER R"(
+const char* const kUiVertex = R"(
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
@@ -37,7 +35,7 @@ void main() {
 }
 )";
 
-const char* const kUiFragment = SM_UI_SHADER_HEADER R"(
+const char* const kUiFragment = R"(
 in vec2 v_uv;
 in vec4 v_color;
 in vec4 v_shape;
@@ -65,8 +63,6 @@ void main() {
   o_color = c;
 }
 )";
-
-#undef SM_UI_SHADER_HEADER
 
 GLuint uploadAtlas(const GlyphAtlas& atlas) {
   GLuint tex = 0;

@@ -7,6 +7,7 @@
 #include "engine/nav/Navigation.h"
 #include "game/core/GTConstants.h"
 #include "game/level/CarDriveControl.h"
+#include "game/level/Character_Controller.h"
 #include "game/level/LevelGoal.h"
 #include "game/level/SwitchState.h"
 #include "game/level/VELevelParameters.h"
@@ -66,10 +67,42 @@ eng::Vec2 FootPilot::steer(float cameraYaw, float wantedYaw, eng::Vec3 moved, fl
   return {std::sin(onScreen), std::cos(onScreen)};
 }
 
+eng::Vec2 keysFor(eng::Vec2 stick) {
+  if (std::hypot(stick.x, stick.y) < 0.5f) return {};
+  const float way = std::round(std::atan2(stick.x, stick.y) * eng::kRadToDeg / 45) * 45 * eng::kDegToRad;
+  const float h = std::round(std::sin(way)), v = std::round(std::cos(way));
+  return eng::keyboardAxes(h < 0, h > 0, v > 0, v < 0);
+}
+
+eng::Vec2 KeyboardHands::press(eng::Vec2 wanted, float dt) {
+  clock_ += dt;
+  seen_.push_back({clock_, keysFor(wanted)});
+  // The newest wish at least a reaction old is what the hands are doing now.
+  const double seenBy = clock_ - limits_.reactionSeconds + 1e-6;
+  while (seen_.size() > 1 && seen_[1].at <= seenBy) seen_.pop_front();
+  if (seen_.front().at > seenBy) return held_;
+  const eng::Vec2 due = seen_.front().keys;
+  if ((due.x != held_.x || due.y != held_.y) && clock_ - changedAt_ >= limits_.correctionSeconds - 1e-6) {
+    held_ = due;
+    changedAt_ = clock_;
+  }
+  return held_;
+}
+
+void LevelBot::setHumanLimits(std::optional<HumanLimits> limits) {
+  if (limits) hands_.emplace(*limits);
+  else hands_.reset();
+}
+
 void LevelBot::setOn(bool on) {
   on_ = on;
   waitedIn_.reset();
-  if (!on) release();
+  if (!on) {
+    // Switched off, the bot lets go at once, whatever hands it plays with.
+    engine_.input().setAxis("Horizontal", eng::InputSource::Bot, 0);
+    engine_.input().setAxis("Vertical", eng::InputSource::Bot, 0);
+    if (hands_) hands_.emplace(HumanLimits(*hands_->limits()));
+  }
   goal_.reset();
   path_.clear();
 }
@@ -77,6 +110,11 @@ void LevelBot::setOn(bool on) {
 void LevelBot::release() { hold(0, 0); }
 
 void LevelBot::hold(float horizontal, float vertical) {
+  if (hands_) {
+    const eng::Vec2 keys = hands_->press({horizontal, vertical}, stepDt_);
+    horizontal = keys.x;
+    vertical = keys.y;
+  }
   engine_.input().setAxis("Horizontal", eng::InputSource::Bot, horizontal);
   engine_.input().setAxis("Vertical", eng::InputSource::Bot, vertical);
 }
@@ -98,6 +136,7 @@ eng::Vec3 LevelBot::carrot(eng::Vec3 at, float reach) {
 
 void LevelBot::physicsStep(float dt) {
   if (!on_) return;
+  stepDt_ = dt;
   VELevelParameters* level = VELevelParameters::instance.get();
   SwitchState* sw = SwitchState::instance.get();
   if (!level || !sw || !level->object().activeInHierarchy()) return release();
@@ -113,6 +152,8 @@ void LevelBot::physicsStep(float dt) {
     waitedIn_ = root;
     waited_ = 0;
   }
+  // Legs held (a chase's opening look, a catch): nobody has control, and the wait has not begun.
+  if (const auto* legs = mover->getComponent<Character_Controller>(); legs && !legs->enabled()) return release();
   if (waited_ < reactionDelay_) {
     waited_ += dt;
     return release();

@@ -5,6 +5,8 @@
 // the car point first when the level has one, then (riding) the player point
 // when there is one, and the destination last. It never moves anything itself;
 // the stick goes through the same movement rules as a player's thumb.
+#include <deque>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -37,15 +39,51 @@ class FootPilot {
   float lean_ = 0;
 };
 
+/// How fast a person's hands are, for a bot that must play no better than one.
+struct HumanLimits {
+  /// Seconds from seeing something to the hand acting on it (what it presses now is what it
+  /// would have pressed this long ago).
+  float reactionSeconds = 0.5f;
+  /// Fewest seconds between two changes of the keys held.
+  float correctionSeconds = 0.25f;
+};
+
+/// A person's hands on the keyboard: each axis full or nothing, the nearest of the eight ways to
+/// the push wanted, pressed `reactionSeconds` late, changed no more often than
+/// `correctionSeconds`.
+class KeyboardHands {
+ public:
+  explicit KeyboardHands(HumanLimits limits) : limits_(limits) {}
+  /// The axes held after `dt` more seconds, when the push wanted now is `wanted`.
+  eng::Vec2 press(eng::Vec2 wanted, float dt);
+  const HumanLimits* limits() const { return &limits_; }
+
+ private:
+  struct Seen {
+    double at;
+    eng::Vec2 keys;
+  };
+  HumanLimits limits_;
+  double clock_ = 0, changedAt_ = -1e9;
+  std::deque<Seen> seen_;
+  eng::Vec2 held_;
+};
+
+/// The keys nearest to the push `stick`: nothing for a push under half way, else the one of the
+/// eight ways (four keys and four pairs) closest in direction.
+eng::Vec2 keysFor(eng::Vec2 stick);
+
 class LevelBot : public eng::System {
  public:
   explicit LevelBot(eng::Engine& engine) : engine_(engine) {}
 
   void setOn(bool on);
   bool on() const { return on_; }
-  /// Scaled seconds the bot stands before it plays each level it meets (counted from when it is
-  /// switched on, for the level running then), as a player takes time to react (0: none).
+  /// Scaled seconds the bot stands before it plays each level it meets, counted from when it
+  /// has control of the character there (0: none).
   void setReactionDelay(float seconds) { reactionDelay_ = seconds; }
+  /// Plays with a person's limits (the keyboard, late and seldom corrected), or with none.
+  void setHumanLimits(std::optional<HumanLimits> limits);
 
   void physicsStep(float dt) override;
 
@@ -75,6 +113,8 @@ class LevelBot : public eng::System {
   float slowFor_ = 0;
   float reverseFor_ = 0;
   float reactionDelay_ = 0, waited_ = 0;
+  std::optional<KeyboardHands> hands_;
+  float stepDt_ = 0;
   eng::Ref<eng::Object> waitedIn_;
 };
 

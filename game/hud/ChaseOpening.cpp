@@ -5,9 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Visual.h"
 #include "game/bot/Autopilot.h"
-#include "game/hud/GuardGrab.h"
 #include "game/level/Character_Controller.h"
-#include "game/level/GTGamePlayManager.h"
 #include "engine/nav/Navigation.h"
 
 namespace game::hud {
@@ -26,12 +24,7 @@ float smooth(float t) {
 }
 }  // namespace
 
-void stageChase(eng::Object& guard, eng::Object& player, GTGamePlayManager& runner) {
-  guard.addComponent<ChaseOpening>().player = player;
-  auto& grab = guard.addComponent<GuardGrab>();
-  grab.runner = runner;
-  grab.player = player;
-}
+void stageChase(eng::Object& guard, eng::Object& player) { guard.addComponent<ChaseOpening>().player = player; }
 
 ChaseOpening* runningChaseOpening(eng::Engine& e) {
   // A look ends when its component is disabled, so the enabled ones are all there is to ask.

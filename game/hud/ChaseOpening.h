@@ -10,7 +10,6 @@
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 
-class GTGamePlayManager;
 
 namespace game::hud {
 
@@ -44,8 +43,8 @@ class ChaseOpening : public eng::Component {
   eng::Ref<eng::Object> camera_;
 };
 
-/// Sets a chasing `guard` up for the player: the opening look at it and the grab that ends a catch.
-void stageChase(eng::Object& guard, eng::Object& player, GTGamePlayManager& runner);
+/// Sets a chasing `guard` up for the player: the opening look at it.
+void stageChase(eng::Object& guard, eng::Object& player);
 
 /// The opening under way in the loaded scene, if any.
 ChaseOpening* runningChaseOpening(eng::Engine& e);

@@ -3,6 +3,8 @@
 // wall on the way. Shared by the on-foot and the car cameras, so both keep the same rule:
 // a ball swept from the watched point towards the wanted place, the camera pulled in at
 // once in front of whatever it touches, and eased back out when the way is open again.
+// A ball that starts touching a solid (the watched point against or inside a wall) counts as
+// blocked at once: the camera then sits at the watched point, never behind the wall.
 #include "engine/core/Math.h"
 #include "engine/physics/Physics.h"
 
@@ -16,6 +18,8 @@ struct CameraBoom {
   float easeOutSpeed = 4;
   /// Layers that block the view.
   eng::LayerMask blockers = 0;
+  /// Whether the ViewBlockers of the scene (trees' crowns) block it too.
+  bool viewBlockers = false;
 
   /// Where the camera goes this frame: from `from` towards `wanted`, no further than is clear;
   /// `snap` takes the clear length at once (a cut).

@@ -7,6 +7,7 @@
 #include "game/core/GTConstants.h"
 #include "game/core/GTSessionManager.h"
 #include "game/core/GTSoundManager.h"
+#include "game/level/GuardGrab.h"
 #include "game/level/SwitchState.h"
 #include "game/level/VECarTriggerHandler.h"
 #include "game/level/VELevelParameters.h"
@@ -174,6 +175,26 @@ void GTGamePlayManager::ShowLevelComplete() {
 void GTGamePlayManager::TimeOverGameOver() {
   if (_levelEnded) return;
   _levelEnded = true;
+  // A guard that caught the player is seen to grab first: the sound, the ad and the dialog would
+  // otherwise cover the one moment that says why the level was lost.
+  VELevelParameters* level = VELevelParameters::instance.get();
+  eng::Object* guard = level ? level->_guardForChasing.get() : nullptr;
+  auto* grab = guard && guard->activeInHierarchy() ? guard->getComponent<game::GuardGrab>() : nullptr;
+  if (eng::Object* player = _TPPlayer.get(); grab && player && grab->begin(*player)) {
+    _catching = grab;
+    startCoroutine(GameOverAfterGrabCR());
+    return;
+  }
+  ShowLevelFailed();
+}
+
+eng::Task GTGamePlayManager::GameOverAfterGrabCR() {
+  // Only `this` in the condition: GCC 12 frees other captures of a co_await temporary twice.
+  co_await eng::WaitUntil([this] { return !_catching || _catching->over(); });
+  ShowLevelFailed();
+}
+
+void GTGamePlayManager::ShowLevelFailed() {
   engine().setTimeScale(0);
   playSound(GTSoundManager::SoundName::GameOverSFX);
   if (auto* ads = ZKAdsManager::Instance()) ads->ShowInterstitial(PlaceholderName::Game_Over);

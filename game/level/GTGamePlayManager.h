@@ -14,6 +14,9 @@
 class GTGamePlayUIManager;
 class VELevelParameters;
 class smoothFollowPosition;
+namespace game {
+class GuardGrab;
+}
 
 class GTGamePlayManager : public eng::Component {
  public:
@@ -33,7 +36,9 @@ class GTGamePlayManager : public eng::Component {
   /// The school environment, activated when the runner is enabled.
   eng::Ref<eng::Object> environment;
 
-  /// The level-failed sequence; called by a chasing guard that touches the player.
+  /// The level-failed sequence; called by a chasing guard that touches the player. When the
+  /// level's chasing guard is within reach it first grabs the player (GuardGrab), the rest
+  /// following once the grab is over.
   void TimeOverGameOver();
   /// Starts a level countdown of `seconds` (scaled time, shown through updateTimeUI); when it
   /// reaches 0 the level fails. The game's levels have no time limit, so nothing calls this
@@ -54,6 +59,8 @@ class GTGamePlayManager : public eng::Component {
   /// Common start of both destination paths; false when the level has already ended.
   bool BeginLevelEnd();
   void ShowLevelComplete();
+  void ShowLevelFailed();
+  eng::Task GameOverAfterGrabCR();
   eng::Task ShowLevelCmpltCR();
   eng::Task CutSceneEndCR(int cutSceneTime);
   eng::Task LevelTimerCR();
@@ -65,4 +72,6 @@ class GTGamePlayManager : public eng::Component {
   // that touches the player during the completion pause, must not end the level a second time
   // (a second completion would unlock a level nobody played).
   bool _levelEnded = false;
+  // The guard grabbing the player before the level fails.
+  eng::Ref<game::GuardGrab> _catching;
 };

@@ -9,6 +9,7 @@
 #include "game/ui/gameplay/GTGamePlayUIManager.h"
 #include "game/level/CarDriveControl.h"
 #include "game/level/ChasePlayer.h"
+#include "game/level/GuardGrab.h"
 #include "game/level/Character_Controller.h"
 #include "game/level/CutScene17.h"
 #include "game/level/GTGamePlayManager.h"
@@ -156,7 +157,8 @@ eng::Object& makeFootCameraRig(eng::Engine& e, eng::Object& target) {
   orbit.pivotHeight = kCameraPivotHeight;
   orbit.distance = kCameraDistance;
   orbit.restPitch = kCameraPitch;
-  orbit.boom.blockers = eng::LayerMask(1) << kWallLayer;
+  orbit.boom.blockers = eng::LayerMask(1) << kWallLayer | eng::LayerMask(1) << kLowSolidLayer;
+  orbit.boom.viewBlockers = true;
   aimFootCameraRig(rig, target);
   return rig;
 }
@@ -212,6 +214,7 @@ eng::Object& makeChasingGuard(eng::Engine& e, eng::Object* parent, eng::Vec3 pos
   auto& chase = g.addComponent<ChasePlayer>();
   chase._GTGamePlayManager = runner;
   chase.target = target;
+  g.addComponent<GuardGrab>();
   dress(g, {eng::Color::rgb(30, 30, 40), eng::Color::rgb(20, 20, 30), false}).heightMeters = 1.9f;
   return g;
 }

@@ -16,6 +16,9 @@ namespace game {
 
 /// Physics layer of walls, floors and buildings: what blocks the on-foot camera's view.
 inline constexpr int kWallLayer = 8;
+/// Physics layer of the solids lower than a person (parked cars, hedges, furniture, benches):
+/// they block the on-foot camera too, which sees over them in all but a low look.
+inline constexpr int kLowSolidLayer = 9;
 
 /// Forgets what the level scripts keep class-wide (the switch's and the level descriptor's single
 /// instances, the start and destination event lists), so that a new gameplay scene in the same

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Visual.h"
+#include "game/level/CameraSight.h"
 #include "game/level/VELevelParameters.h"
 
 namespace {
@@ -42,6 +44,22 @@ void VEOrbitCamera::snapBehind() {
 void VEOrbitCamera::onEnable() {
   placed_ = false;
   levelSeen_ = VELevelParameters::instance;
+}
+
+void VEOrbitCamera::onDisable() { fadePeopleInTheWay(0); }
+
+void VEOrbitCamera::fadePeopleInTheWay(float dt) {
+  // Sight passes this close to someone's body and they still hide part of the character, metres.
+  constexpr float kFadePad = 0.15f;
+  const eng::Object* self = target.get();
+  const eng::Vec3 from = object().position(), to = head();
+  for (eng::Humanoid* person : engine().enabledOf<eng::Humanoid>()) {
+    if (&person->object() == self) continue;
+    float wanted = 1;
+    if (dt > 0 && game::capsuleEntry(from, to, game::personCapsule(*person, kFadePad)) >= 0) wanted = fadedOpacity;
+    const float step = dt > 0 ? fadeRate * dt : 1;
+    person->opacity += eng::clamp(wanted - person->opacity, -step, step);
+  }
 }
 
 void VEOrbitCamera::fixedUpdate() {
@@ -117,4 +135,5 @@ void VEOrbitCamera::lateUpdate() {
 
   anchor_ = eng::lerp(anchor_, h, share(followRate, dt));
   place(h, dt, false);
+  fadePeopleInTheWay(dt);
 }

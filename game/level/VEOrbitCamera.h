@@ -5,7 +5,8 @@
 // It orbits with the look axes ("Joystick Move X/Y": the mouse with its right
 // button, a controller's right stick, a drag on the right of a touch screen, Q and E);
 // nothing else turns it but a slow drift back behind the character after a while of
-// running straight on; and it never lets a wall come between itself and the character's head.
+// running straight on; it never lets a wall, a parked car, furniture or a tree's crown come
+// between itself and the character's head, and fades the people who do.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -40,6 +41,10 @@ class VEOrbitCamera : public eng::Component {
   float recentreRate = 0.5f;
   /// Keeps walls out from between the head and the camera (set its layers).
   game::CameraBoom boom;
+  /// Opacity a person keeps while standing between the camera and the character, and how much
+  /// opacity a second they lose or regain on the way.
+  float fadedOpacity = 0.25f;
+  float fadeRate = 5;
 
   /// Heading and pitch the camera looks along, degrees.
   float yaw() const { return yaw_; }
@@ -48,12 +53,16 @@ class VEOrbitCamera : public eng::Component {
   void snapBehind();
 
   void onEnable() override;
+  void onDisable() override;
   void fixedUpdate() override;
   void lateUpdate() override;
 
  private:
   eng::Vec3 head() const;
   void place(eng::Vec3 head, float dt, bool snap);
+  /// Fades the people on the line from the camera to the head, and brings back the others;
+  /// `dt` 0 puts everyone back at once.
+  void fadePeopleInTheWay(float dt);
 
   bool placed_ = false;
   eng::Ref<VELevelParameters> levelSeen_;

@@ -11,6 +11,7 @@ std::string AdError::text() const {
     case AdErrorCode::NoFill: out = "No fill"; break;
     case AdErrorCode::NotReady: out = "Ad not ready"; break;
     case AdErrorCode::AlreadyShowing: out = "An ad is already showing"; break;
+    case AdErrorCode::Capped: out = "Capped"; break;
     case AdErrorCode::None: break;
   }
   if (!message.empty()) out += ": " + message;

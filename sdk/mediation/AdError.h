@@ -11,6 +11,8 @@ enum class AdErrorCode {
   NoFill,
   NotReady,
   AlreadyShowing,
+  /// Frequency capping or pacing holds interstitials back for now.
+  Capped,
 };
 
 struct AdError {

@@ -15,7 +15,7 @@ namespace sdk::mediation {
 Mediation::Mediation(eng::Engine& engine, MediationSettings settings)
     : engine_(engine), settings_(settings), fill_(settings.seed), creatives_(std::make_unique<TestCreatives>(engine, *this)) {}
 
-Mediation::~Mediation() = default;
+Mediation::~Mediation() { engine_.holdOverlay(this, false); }
 
 Mediation* Mediation::find(eng::Engine& engine) { return engine.system<Mediation>(); }
 
@@ -47,6 +47,7 @@ bool Mediation::drawFill() {
 
 void Mediation::initialize() {
   if (state_ != State::NotInitialized) return;
+  sessionAt_ = now();
   trace("initialize");
   if (!configuration_.userPrivacyDialog) {
     startInitialization();
@@ -164,8 +165,19 @@ void Mediation::advanceSlot(AdSlot& slot, bool rewarded, double t) {
   post([this, rewarded, error] { (rewarded ? onRewardedError : onInterstitialError).raise(error); });
 }
 
+double Mediation::interstitialCappedFor() const {
+  const double t = now();
+  double until = sessionAt_ + settings_.interstitialSessionDelaySeconds;
+  if (lastInterstitialAt_ >= 0) until = std::max(until, lastInterstitialAt_ + settings_.interstitialPacingSeconds);
+  return std::max(0.0, until - t);
+}
+
 bool Mediation::isInterstitialReady() const {
-  return state_ == State::Ready && interstitial_.state == Slot::Ready && !fullScreen_;
+  if (state_ != State::Ready || interstitial_.state != Slot::Ready || fullScreen_) return false;
+  const double capped = interstitialCappedFor();
+  if (capped <= 0) return true;
+  engine_.trace().emit("ad", {{"op", "interstitial_capped"}, {"seconds", capped}});
+  return false;
 }
 
 bool Mediation::isRewardedReady() const { return state_ == State::Ready && rewarded_.state == Slot::Ready && !fullScreen_; }
@@ -183,6 +195,7 @@ void Mediation::showFullScreen(bool rewarded, const std::string& placement) {
   if (state_ != State::Ready) error = {AdErrorCode::NotInitialized, {}};
   else if (fullScreen_) error = {AdErrorCode::AlreadyShowing, {}};
   else if (slot.state != Slot::Ready) error = {AdErrorCode::NotReady, {}};
+  else if (!rewarded && interstitialCappedFor() > 0) error = {AdErrorCode::Capped, {}};
   if (error.code != AdErrorCode::None) {
     engine_.trace().emit("ad", {{"op", rewarded ? "show_rewarded_failed" : "show_interstitial_failed"},
                                 {"placement", placement}, {"error", error.text()}});
@@ -194,7 +207,9 @@ void Mediation::showFullScreen(bool rewarded, const std::string& placement) {
   fullScreen_->rewarded = rewarded;
   fullScreen_->placement = placement;
   fullScreen_->shownAt = now();
+  if (!rewarded) lastInterstitialAt_ = fullScreen_->shownAt;
   creatives_->showFullScreen(rewarded, placement, personalised());
+  engine_.holdOverlay(this, true);
   // The rewarded ad can be left at once (losing the reward); the interstitial only after its delay.
   fullScreen_->closeShown = rewarded || settings_.interstitialCloseDelaySeconds <= 0;
   creatives_->setCloseVisible(fullScreen_->closeShown);
@@ -228,6 +243,7 @@ bool Mediation::closeFullScreenAd() {
   if (!fullScreen_) return false;
   std::unique_ptr<FullScreen> f = std::move(fullScreen_);
   creatives_->removeFullScreen();
+  engine_.holdOverlay(this, false);
   if (f->rewarded) {
     engine_.trace().emit("ad", {{"op", "close_rewarded"}, {"placement", f->placement}, {"earned", f->earned}});
     post([this] { onRewardedClosed.raise(); });
@@ -347,6 +363,9 @@ void Mediation::beginFrame() {
     advanceBanners(t);
   }
   advanceFullScreen(t);
+  // Back (Escape) belongs to the ad while it is up: it leaves the ad once the ad offers its close,
+  // and does nothing before, as on a phone.
+  if (fullScreen_ && fullScreen_->closeShown && engine_.input().overlayButtonDown("Cancel")) closeFullScreenAd();
   // Handlers that post again are delivered next frame, so one frame never loops on itself.
   std::vector<std::function<void()>> batch;
   batch.swap(queue_);

@@ -70,8 +70,11 @@ class Mediation : public eng::System {
   eng::EventList<> onInterstitialOpened;
   eng::EventList<> onInterstitialClosed;
   eng::EventList<const AdError&> onInterstitialError;
-  /// An interstitial is cached and nothing full-screen is up.
+  /// An interstitial is cached, nothing full-screen is up, and neither pacing nor the session's
+  /// opening delay holds it back (see MediationSettings). A "no" because of those is traced.
   bool isInterstitialReady() const;
+  /// Real seconds until pacing or the session's opening delay lets an interstitial show (0: now).
+  double interstitialCappedFor() const;
   /// Shows the cached interstitial; without one, reports an error through onInterstitialError.
   void showInterstitial(const std::string& placement);
 
@@ -143,6 +146,8 @@ class Mediation : public eng::System {
   State state_ = State::NotInitialized;
   Consent consent_ = Consent::Unknown;
   double initAt_ = 0;
+  /// Real time initialise() was called (the session's start) and the last interstitial opened.
+  double sessionAt_ = 0, lastInterstitialAt_ = -1;
   AdSlot interstitial_, rewarded_;
   std::unique_ptr<FullScreen> fullScreen_;
   std::vector<std::unique_ptr<BannerView>> banners_;

@@ -26,6 +26,8 @@ bool readLayer(const eng::Json& doc, MediationSettings& s, std::string& error) {
   readNumber(doc, "fillRate", s.fillRate, 0.0, 1.0);
   readNumber(doc, "seed", s.seed, 0.0, 4294967295.0);
   readNumber(doc, "interstitialCloseDelaySeconds", s.interstitialCloseDelaySeconds, 0.0, 60.0);
+  readNumber(doc, "interstitialPacingSeconds", s.interstitialPacingSeconds, 0.0, 86400.0);
+  readNumber(doc, "interstitialSessionDelaySeconds", s.interstitialSessionDelaySeconds, 0.0, 86400.0);
   readNumber(doc, "rewardedSeconds", s.rewardedSeconds, 0.0, 600.0);
   readNumber(doc, "autoCloseSeconds", s.autoCloseSeconds, 0.0, 3600.0);
   s.failInitialization = doc.member("failInitialization").asBool(s.failInitialization);

@@ -27,6 +27,11 @@ struct MediationSettings {
   ConsentPreAnswer consent = ConsentPreAnswer::Ask;
   /// Real seconds before the interstitial's close control appears.
   double interstitialCloseDelaySeconds = 2.0;
+  /// Pacing: fewest real seconds from one interstitial shown to the next (0: none). Inside it the
+  /// SDK answers "not ready", as an ad network's frequency cap does, with an ad cached or not.
+  double interstitialPacingSeconds = 60.0;
+  /// No interstitial in a session's first this many real seconds, counted from initialise (0: none).
+  double interstitialSessionDelaySeconds = 30.0;
   /// Real seconds a rewarded ad must stay on screen to earn its reward.
   double rewardedSeconds = 5.0;
   /// Real seconds after which a full-screen test ad closes by itself as if closed by hand; 0 never.
@@ -35,7 +40,8 @@ struct MediationSettings {
 };
 
 /// Reads `path`. Keys: "initDelaySeconds", "loadDelaySeconds", "retrySeconds", "fillRate",
-/// "seed", "interstitialCloseDelaySeconds", "rewardedSeconds", "autoCloseSeconds" (numbers),
+/// "seed", "interstitialCloseDelaySeconds", "interstitialPacingSeconds",
+/// "interstitialSessionDelaySeconds", "rewardedSeconds", "autoCloseSeconds" (numbers),
 /// "failInitialization" (bool), "consent" ("ask", "accept", "refuse"), and "headless", an object
 /// of the same keys that replace the top-level ones when `headless` is true. Missing keys keep
 /// their defaults; out-of-range numbers are clamped. A missing file gives the defaults and true;

@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "tests/engine/net/TestServer.h"
 #include "tests/screens/GameProcess.h"
 #include "tests/screens/Picture.h"
+#include "tests/screens/ProbeServer.h"
 #include "tests/screens/ScreenChecks.h"
 
 namespace screens {
@@ -19,12 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(OffscreenScreens, SplashMenusCarouselObjectiveAndPlayAreDrawn) {
-  nettest::TestServer probe;
-  // A furnished scene's first frame bakes its ambient occlusion for a second or more, so the
-  // probe the game connects just before it may send its request that much later.
-  probe.http().set_keep_alive_timeout(5);
-  probe.http().Get("/probe", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
-  probe.start();
+  ProbeServer probe;
 
   GameRun run;
   run.parent = SM_SCREENS_OUT;
@@ -32,7 +27,7 @@ TEST(OffscreenScreens, SplashMenusCarouselObjectiveAndPlayAreDrawn) {
   const std::string shot = "{dir}/";
   run.files = {{"mediation.json", R"({"consent": "accept", "autoCloseSeconds": 0.5, "loadDelaySeconds": 0.5})"}};
   run.environment = {"SM_MEDIATION_SETTINGS={dir}/mediation.json"};
-  run.options = {"--offscreen", "--probe", probe.url("/probe")};
+  run.options = {"--offscreen", "--probe", probe.url()};
   // Waits are real time off-screen, and a sanitizer build draws a frame in a fraction of a
   // second at best and bakes a scene's lighting for many: each step waits for the screen it
   // needs (a minute or two at most) rather than for a time guessed on a fast build. The short

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "tests/engine/net/TestServer.h"
 #include "tests/screens/GameProcess.h"
 #include "tests/screens/Picture.h"
+#include "tests/screens/ProbeServer.h"
 #include "tests/screens/ScreenChecks.h"
 
 namespace screens {
@@ -17,19 +17,14 @@ TEST(WindowedScreens, MainMenuUnderAVirtualXServerIsDrawnAndTakesTaps) {
   const std::string xvfbRun = findOnPath("xvfb-run");
   if (xvfbRun.empty()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb; ./setup installs it)";
 
-  nettest::TestServer probe;
-  // A furnished scene's first frame bakes its ambient occlusion for a second or more, so the
-  // probe the game connects just before it may send its request that much later.
-  probe.http().set_keep_alive_timeout(5);
-  probe.http().Get("/probe", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
-  probe.start();
+  ProbeServer probe;
 
   GameRun run;
   run.parent = SM_SCREENS_OUT;
   run.name = "windowed";
   // A screen larger than the window, so nothing clips it; -a picks a free display number.
   run.wrapper = {xvfbRun, "-a", "-s", "-screen 0 1600x900x24"};
-  run.options = {"--start-scene", "Menus", "--probe", probe.url("/probe")};
+  run.options = {"--start-scene", "Menus", "--probe", probe.url()};
   run.script =
       "wait 1.5\n"
       "check scene Menus\n"

@@ -150,6 +150,10 @@ TEST_F(CollectorTest, EveryBodyIsCappedWhateverItsFramingAndOneWithoutFramingIsR
       {"a length over the cap, no body sent", head + "Content-Length: 1073741824\r\n\r\n", 413},
       {"over the cap, asking to continue", head + "Content-Length: 2097152\r\nExpect: 100-continue\r\n\r\n", 413},
       {"a length that is no number", head + "Content-Length: -5\r\n\r\n", 400},
+      {"chunks on another method (never read)",
+       "DELETE /events HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked(big, 65536), 405},
+      {"a method with no route", "PRI /events HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                                     chunked(big, 65536), 405},
       {"chunked, within the cap", head + "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n" + chunked(good, 7), 200},
   };
   for (const auto& c : cases) {

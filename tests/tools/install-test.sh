@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installed game: `cmake --install` into a DESTDIR, the installed executable run from
 # another folder with a fresh data folder finds its data beside itself and reaches the menus;
-# the desktop entry and metainfo validate; the installed publisher server serves its tree.
+# the desktop entry and metainfo validate; the installed publisher server serves its tree; one
+# version everywhere; and, where lintian is installed, the Debian packages pass it clean.
 #   install-test.sh BUILD_DIR
 set -u
 build="$1"
@@ -18,7 +19,7 @@ if ! DESTDIR="$root" cmake --install "$build" --prefix /usr >"$work/install.log"
   cat "$work/install.log"; echo "FAIL: cmake --install"; exit 1
 fi
 data="$root/usr/share/school-missions"
-game="$root/usr/bin/school-missions"
+game="$root/usr/games/school-missions"
 printf 'wait 6\ncheck scene Menus\nquit\n' >"$work/menus.script"
 
 # Runs the installed game from $work with a fresh data folder; extra environment first.
@@ -44,15 +45,31 @@ else pass "SM_ASSETS_DIR wins over the installed data"; fi
 for f in "$root/usr/share/applications/com.zk.schoolmissions.desktop"; do
   out="$(desktop-file-validate "$f" 2>&1)" && [ -z "$out" ] && pass "desktop entry validates" || fail "desktop entry: $out"
 done
-out="$(appstreamcli validate --no-net "$root/usr/share/metainfo/com.zk.schoolmissions.metainfo.xml" 2>&1)" \
-  && pass "metainfo validates" || fail "metainfo: $out"
+metainfo="$root/usr/share/metainfo/com.zk.schoolmissions.metainfo.xml"
+out="$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1)" \
+  && pass "metainfo validates, pedantic" || fail "metainfo: $out"
+
+# One version: the program's, the newest release of the metainfo, the changelog's.
+version="$("$game" --version | awk '{print $2}')"
+release="$(grep -o '<release version="[^"]*"' "$metainfo" | head -1 | cut -d'"' -f2)"
+changelog="$(zcat "$root/usr/share/doc/school-missions/changelog.gz" | head -1 | grep -o '([^)]*)' | tr -d '()')"
+cmake_version="$(grep -o 'CMAKE_PROJECT_VERSION:STATIC=.*' "$build/CMakeCache.txt" | cut -d= -f2)"
+if [ -n "$version" ] && [ "$version" = "$release" ] && [ "$version" = "$changelog" ] && [ "$version" = "$cmake_version" ]; then
+  pass "one version everywhere: $version"
+else fail "versions differ: program '$version', metainfo '$release', changelog '$changelog', CMake '$cmake_version'"; fi
+for page in school-missions school-missions-publisher-server school-missions-analytics-collector; do
+  [ -x "$root/usr/games/$page" ] || fail "no $page in usr/games"
+  if command -v help2man >/dev/null; then
+    zcat "$root/usr/share/man/man6/$page.6.gz" 2>/dev/null | grep -q '^\.SH NAME' || fail "no man page for $page"
+  fi
+done
 for size in 16 32 48 64 128 256 512; do
   icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/com.zk.schoolmissions.png"
   [ -s "$icon" ] || fail "no ${size}px icon"
 done
 
 # The installed server serves the installed sample tree, pictures included.
-"$root/usr/bin/school-missions-publisher-server" --port 0 >"$work/server.log" 2>&1 &
+"$root/usr/games/school-missions-publisher-server" --port 0 >"$work/server.log" 2>&1 &
 server=$!
 port=""
 for _ in $(seq 1 100); do
@@ -67,5 +84,20 @@ else
   [ "$code" = 200 ] && cmp -s "$work/icon.png" "$data/publisher-pictures/$icon" \
     && pass "installed server serves its pictures" || fail "installed server answered $code for $icon"
 fi
+
+# The packages as cpack makes them, checked by lintian: no error, no warning.
+if command -v lintian >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
+  if ! (cd "$work" && cpack -G DEB -B "$work/packages" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1); then
+    fail "cpack"; tail -20 "$work/cpack.log"
+  else
+    for deb in "$work"/packages/*.deb; do
+      out="$(lintian --fail-on error,warning "$deb" 2>&1)"
+      status=$?
+      out="$(printf '%s\n' "$out" | grep -v '^running with root privileges')"
+      if [ "$status" -eq 0 ] && ! printf '%s\n' "$out" | grep -q '^[EW]:'; then pass "lintian: $(basename "$deb") clean"
+      else fail "lintian $(basename "$deb"): $out"; fi
+    done
+  fi
+else echo "skip: lintian is not installed (./setup --dev)"; fi
 
 [ "$failures" -eq 0 ]

@@ -65,4 +65,6 @@ bool CollectorServer::run() { return http_->run(); }
 
 void CollectorServer::stop() { http_->stop(); }
 
+bool CollectorServer::running() const { return http_->running(); }
+
 }  // namespace collector

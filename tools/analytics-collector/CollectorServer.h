@@ -29,6 +29,8 @@ class CollectorServer {
   /// Serves until stop(); false when the server could not run.
   bool run();
   void stop();
+  /// Whether run() is serving.
+  bool running() const;
   void setVerbose(bool verbose) { verbose_ = verbose; }
   /// The answer to one body posted to /events (the benchmark serves it through other servers).
   void takeBatch(const std::string& body, httplib::Response& res);

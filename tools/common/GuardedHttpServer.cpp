@@ -148,8 +148,14 @@ void closeAfterRefusal(int fd) {
   ::close(fd);
 }
 
+bool isChunked(const httplib::Request& req) {
+  return req.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos;
+}
+
+/// Whether the request must come with a body (and so with a length or chunks).
 bool expectsBody(const httplib::Request& req) {
-  return req.method == "POST" || req.method == "PUT" || req.method == "PATCH";
+  return req.method == "POST" || req.method == "PUT" || req.method == "PATCH" ||
+         (req.method == "DELETE" && (isChunked(req) || req.has_header("Content-Length")));
 }
 
 /// Connections the descriptor limit leaves room for, beside the server's own files.
@@ -203,6 +209,7 @@ GuardedHttpServer::GuardedHttpServer(const ServerLimits& limits) : limits_(limit
   httplib::Server::Post(".*", readCapped);
   httplib::Server::Put(".*", readCapped);
   httplib::Server::Patch(".*", readCapped);
+  httplib::Server::Delete(".*", readCapped);
 }
 
 GuardedHttpServer::~GuardedHttpServer() {
@@ -222,8 +229,13 @@ void GuardedHttpServer::refuse(httplib::Response& res, int status, const std::st
 }
 
 int GuardedHttpServer::checkFraming(const httplib::Request& req, httplib::Response& res) {
+  // Methods the library would read a body for without any route to cap it.
+  if (req.method == "PRI" || req.method == "CONNECT" || req.method == "TRACE") {
+    refuse(res, 405, "method not allowed");
+    return 405;
+  }
   if (!expectsBody(req)) return 0;
-  if (req.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos) return 0;
+  if (isChunked(req)) return 0;
   if (!req.has_header("Content-Length")) {
     refuse(res, 411, "a body needs a Content-Length or chunked transfer coding");
     return 411;

@@ -55,7 +55,7 @@ void Kit::solid(eng::Object& o, eng::Vec3 centre, eng::Vec3 size) {
   auto& c = o.addComponent<eng::BoxCollider>();
   c.center = centre;
   c.size = size;
-  o.setLayer(centre.y + size.y / 2 >= kTallSolid ? kWallLayer : 0);
+  o.setLayer(centre.y + size.y / 2 >= kTallSolid ? kWallLayer : kLowSolidLayer);
 }
 
 void Kit::solidChild(eng::Object& o, const std::string& name, eng::Vec3 centre, eng::Vec3 size) {

@@ -245,7 +245,7 @@ BuiltLevel buildLevel(eng::Engine& e, eng::Object& allLevels, GTGamePlayManager&
   if (def.chaser) {
     eng::Object& guard = makeChasingGuard(e, &root, ground(def.chaser->at), *character, runner, def.chaser->speed);
     params._guardForChasing = guard;
-    hud::stageChase(guard, *character, runner);
+    hud::stageChase(guard, *character);
   }
 
   if (def.cutScene) {

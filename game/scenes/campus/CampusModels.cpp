@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "game/level/CameraSight.h"
 #include "game/scenes/campus/CampusFurniture.h"
 #include "game/scenes/campus/CampusKit.h"
 
@@ -685,6 +686,14 @@ void tree(Kit& k, Object& o, const PieceDef& p) {
     }
   }
   k.solid(o, {0, 1.5f, 0}, {trunkW + 0.1f, 3, trunkW + 0.1f});
+  // The crown is no solid to walk into, but it hides the player as a wall would: the camera
+  // comes in front of it rather than looking through the leaves from behind.
+  const float bottom = conifer ? trunkH * 0.8f : trunkH + (s.y - trunkH) * 0.05f;
+  const float top = conifer ? s.y : trunkH + (s.y - trunkH) * 0.9f;
+  auto& crown = o.addComponent<ViewBlocker>();
+  crown.radius = std::min(s.x * (conifer ? 0.45f : 0.55f), (top - bottom) / 2);
+  crown.base = {0, bottom + crown.radius, 0};
+  crown.height = std::max(0.0f, top - bottom - 2 * crown.radius);
 }
 
 void bush(Kit& k, Object& o, const PieceDef& p) {

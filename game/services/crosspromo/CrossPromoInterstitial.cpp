@@ -18,6 +18,13 @@ void CrossPromoInterstitial::start() {
   subscribed_ = true;
 }
 
+void CrossPromoInterstitial::update() {
+  eng::Object* panel = _interstitialPanel.get();
+  if (panel && panel->activeSelf() && engine().input().overlayButtonDown("Cancel")) hideInterstitial();
+}
+
+void CrossPromoInterstitial::onDisable() { engine().holdOverlay(this, false); }
+
 void CrossPromoInterstitial::onDestroy() {
   if (subscribed_)
     CrossPromotionServerController::_onInterstitialLoaded.remove(this, &CrossPromoInterstitial::onInterstitialLoaded);
@@ -44,12 +51,14 @@ void CrossPromoInterstitial::showInterstitial() {
   if (!_isLoaded) return;
   _onAdOpening.raise("video");
   if (auto* p = _interstitialPanel.get()) p->setActive(true);
+  engine().holdOverlay(this, true);
   if (auto* a = ZKAnalyticsManager::Instance()) a->LogEvent("cp_inter_Impr_" + currentPackage);
 }
 
 void CrossPromoInterstitial::hideInterstitial() {
   _onAdClosed.raise("video");
   if (auto* p = _interstitialPanel.get()) p->setActive(false);
+  engine().holdOverlay(this, false);
   if (++imprCount >= maxCount) _isLoaded = false;
   if (!_crossPromoAppsData.empty()) {
     advancePromoIndex(currentIndex, _crossPromoAppsData.size());

@@ -1,7 +1,8 @@
 #pragma once
 // The house interstitial: a full-screen picture of one of the publisher's games with an
 // install button. The ads manager shows it when the mediation SDK has no interstitial ready.
-// Each game of the list is offered three times per run.
+// Each game of the list is offered three times per run. While it is up it has the
+// player: every input goes to it and the game's sound waits (Engine::holdOverlay).
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ class CrossPromoInterstitial : public eng::Component {
   void awake() override;
   void start() override;
   void onDestroy() override;
+  /// Back (Escape) while it is up closes it, as its close control does.
+  void update() override;
+  void onDisable() override;
 
  private:
   void onInterstitialLoaded(std::vector<AppDetails> list);

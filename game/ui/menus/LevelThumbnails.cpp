@@ -22,7 +22,7 @@ std::string hex(uint64_t v) {
 }
 
 std::string levelPrefix(int level) {
-  char buf[16];
+  char buf[24];  // room for any int, so the name is never cut
   std::snprintf(buf, sizeof buf, "level-%02d-", level + 1);
   return buf;
 }

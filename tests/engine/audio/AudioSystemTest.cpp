@@ -127,6 +127,35 @@ TEST_F(AudioSystemTest, MixerFollowsVolumeRestartsAndStops) {
   EXPECT_TRUE(audio.impl().chunks.empty()) << "chunks of clips nobody holds are freed";
 }
 
+TEST_F(AudioSystemTest, AnOverlayPausesEverySoundAndSoundsStartedUnderItWaitToo) {
+  ScopedEnv dummy("SDL_AUDIODRIVER", "dummy");
+  engine.addSystem(std::make_unique<AudioSystem>(engine, /*headless=*/false));
+  AudioSource& music = makeSource();
+  music.clip = synth::melody("Tune", {60, 64, 67}, 0.5f);
+  music.loop = true;
+  music.play();
+  engine.tick();
+  const int tune = music.channel_;
+  ASSERT_GE(tune, 0);
+  EXPECT_EQ(Mix_Paused(tune), 0);
+
+  const int ad = 0;
+  engine.holdOverlay(&ad, true);
+  engine.tick();
+  EXPECT_EQ(Mix_Paused(tune), 1) << "the music waits under the ad";
+  AudioSource& jingle = makeSource();
+  jingle.clip = synth::jingle("Over", false);
+  jingle.play();
+  ASSERT_GE(jingle.channel_, 0);
+  EXPECT_EQ(Mix_Paused(jingle.channel_), 1) << "a sound started while the ad is up waits for it";
+
+  engine.holdOverlay(&ad, false);
+  engine.tick();
+  EXPECT_EQ(Mix_Paused(tune), 0);
+  EXPECT_EQ(Mix_Paused(jingle.channel_), 0);
+  EXPECT_EQ(music.channel_, tune) << "paused, not stopped: it goes on where it was";
+}
+
 TEST_F(AudioSystemTest, DiskDriverRecordsAPlayedClip) {
   const std::string path =
       (std::filesystem::temp_directory_path() / ("audio-disk-" + std::to_string(::getpid()) + ".raw")).string();

@@ -124,6 +124,13 @@ TEST_F(RaycastTest, SphereCastStopsTheBallBeforeWhatItWouldTouch) {
     EXPECT_EQ(hit.collider, c.expected);
     EXPECT_NEAR(hit.distance, c.distance, 0.03f);
   }
+  // Wholly inside and heading out towards open space: still a hit at once, or a camera backing
+  // out from a head pressed into a wall would be put behind the wall.
+  for (Vec3 out : {Vec3{0, 0, -1}, Vec3{0, 1, 0}, Vec3{1, 0, 0}}) {
+    RaycastHit hit;
+    EXPECT_TRUE(scene.physics->sphereCast({0, 0, 2}, 0.2f, out, hit, 10, 1u << kWallsLayer)) << out.x << out.y << out.z;
+    EXPECT_EQ(hit.distance, 0);
+  }
   EXPECT_FALSE(scene.physics->checkSphere({0, 0, 0}, 0.3f));
   EXPECT_FALSE(scene.physics->checkSphere({0, 0, 4}, 0.3f)) << "triggers are not solid";
 }

@@ -12,6 +12,7 @@
 #include "engine/core/Visual.h"
 #include "engine/platform/InputRouter.h"
 #include "engine/physics/Physics.h"
+#include "game/level/CameraSight.h"
 #include "game/level/Character_Controller.h"
 #include "game/level/LevelAuthoring.h"
 #include "game/level/VEOrbitCamera.h"
@@ -283,6 +284,78 @@ TEST_F(OrbitCameraTest, NeverLetsAWallBetweenItselfAndTheHead) {
   }
   EXPECT_NEAR(last, orbit->distance, 0.05f) << "back out to its distance";
   EXPECT_LT(biggestStep, 0.2f) << "eased out, no jump";
+}
+
+// Where a line of sight first enters an upright capsule (feet at the origin, 1 m of body, 0.5 m round).
+TEST(CameraSight, WhereALineFirstEntersAnUprightCapsule) {
+  const game::UprightCapsule c{{0, 0.5f, 0}, 1, 0.5f};
+  struct Case {
+    Vec3 from, to;
+    float entry;
+  };
+  const Case cases[] = {
+      {{-2, 1, 0}, {2, 1, 0}, 1.5f / 4},       // through the body's side
+      {{0, 3, 0}, {0, -1, 0}, 1.0f / 4},       // down through the top
+      {{1, 1.9f, 0}, {-1, 1.9f, 0}, 0.35f},     // across the round top, 0.4 m over its centre: enters at x 0.3
+      {{-2, 1, 0.6f}, {2, 1, 0.6f}, -1},       // passes beside
+      {{-2, 1, 0}, {-1, 1, 0}, -1},            // stops short
+      {{0.2f, 1, 0}, {3, 1, 0}, 0},            // starts inside
+      {{-2, -0.3f, 0}, {2, -0.3f, 0}, -1},     // under the feet
+  };
+  for (const Case& k : cases) {
+    const float t = game::capsuleEntry(k.from, k.to, c);
+    if (k.entry < 0) EXPECT_LT(t, 0) << k.from.x << " " << k.from.y;
+    else EXPECT_NEAR(t, k.entry, 0.01f) << k.from.x << " " << k.from.y;
+  }
+}
+
+// Low solids (a parked car), a tree's crown and people behind the character: the camera comes
+// in front of the first two as it does for walls, and sees through the person, who fades out
+// while in the way and comes back once out of it.
+TEST_F(OrbitCameraTest, ComesInFrontOfLowSolidsAndCrownsAndFadesPeopleInTheWay) {
+  Object *car = nullptr, *tree = nullptr;
+  Humanoid* student = nullptr;
+  build(0, [&](Engine& e) {
+    car = &game::makeStaticBox(e, nullptr, "ParkedCar", {0, 0.7f, -2.5f}, {4, 1.4f, 1.9f}, {});
+    car->setLayer(game::kLowSolidLayer);
+    tree = &e.createObject("Tree");
+    tree->setPosition({0, 0, -3.5f});
+    auto& crown = tree->addComponent<ViewBlocker>();
+    crown.base = {0, 3, 0};
+    crown.radius = 1.4f;
+    Object& s = e.createObject("Student");
+    s.setPosition({30, 0, 30});
+    student = &s.addComponent<Humanoid>();
+  });
+  auto arm = [&] { return distance(cam->position(), head()); };
+  // At rest the line from the head climbs over the car and into the crown.
+  tree->setActive(true);
+  engine.runFor(0.5f);
+  EXPECT_LT(arm(), 2.6f) << "in front of the crown";
+  EXPECT_LT(game::capsuleEntry(head(), cam->position(), tree->getComponent<ViewBlocker>()->capsule()), 0);
+  tree->setActive(false);
+  engine.runFor(2);
+  EXPECT_NEAR(arm(), orbit->distance, 0.05f) << "over the car, out to its distance";
+  look(0, 1);  // looking up brings the camera down behind the car
+  engine.runFor(1);
+  look(0, 0);
+  RaycastHit hit;
+  const Vec3 toCam = cam->position() - head();
+  EXPECT_FALSE(physics.raycast(head(), toCam, hit, toCam.length(), LayerMask(1) << game::kLowSolidLayer))
+      << "the car is not between";
+  EXPECT_LT(arm(), 2.4f);
+
+  car->setActive(false);
+  student->object().setPosition({0, 0, -2.5f});
+  engine.runFor(1.5f);
+  EXPECT_FLOAT_EQ(student->opacity, orbit->fadedOpacity) << "the student between fades";
+  EXPECT_GT(arm(), orbit->distance - 0.1f) << "without pulling the camera in";
+  EXPECT_FLOAT_EQ(player->getComponent<Humanoid>()->opacity, 1) << "never the character itself";
+  student->object().setPosition({3, 0, -2.5f});
+  engine.tick();
+  EXPECT_LT(student->opacity, 1) << "fades back, not at once";
+  engine.runFor(0.5f);
+  EXPECT_FLOAT_EQ(student->opacity, 1);
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ MediationSettings quick() {
   s.retrySeconds = 0.5;
   s.consent = ConsentPreAnswer::Accept;
   s.interstitialCloseDelaySeconds = 1;
+  s.interstitialPacingSeconds = 0;
+  s.interstitialSessionDelaySeconds = 0;
   s.rewardedSeconds = 1;
   return s;
 }
@@ -282,6 +284,56 @@ TEST(MediationTest, InterstitialCoversTheGameAndOffersItsCloseAfterTheDelayEvenW
   EXPECT_EQ(gameTaps, 1);
   r.engine.runFor(0.3);
   EXPECT_TRUE(r.sdk.isInterstitialReady()) << "the next one is fetched after a close";
+}
+
+TEST(MediationTest, WhileAnAdIsUpEveryKeyIsItsAndBackLeavesItOnceItsCloseShows) {
+  SdkRun r;
+  r.start(false);
+  r.engine.runFor(0.3);
+  r.engine.input().setAxis("Vertical", eng::InputSource::Keyboard, 1);
+  r.sdk.showInterstitial("Pause");
+  r.engine.tick();
+  ASSERT_TRUE(r.sdk.fullScreenAdShowing());
+  EXPECT_TRUE(r.engine.overlayUp());
+  EXPECT_EQ(r.engine.input().getAxis("Vertical"), 0) << "a held key does not walk the game behind the ad";
+  r.engine.input().pressButton("Cancel");
+  EXPECT_FALSE(r.engine.input().getButtonDown("Cancel")) << "the game behind never sees back";
+  r.engine.tick();
+  EXPECT_TRUE(r.sdk.fullScreenAdShowing()) << "back does nothing before the ad offers its close";
+  r.engine.runFor(1.1);
+  r.engine.input().pressButton("Cancel");
+  r.engine.tick();
+  EXPECT_FALSE(r.sdk.fullScreenAdShowing());
+  EXPECT_FALSE(r.engine.overlayUp());
+  EXPECT_EQ(r.engine.input().getAxis("Vertical"), 1) << "the key still held counts again";
+}
+
+TEST(MediationTest, PacingAndTheSessionsOpeningDelayAnswerNotReadyWithAnAdCached) {
+  MediationSettings s = quick();
+  s.interstitialSessionDelaySeconds = 30;
+  s.interstitialPacingSeconds = 60;
+  s.autoCloseSeconds = 5;
+  SdkRun r(s);
+  r.start(false);
+  r.engine.runFor(1);
+  ASSERT_EQ(r.count("interstitial_loaded"), 1u);
+  EXPECT_FALSE(r.sdk.isInterstitialReady()) << "none in the session's first 30 s";
+  EXPECT_EQ(r.count("interstitial_capped"), 1u);
+  r.sdk.showInterstitial("MainMenu");
+  EXPECT_FALSE(r.sdk.fullScreenAdShowing()) << "a show inside the cap fails as the network refuses it";
+  r.engine.runFor(29.2);
+  ASSERT_TRUE(r.sdk.isInterstitialReady());
+  r.sdk.showInterstitial("Level_Start");
+  ASSERT_TRUE(r.sdk.fullScreenAdShowing());
+  r.engine.runFor(6);  // closed by itself after 5 s, and the next one cached
+  ASSERT_FALSE(r.sdk.fullScreenAdShowing());
+  // Paced from the last opening: 60 s after it, not after its close.
+  r.engine.runFor(48);
+  EXPECT_FALSE(r.sdk.isInterstitialReady());
+  EXPECT_NEAR(r.sdk.interstitialCappedFor(), 6, 0.2);
+  r.engine.runFor(6.2);
+  EXPECT_TRUE(r.sdk.isInterstitialReady());
+  EXPECT_EQ(r.count("show_interstitial_failed"), 1u);
 }
 
 TEST(MediationTest, RewardComesOnlyAtTheEndAndAutoCloseEndsAnUnattendedAd) {

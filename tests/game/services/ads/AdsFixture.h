@@ -24,6 +24,9 @@ inline sdk::mediation::MediationSettings quickSettings() {
   s.fillRate = 1;
   s.consent = sdk::mediation::ConsentPreAnswer::Accept;
   s.interstitialCloseDelaySeconds = 0;
+  // The manager is under test here: the network's own cap would hide what it asks for.
+  s.interstitialPacingSeconds = 0;
+  s.interstitialSessionDelaySeconds = 0;
   s.rewardedSeconds = 1;
   return s;
 }

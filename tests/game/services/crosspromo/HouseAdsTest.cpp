@@ -82,6 +82,19 @@ TEST_F(HouseAdsTest, EachGameShowsThreeTimesInListOrderThenAFurtherListGivesOneM
   EXPECT_FALSE(inter()._isLoaded);
 }
 
+TEST_F(HouseAdsTest, WhileUpItTakesEveryKeyAndBackClosesIt) {
+  CrossPromotionServerController::_onInterstitialLoaded.raise(games(2));
+  inter().showInterstitial();
+  ASSERT_TRUE(interstitialUp());
+  EXPECT_TRUE(engine->overlayUp());
+  engine->input().pressButton("Cancel");
+  EXPECT_FALSE(engine->input().getButtonDown("Cancel")) << "the screen behind never sees back";
+  engine->tick();
+  EXPECT_FALSE(interstitialUp());
+  EXPECT_FALSE(engine->overlayUp());
+  EXPECT_EQ(inter().imprCount, 1) << "closed as its close control closes it";
+}
+
 TEST_F(HouseAdsTest, InstallTapReportsOpensTheStoreClosesAndPreparesTheNext) {
   InterstitialEvents events;
   CrossPromotionServerController::_onInterstitialLoaded.raise(games(2));

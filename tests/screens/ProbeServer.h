@@ -1,0 +1,27 @@
+#pragma once
+// The connectivity probe the game asks on 127.0.0.1, answering "ok", so no connection-lost
+// alert covers the screens a test looks at.
+#include <string>
+
+#include "tests/engine/net/TestServer.h"
+
+namespace screens {
+
+class ProbeServer {
+ public:
+  ProbeServer() {
+    // A furnished scene's first frame bakes its ambient occlusion for a second or more, so the
+    // probe the game connects just before it may send its request that much later.
+    server_.http().set_keep_alive_timeout(5);
+    server_.http().Get("/probe", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+    server_.start();
+  }
+  /// The address for the game's --probe.
+  std::string url() { return server_.url("/probe"); }
+  void stop() { server_.stop(); }
+
+ private:
+  nettest::TestServer server_;
+};
+
+}  // namespace screens
