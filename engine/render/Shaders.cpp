@@ -10,8 +10,7 @@ namespace eng::render::shaders {
 // and the fog all vary slowly enough over a metre to interpolate. What is left per pixel is
 // the sun's shadow and the material's detail layer (joints, cell shades, grain), one read
 // each. The outputs are packed four floats at a time, as the rasteriser interpolates them.
-// Both shadow maps look along the sun with the same rotation, so the point in the campus
-// map is enough: the near map's point is a scale and offset of it. The point is moved off
+// The shadow map's point is moved off
 // the surface along its normal so that a surface never shadows itself (no acne) while the
 // depth bias stays small enough that shadows still touch what casts them (no gap at the
 // feet).
@@ -90,10 +89,7 @@ in vec4 v_sunDetailU;
 in vec4 v_shadowDetailV;
 flat in float v_layer;
 uniform mediump sampler2DArray u_detail;
-uniform highp sampler2DShadow u_shadowStatic;
-uniform highp sampler2DShadow u_shadowDynamic;
-uniform vec3 u_nearScale;
-uniform vec3 u_nearOffset;
+uniform highp sampler2DShadow u_shadow;
 uniform vec3 u_fogColor;
 layout(location = 0) out vec4 o_color;
 
@@ -101,9 +97,9 @@ float sunVisibility() {
 #if SHADOW_TAPS == 0
   return 1.0;
 #else
-  vec3 s = v_shadowDetailV.xyz;
-  // Points beyond a map read its cleared edge, and are lit by it.
-  return min(texture(u_shadowStatic, s), texture(u_shadowDynamic, s * u_nearScale + u_nearOffset));
+  // One map holds the static and the moving casters; points beyond it read its cleared
+  // edge, and are lit by it.
+  return texture(u_shadow, v_shadowDetailV.xyz);
 #endif
 }
 
