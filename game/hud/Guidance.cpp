@@ -52,21 +52,42 @@ float GuidePath::offPath(eng::Vec3 at) const {
 // ---- the edge marker
 
 EdgeMarker edgeMarkerFor(eng::Vec3 cameraPosition, eng::Quat cameraRotation, float fovYDegrees, float aspect,
-                         eng::Vec3 goal, float inset) {
+                         eng::Vec3 goal, float inset, const eng::Vec3* from) {
   EdgeMarker m;
-  const eng::Vec3 local = cameraRotation.conjugate() * (goal - cameraPosition);
+  const eng::Quat toCamera = cameraRotation.conjugate();
+  const eng::Vec3 local = toCamera * (goal - cameraPosition);
   const float tanY = std::tan(eng::clamp(fovYDegrees, 1, 179) * eng::kDegToRad / 2);
   const float tanX = tanY * std::max(aspect, 0.01f);
   const float limit = 1 - eng::clamp(inset, 0, 0.9f);
   // Just in front of the lens a goal is as good as behind: its projection flies off anywhere.
   constexpr float kNearDepth = 0.1f;
+  auto project = [&](eng::Vec3 l) { return eng::Vec2{l.x / (l.z * tanX), l.y / (l.z * tanY)}; };
+  auto inside = [&](eng::Vec2 p) { return std::fabs(p.x) <= limit && std::fabs(p.y) <= limit; };
   eng::Vec2 d;
   if (local.z > kNearDepth) {
-    d = {local.x / (local.z * tanX), local.y / (local.z * tanY)};
-    if (std::fabs(d.x) <= limit && std::fabs(d.y) <= limit) {
+    d = project(local);
+    if (inside(d)) {
       m.onScreen = true;
       m.position = d;
       m.angle = std::atan2(d.y, d.x * aspect) * eng::kRadToDeg;
+      return m;
+    }
+    // From a point in view (the arrow on the ground): the line from it to the goal runs off the
+    // screen where the goal lies, and a line on the ground stays a line on the screen, so the
+    // marker points the way the arrow does.
+    const eng::Vec3 start = from ? toCamera * (*from - cameraPosition) : eng::Vec3{};
+    if (from && start.z > kNearDepth && inside(project(start))) {
+      const eng::Vec2 a = project(start), way = d - a;
+      float reach = 1e9f;
+      bool across = true;
+      if (std::fabs(way.x) > 1e-6f) reach = ((way.x > 0 ? limit : -limit) - a.x) / way.x;
+      if (std::fabs(way.y) > 1e-6f) {
+        const float up = ((way.y > 0 ? limit : -limit) - a.y) / way.y;
+        if (up < reach) reach = up, across = false;
+      }
+      m.position = {a.x + way.x * reach, a.y + way.y * reach};
+      m.side = across ? (way.x < 0 ? ScreenSide::Left : ScreenSide::Right) : (way.y < 0 ? ScreenSide::Bottom : ScreenSide::Top);
+      m.angle = std::atan2(way.y, way.x * aspect) * eng::kRadToDeg;
       return m;
     }
   } else {

@@ -64,9 +64,11 @@ struct EdgeMarker {
 /// The edge marker for a goal at `goal` seen by a camera at `cameraPosition` turned
 /// `cameraRotation` (+Z forward) with a vertical field of view `fovYDegrees`, on a screen
 /// `aspect` = width / height. The marker stays `inset` (0..1 of the half screen) inside the
-/// edges; a goal within that inset border counts as off screen.
+/// edges; a goal within that inset border counts as off screen. With `from` (a point in view,
+/// such as the guide arrow) a goal in front of the camera is pointed at along the line from that
+/// point, a goal behind it from the screen's middle.
 EdgeMarker edgeMarkerFor(eng::Vec3 cameraPosition, eng::Quat cameraRotation, float fovYDegrees, float aspect,
-                         eng::Vec3 goal, float inset = 0.1f);
+                         eng::Vec3 goal, float inset = 0.1f, const eng::Vec3* from = nullptr);
 
 /// Formats seconds as m:ss ("0:07", "1:42"); negative reads as 0.
 std::string minutesSeconds(double seconds);

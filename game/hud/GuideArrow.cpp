@@ -5,22 +5,25 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Visual.h"
 #include "game/hud/HudArt.h"
+#include "game/hud/MissionHud.h"
 #include "game/hud/MissionTracker.h"
 
 namespace game::hud {
 
 namespace {
 
-// Over the head on foot (characters are up to 1.8 m tall), metres.
-constexpr float kOverHead = 2.45f;
-// Ahead of the car and above its bonnet, metres, and drawn larger: the chase camera sits farther back.
+// Ahead of the character on foot, on the ground: near enough to read as its own, far enough out
+// not to hide under its feet, metres.
+constexpr float kAheadOnFoot = 1.4f;
+// Ahead of the car, and drawn larger: the chase camera sits farther back.
 constexpr float kAheadOfCar = 4.5f;
-constexpr float kOverCar = 1.6f;
 constexpr float kCarScale = 1.7f;
-// A gentle bob keeps the eye on it; metres and cycles per second.
-constexpr float kBob = 0.07f, kBobRate = 0.9f;
-// The arrow's tilt, degrees about its own right axis (negative raises the nose).
-constexpr float kNoseUp = -50;
+// Height over the ground, metres: just clear of it, so the ground never cuts through it.
+constexpr float kOverGround = 0.06f;
+// A gentle slide to and fro along the way keeps the eye on it; metres and cycles per second.
+constexpr float kNudge = 0.12f, kNudgeRate = 0.9f;
+// A corner nearer to the camera's plane than this, or behind it, is behind the view, metres.
+constexpr float kBehindDepth = 0.5f;
 
 eng::Object& part(eng::Engine& e, eng::Object& parent, const char* name, eng::Vec3 at, float yaw, eng::Vec3 size) {
   eng::Object& o = e.createObject(name, &parent);
@@ -41,21 +44,25 @@ GuideArrow& makeGuideArrow(eng::Engine& e, MissionTracker& tracker) {
   auto& arrow = root.addComponent<GuideArrow>();
   arrow.tracker = tracker;
   eng::Object& shape = e.createObject("Shape", &root);
-  // A chevron over a short stem, pointing +Z, its nose raised so that a camera behind at head
-  // height sees its face rather than its edge.
-  shape.setLocalRotation(eng::Quat::euler(kNoseUp, 0, 0));
+  // A chevron over a short stem, pointing +Z, flat on the ground: seen from the camera it points
+  // where the way goes on the ground, never up at the sky or back at the camera.
   constexpr float kBar = 0.62f, kSpread = 42;
   const eng::Vec3 tip{0, 0, 0.5f};
   for (float side : {-1.f, 1.f}) {
     const float a = (180 - kSpread * side) * eng::kDegToRad;  // from the tip back and out
     const eng::Vec3 dir{std::sin(a), 0, std::cos(a)};
     part(e, shape, side < 0 ? "Left" : "Right", tip + dir * (kBar / 2 - 0.04f), std::atan2(dir.x, dir.z) * eng::kRadToDeg,
-         {0.19f, 0.12f, kBar});
+         {0.19f, 0.05f, kBar});
   }
-  part(e, shape, "Stem", {0, 0, -0.14f}, 0, {0.19f, 0.12f, 0.7f});
+  part(e, shape, "Stem", {0, 0, -0.14f}, 0, {0.19f, 0.05f, 0.7f});
   shape.setActive(false);
   arrow.shape = shape;
   return arrow;
+}
+
+bool cornerBehindView(const eng::Camera& camera, eng::Vec3 corner) {
+  const eng::Object& cam = camera.object();
+  return dot(corner - cam.position(), cam.forward()) < kBehindDepth;
 }
 
 void GuideArrow::lateUpdate() {
@@ -63,8 +70,11 @@ void GuideArrow::lateUpdate() {
   eng::Object* s = shape.get();
   if (!s) return;
   const GoalChoice* g = t ? &t->goal() : nullptr;
-  const bool show =
-      t && t->playing() && g->mover && g->goal && !t->path().empty() && !sceneHasTheScreen(engine());
+  eng::Camera* camera = shownCamera(engine());
+  bool show = t && t->playing() && g->mover && g->goal && !t->path().empty() && !sceneHasTheScreen(engine());
+  // Pointing back at the camera, an arrow reads as anything but "turn round": the edge marker
+  // says that instead.
+  if (show && camera && cornerBehindView(*camera, t->path().nextCorner())) show = false;
   if (show != s->activeSelf()) s->setActive(show);
   if (!show) {
     shown_ = false;
@@ -79,16 +89,11 @@ void GuideArrow::lateUpdate() {
     yaw_ = shown_ ? eng::lerpAngle(yaw_, wanted, 1 - std::exp(-kTurnRate * engine().time().deltaTime)) : wanted;
   }
   shown_ = true;
-  const float bob = kBob * std::sin(float(engine().time().time) * kBobRate * 2 * eng::kPi);
-  eng::Vec3 place;
-  if (g->riding) {
-    const eng::Vec3 f = g->mover->forward();
-    const eng::Vec3 flat = eng::Vec3{f.x, 0, f.z}.normalized();
-    place = at + flat * kAheadOfCar + eng::Vec3{0, kOverCar + bob, 0};
-  } else {
-    place = at + eng::Vec3{0, kOverHead + bob, 0};
-  }
-  object().setPosition(place);
+  const float nudge = kNudge * std::sin(float(engine().time().time) * kNudgeRate * 2 * eng::kPi);
+  const eng::Vec3 along = eng::Quat::euler(0, yaw_, 0) * eng::Vec3::forward();
+  const float ahead = (g->riding ? kAheadOfCar : kAheadOnFoot) + nudge;
+  // The mover's origin is at its feet (the car's at its base): the ground under it.
+  object().setPosition(at + along * ahead + eng::Vec3{0, kOverGround, 0});
   object().setRotation(eng::Quat::euler(0, yaw_, 0));
   const float scale = g->riding ? kCarScale : 1;
   object().setLocalScale({scale, scale, scale});

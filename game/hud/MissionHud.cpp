@@ -132,7 +132,7 @@ MissionHud& buildMissionHud(eng::Engine& e, GTGamePlayUIManager& screens) {
   skip.object().setActive(false);
   hud.skipButton = skip.object();
 
-  makeGuideArrow(e, tracker);
+  hud.arrow = makeGuideArrow(e, tracker);
   makeGoalBeacon(e, tracker);
   return hud;
 }
@@ -192,9 +192,15 @@ void MissionHud::updateEdgeMarker(MissionTracker& t, bool show) {
     eng::Canvas* canvas = object().getComponent<eng::Canvas>();
     const eng::CanvasRect screen = canvas ? canvas->rect() : eng::CanvasRect{0, 0, 1280, 720};
     const float aspect = screen.height > 0 ? screen.width / screen.height : 16.f / 9.f;
-    // Aim at the goal's middle at head height, where the beacon is brightest.
-    edge_ = edgeMarkerFor(cam->object().position(), cam->object().rotation(), cam->fieldOfView, aspect,
-                          goal->position() + eng::Vec3{0, 1.2f, 0}, 0.04f);
+    // The marker and the arrow tell one story: both point along the way, at its next corner
+    // on the ground, and while the arrow shows the marker points along the arrow's line. With
+    // no way planned, the goal's middle at head height, where the beacon is brightest.
+    const GuideArrow* a = arrow.get();
+    const bool arrowShown = a && a->shape && a->shape->activeInHierarchy();
+    const eng::Vec3 arrowAt = arrowShown ? a->object().position() : eng::Vec3{};
+    const eng::Vec3 aim = t.path().empty() ? goal->position() + eng::Vec3{0, 1.2f, 0} : t.path().nextCorner();
+    edge_ = edgeMarkerFor(cam->object().position(), cam->object().rotation(), cam->fieldOfView, aspect, aim, 0.04f,
+                          arrowShown ? &arrowAt : nullptr);
     if (!edge_.onScreen) {
       float x = (edge_.position.x + 1) / 2 * screen.width, y = (edge_.position.y + 1) / 2 * screen.height;
       x = eng::clamp(x, kEdgeSide, screen.width - kEdgeSide);

@@ -22,6 +22,7 @@ class GTGamePlayUIManager;
 namespace game::hud {
 
 class ChaseOpening;
+class GuideArrow;
 class MissionTracker;
 
 class MissionHud : public eng::Component {
@@ -42,6 +43,8 @@ class MissionHud : public eng::Component {
   eng::Ref<eng::UiImage> dangerFillImage;
   eng::Ref<eng::UiText> dangerText;
   eng::Ref<eng::RectTransform> edgeMarker;
+  /// The guide arrow, which the edge marker agrees with.
+  eng::Ref<GuideArrow> arrow;
   eng::Ref<eng::UiImage> edgeImage;
   eng::Ref<eng::UiText> edgeText;
   eng::Ref<eng::RectTransform> barTop, barBottom;

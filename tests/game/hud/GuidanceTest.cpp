@@ -86,7 +86,12 @@ TEST_F(GuidanceOnCampus, ArrowTurnsToTheNextCornerOfTheWayNotStraightAtTheGoal) 
   ASSERT_GT(std::fabs(deltaAngle(toCorner, toGoal)), 15) << "a case where the corner and the goal differ";
   EXPECT_LT(std::fabs(deltaAngle(arrow().yaw(), toCorner)), 3);
   ASSERT_TRUE(arrow().shape->activeInHierarchy());
-  EXPECT_NEAR(arrow().object().position().y - at.y, 2.45f, 0.2f) << "over the head";
+  // Flat on the ground just ahead of the character, on the way to the corner.
+  const Vec3 place = arrow().object().position();
+  EXPECT_GT(place.y - at.y, 0);
+  EXPECT_LT(place.y - at.y, 0.15f) << "on the ground";
+  EXPECT_GT((arrow().object().rotation() * Vec3::up()).y, 0.999f) << "lying flat";
+  EXPECT_LT(std::fabs(deltaAngle(yawTo(at, place), toCorner)), 3) << "ahead of the character along the way";
 
   // The distance is along the way, so longer than the straight line, and it is what the HUD shows.
   float along = distance(at, corners[tracker().path().nextIndex()]);
@@ -154,6 +159,60 @@ TEST_F(GuidanceOnCampus, EdgeMarkerShowsForAGoalBehindAndTheBeaconStandsOnIt) {
   cam->object().lookAt(goal + Vec3{0, 1.2f, 0});
   hud->lateUpdate();
   EXPECT_TRUE(hud->edge().onScreen);
+}
+
+// The arrow and the edge marker never contradict each other: turned round on several levels,
+// whenever both show, the arrow's direction on the screen and the marker's are within 30
+// degrees; and when the way's next corner is behind the view, the arrow is gone and the marker
+// alone points.
+TEST_F(GuidanceOnCampus, ArrowAndEdgeMarkerAgreeOnTheScreenAndTheArrowLeavesACornerBehindToTheMarker) {
+  int both = 0, markerAlone = 0;
+  float worst = 0;
+  for (int level : {0, 3, 10, 17}) {
+    SCOPED_TRACE("level " + std::to_string(level + 1));
+    load(level);
+    auto* hud = engine->findObjectOfType<game::hud::MissionHud>();
+    ASSERT_TRUE(hud);
+    engine->input().setAxis("Joystick Move X", InputSource::Script, 0.5f);  // the view turned round twice
+    bool arrowBefore = active("GuideArrow/Shape"), behindBefore = false;
+    for (int i = 0; i < 60 * 8; ++i) {
+      // A few steps along the way now and then, so the corners vary.
+      engine->input().setAxis("Vertical", InputSource::Script, i % 120 < 30 ? 1.0f : 0.0f);
+      engine->tick();
+      eng::Camera* cam = game::hud::shownCamera(*engine);
+      ASSERT_TRUE(cam);
+      const bool arrowShown = active("GuideArrow/Shape"), markerShown = active("EdgeMarker");
+      // The arrow may have decided on the view or the corner of the frame before.
+      const bool turning = arrowShown != arrowBefore;
+      arrowBefore = arrowShown;
+      const bool behind = !tracker().path().empty() && game::hud::cornerBehindView(*cam, tracker().path().nextCorner());
+      if (!arrowShown && !turning && tracker().playing() && !tracker().path().empty()) {
+        EXPECT_TRUE(behind || behindBefore);
+        EXPECT_TRUE(markerShown) << "with the arrow gone, the marker points";
+        markerAlone += markerShown;
+      }
+      behindBefore = behind;
+      if (!arrowShown || !markerShown) continue;
+      // The arrow's own line on the screen, from a little behind its middle to a little ahead.
+      const Vec3 at = arrow().object().position(), along = arrow().object().forward() * 0.3f;
+      const float aspect = 16.f / 9.f;
+      auto onScreen = [&](Vec3 p) {
+        return game::hud::edgeMarkerFor(cam->object().position(), cam->object().rotation(), cam->fieldOfView, aspect, p, 0);
+      };
+      const EdgeMarker tail = onScreen(at - along), tip = onScreen(at + along);
+      if (!tail.onScreen || !tip.onScreen) continue;
+      const float arrowAngle =
+          std::atan2(tip.position.y - tail.position.y, (tip.position.x - tail.position.x) * aspect) * kRadToDeg;
+      const float gap = std::fabs(deltaAngle(arrowAngle, hud->edge().angle));
+      worst = std::max(worst, gap);
+      ++both;
+    }
+    engine->input().setAxis("Joystick Move X", InputSource::Script, 0);
+    engine->input().setAxis("Vertical", InputSource::Script, 0);
+  }
+  EXPECT_GT(both, 100) << "the arrow and the marker shown together often enough to tell";
+  EXPECT_GT(markerAlone, 100) << "and the marker alone for corners behind";
+  EXPECT_LE(worst, 30);
 }
 
 TEST_F(GuidanceOnCampus, PathMarkersFadeOutAsThePlayerPassesThemAndTheRestStay) {
