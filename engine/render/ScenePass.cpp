@@ -460,8 +460,7 @@ void ScenePass::collect(Engine& engine) {
   quietIndices_.clear();
   movingPieces_.clear();
   quietPieces_.clear();
-  const std::string& dataDir = engine.app().dataDir();
-  aoCache_.setFolder(dataDir.empty() ? std::string() : (std::filesystem::path(dataDir) / "cache").string());
+  aoCache_.setFolder(engine.app().cacheDir());
   instanceTotal_ = 0;
   blobs_.clear();
   glowVertices_.clear();
