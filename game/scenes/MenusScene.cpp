@@ -188,7 +188,7 @@ std::shared_ptr<LevelThumbnails> makeThumbnails(eng::Engine& e, const Campus& c)
     cam->object().setRotation(eng::Quat::lookRotation(look));
     return capture->captureView(*cam, kThumbWidth, kThumbHeight, out);
   };
-  return std::make_shared<LevelThumbnails>(e.app().dataDir() + "/cache/level-thumbs",
+  return std::make_shared<LevelThumbnails>(e.app().cacheDir().empty() ? std::string() : e.app().cacheDir() + "/level-thumbs",
                                            LevelThumbnails::hash(c.text, LevelThumbnails::hash("level thumbnails 3")),
                                            kThumbWidth, kThumbHeight, render);
 }
