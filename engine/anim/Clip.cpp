@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/ContentNumber.h"
 #include "engine/core/Json.h"
 
 namespace eng::anim {
@@ -65,9 +66,16 @@ float wrapTime(const Clip& clip, float time) {
   return t < 0 ? t + clip.length : t;
 }
 
-Vec3 readVec3(const Json& j) {
-  return {float(j.item(0).asNumber()), float(j.item(1).asNumber()), float(j.item(2).asNumber())};
+/// Three numbers each held to -limit..limit, in double before they become floats: a float cast
+/// of a number past its range is undefined.
+Vec3 readVec3(const Json& j, double limit, const std::string& place, std::vector<std::string>& warnings) {
+  float v[3];
+  for (size_t i = 0; i < 3; ++i)
+    v[i] = float(heldToRange(j.item(i).asNumber(), -limit, limit, place + "[" + std::to_string(i) + "]", warnings));
+  return {v[0], v[1], v[2]};
 }
+
+constexpr double kMaxAngleDegrees = 360, kMaxRootOffset = 1;
 
 std::string lower(std::string_view s) {
   std::string out(s);
@@ -157,22 +165,26 @@ std::optional<ClipLibrary> ClipLibrary::parse(std::string_view json, std::vector
       warnings.push_back("clips: a clip without a name is skipped");
       continue;
     }
-    clip.length = std::max(0.05f, float(c.member("length").asNumber(1)));
+    const std::string where = "clips: " + clip.name;
+    clip.length = float(contentNumber(c, "length", 1, 0.05, 60, where, warnings));
     clip.loop = c.member("loop").asBool(true);
     clip.linear = c.member("interpolation").asString() == "linear";
     const bool mirror = c.member("mirror").asBool(false);
     std::vector<Track> tracks(kHumanBoneCount);
     for (size_t b = 0; b < tracks.size(); ++b) tracks[b].bone = int(b);
     bool bad = false;
-    for (const Json& key : c.member("keys").items()) {
-      const float t = float(key.member("t").asNumber(-1)) * clip.length;
+    for (size_t k = 0; k < c.member("keys").size(); ++k) {
+      const Json key = c.member("keys").item(k);
+      const std::string keyPlace = where + ".keys[" + std::to_string(k) + "]";
+      // Cut in double: the clip's length is at most a minute, so only a key inside it matters.
+      const float t = float(std::clamp(key.member("t").asNumber(-1), -1.0, 2.0)) * clip.length;
       if (t < 0 || t > clip.length + 1e-4f) {
         warnings.push_back("clips: " + clip.name + ": a key outside the clip's length is skipped");
         continue;
       }
       if (key.contains("root")) {
         clip.rootTimes.push_back(t);
-        clip.rootOffsets.push_back(readVec3(key.member("root")));
+        clip.rootOffsets.push_back(readVec3(key.member("root"), kMaxRootOffset, keyPlace + ".root", warnings));
       }
       for (const JsonMember& b : key.member("bones").members()) {
         const int bone = unit.boneIndex(b.key);
@@ -182,7 +194,7 @@ std::optional<ClipLibrary> ClipLibrary::parse(std::string_view json, std::vector
           continue;
         }
         tracks[size_t(bone)].times.push_back(t);
-        tracks[size_t(bone)].angles.push_back(readVec3(b.value));
+        tracks[size_t(bone)].angles.push_back(readVec3(b.value, kMaxAngleDegrees, keyPlace + "." + b.key, warnings));
       }
     }
     if (mirror) {

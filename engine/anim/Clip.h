@@ -4,6 +4,12 @@
 // joined by a Catmull-Rom curve (or straight lines), looped clips wrap around.
 // A mirrored clip authors only its left limbs: the right ones play the left
 // ones half a cycle later, turned the other way about Y and Z.
+//
+// A clip: {name, length seconds [0.05..60] (default 1), loop (default true), mirror,
+// interpolation ("linear" or a curve), keys: [{t [0..1] of the length, bones: {Bone:
+// [pitch, yaw, roll] degrees, each [-360..360]}, root: [x, y, z] fractions of the height,
+// each [-1..1]}]}. A number outside its range is warned about with its place and clamped;
+// a key outside the clip's length is skipped.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +76,7 @@ class ClipLibrary {
   /// Cycle speed of a locomotion clip (see footSpeedPerCycle), measured once at load.
   float footSpeed(const Clip& clip) const;
   size_t size() const { return clips_.size(); }
+  const std::vector<Clip>& clips() const { return clips_; }
 
  private:
   std::vector<Clip> clips_;

@@ -86,7 +86,13 @@ int midiKeyByName(const std::string& name) {
   if (letter < 'A' || letter > 'G') return -1;
   int key = steps[letter - 'A'];
   size_t i = 1;
-  while (i < name.size() && (name[i] == '#' || name[i] == 'b')) key += name[i++] == '#' ? 1 : -1;
+  // Sharps and flats of any number, and octaves of any number of digits, would overflow an int:
+  // past these bounds no note is a MIDI key, so the name is refused before they are reached.
+  constexpr int kMostAccidentals = 12, kMostOctave = 10;
+  for (int accidentals = 0; i < name.size() && (name[i] == '#' || name[i] == 'b'); ++accidentals) {
+    if (accidentals == kMostAccidentals) return -1;
+    key += name[i++] == '#' ? 1 : -1;
+  }
   if (i >= name.size()) return -1;
   int octave = 0;
   bool negative = name[i] == '-';
@@ -95,6 +101,7 @@ int midiKeyByName(const std::string& name) {
   for (; i < name.size(); ++i) {
     if (!std::isdigit(static_cast<unsigned char>(name[i]))) return -1;
     octave = octave * 10 + (name[i] - '0');
+    if (octave > kMostOctave) return -1;
   }
   int midi = (negative ? -octave : octave) * 12 + 12 + key;
   return midi >= 0 && midi <= 127 ? midi : -1;

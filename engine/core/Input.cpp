@@ -43,6 +43,12 @@ bool Input::overlayButtonDown(std::string_view button) const {
   return it != pressed_.end() && it->second >= 1;
 }
 
+bool Input::takeOverlayButton(std::string_view button) {
+  if (!overlayButtonDown(button)) return false;
+  pressed_.erase(pressed_.find(button));
+  return true;
+}
+
 void Input::endFrame() { pressed_.clear(); }
 
 }  // namespace eng

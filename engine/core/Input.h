@@ -33,6 +33,9 @@ class Input {
   bool getButtonDown(std::string_view button) const;
   /// What an overlay that holds the input reads: the button went down, withheld or not.
   bool overlayButtonDown(std::string_view button) const;
+  /// An overlay acting on a press takes it: nobody else sees it this frame, not even a game the
+  /// overlay has just let go of.
+  bool takeOverlayButton(std::string_view button);
   /// While withheld (an overlay is up: Engine::holdOverlay) the game reads every axis as 0 and no
   /// button down, whatever the sources report; they are read again as they are when it ends.
   void setWithheld(bool withheld) { withheld_ = withheld; }

@@ -87,7 +87,10 @@ bool LogFile::open(const std::string& dir, std::string& error) {
   namespace fs = std::filesystem;
   const fs::path file = fs::path(dir) / kFileName;
   std::error_code ec;
-  if (fs::exists(file, ec)) fs::rename(file, fs::path(file).concat(".1"), ec);
+  const auto earlier = [&](int n) { return fs::path(file).concat("." + std::to_string(n)); };
+  for (int n = kEarlierLogs - 1; n >= 1; --n)
+    if (fs::exists(earlier(n), ec)) fs::rename(earlier(n), earlier(n + 1), ec);
+  if (fs::exists(file, ec)) fs::rename(file, earlier(1), ec);
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) {
     error = "cannot write the log file " + file.string() + ": " + std::strerror(errno);

@@ -1,16 +1,14 @@
 #include "game/core/MusicScores.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 #include "engine/core/Application.h"
+#include "engine/core/ContentNumber.h"
 #include "engine/core/Json.h"
 
 namespace {
-
-int clampByte(const eng::Json& v, int fallback, int hi = 127) {
-  return int(std::clamp<double>(v.asNumber(fallback), 0, hi));
-}
 
 // Reads one part's tokens onto `song`; returns the beats they span.
 double readNotes(const std::string& text, uint8_t channel, const std::string& where, eng::MidiSong& song,
@@ -33,7 +31,13 @@ double readNotes(const std::string& text, uint8_t channel, const std::string& wh
     std::string pitches = token.substr(0, colon), rest = token.substr(colon + 1);
     int velocity = 90;
     if (size_t bang = rest.find('!'); bang != std::string::npos) {
-      velocity = std::clamp(std::atoi(rest.c_str() + bang + 1), 1, 127);
+      // Read as a double, so a velocity of any number of digits is held to its range, not cast.
+      char* end = nullptr;
+      const double v = std::strtod(rest.c_str() + bang + 1, &end);
+      if (end == rest.c_str() + bang + 1 || *end)
+        bad("the velocity is not a number; 90 used");
+      else
+        velocity = int(eng::heldToRange(v, 1, 127, where + ", token " + std::to_string(index) + " velocity", warnings));
       rest.resize(bang);
     }
     char* end = nullptr;
@@ -71,27 +75,40 @@ std::optional<eng::MidiSong> parseScore(std::string_view json, std::string name,
   const eng::Json& doc = parsed.value;
   eng::MidiSong song;
   song.name = std::move(name);
-  song.tempoBpm = std::clamp(doc.member("tempo").asNumber(110), 30.0, 300.0);
-  const double beatsPerBar = std::clamp(doc.member("beatsPerBar").asNumber(4), 1.0, 16.0);
+  const std::string& where = song.name;
+  song.tempoBpm = eng::contentNumber(doc, "tempo", 110, 30, 300, where, warnings);
+  const double beatsPerBar = eng::contentNumber(doc, "beatsPerBar", 4, 1, 16, where, warnings);
   double longest = 0;
   const eng::Json parts = doc.member("parts");
   for (size_t i = 0; i < parts.size(); ++i) {
     const eng::Json part = parts.item(i);
-    const std::string where = song.name + " part " + part.member("name").asString(std::to_string(i));
+    const std::string partPlace = song.name + " part " + part.member("name").asString(std::to_string(i));
+    auto byte = [&](const char* key, double fallback, double hi = 127) {
+      return uint8_t(eng::contentNumber(part, key, fallback, 0, hi, partPlace, warnings));
+    };
     eng::MidiChannelSetup c;
-    c.channel = uint8_t(clampByte(part.member("channel"), 0, 15));
-    c.program = uint8_t(clampByte(part.member("program"), 0));
-    c.volume = uint8_t(clampByte(part.member("volume"), 100));
-    c.pan = uint8_t(clampByte(part.member("pan"), 64));
-    c.reverb = uint8_t(clampByte(part.member("reverb"), 40));
+    c.channel = byte("channel", 0, 15);
+    c.program = byte("program", 0);
+    c.volume = byte("volume", 100);
+    c.pan = byte("pan", 64);
+    c.reverb = byte("reverb", 40);
     song.channels.push_back(c);
-    if (!part.member("notes").isString()) warnings.push_back(where + ": 'notes' is missing");
-    longest = std::max(longest, readNotes(part.member("notes").asString(), c.channel, where, song, warnings));
+    if (!part.member("notes").isString()) warnings.push_back(partPlace + ": 'notes' is missing");
+    longest = std::max(longest, readNotes(part.member("notes").asString(), c.channel, partPlace, song, warnings));
   }
-  song.lengthBeats = doc.contains("lengthBeats") ? doc.member("lengthBeats").asNumber(longest)
-                     : doc.contains("bars")      ? doc.member("bars").asNumber(1) * beatsPerBar
-                                                 : longest;
+  if (doc.contains("lengthBeats"))
+    song.lengthBeats = eng::contentNumber(doc, "lengthBeats", longest, 0.25, 512, where, warnings);
+  else if (doc.contains("bars"))
+    song.lengthBeats = eng::contentNumber(doc, "bars", 1, 1, 64, where, warnings) * beatsPerBar;
+  else
+    song.lengthBeats = longest;
   if (!(song.lengthBeats > 0)) song.lengthBeats = std::max(1.0, longest);
+  const double mostBeats = kMaxScoreSeconds / song.secondsPerBeat();
+  if (song.lengthBeats > mostBeats) {
+    warnings.push_back(where + ": " + std::to_string(int(song.lengthSeconds())) + " s is longer than a piece may be; cut to " +
+                       std::to_string(int(kMaxScoreSeconds)) + " s");
+    song.lengthBeats = mostBeats;
+  }
   return song;
 }
 

@@ -7,6 +7,7 @@
 #include "game/cast/CarBody.h"
 #include "game/core/GTConstants.h"
 #include "game/ui/gameplay/GTGamePlayUIManager.h"
+#include "game/level/CarClearance.h"
 #include "game/level/CarDriveControl.h"
 #include "game/level/ChasePlayer.h"
 #include "game/level/GuardGrab.h"
@@ -183,6 +184,7 @@ eng::Object& makeCar(eng::Engine& e, eng::Object* parent, eng::Vec3 position, fl
   mover.center = kCarCentre;
   car.addComponent<VECarTriggerHandler>();
   auto& drive = car.addComponent<CarDriveControl>();
+  car.addComponent<CarClearance>();
   cast::addCarBody(e, car, eng::Color::rgb(214, 52, 44));
 
   eng::Object& cam = e.createObject("CarCamera", &car);

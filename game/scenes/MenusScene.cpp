@@ -17,6 +17,8 @@
 #include "game/scenes/campus/CampusBuilder.h"
 #include "game/scenes/campus/CampusData.h"
 #include "game/ui/common/CancelButton.h"
+#include "game/cast/Cast.h"
+#include "game/ui/menus/GTEnding.h"
 #include "game/ui/menus/GTLevelSelection.h"
 #include "game/ui/menus/GTMenusManager.h"
 #include "game/ui/menus/GTMoreGames.h"
@@ -186,7 +188,7 @@ std::shared_ptr<LevelThumbnails> makeThumbnails(eng::Engine& e, const Campus& c)
     cam->object().setRotation(eng::Quat::lookRotation(look));
     return capture->captureView(*cam, kThumbWidth, kThumbHeight, out);
   };
-  return std::make_shared<LevelThumbnails>(e.app().dataDir() + "/cache/level-thumbs",
+  return std::make_shared<LevelThumbnails>(e.app().cacheDir().empty() ? std::string() : e.app().cacheDir() + "/level-thumbs",
                                            LevelThumbnails::hash(c.text, LevelThumbnails::hash("level thumbnails 3")),
                                            kThumbWidth, kThumbHeight, render);
 }
@@ -500,6 +502,85 @@ Object& buildPrivacyNotice(Object& canvas, GTMenusManager& manager) {
   return m.screen;
 }
 
+// ---- the ending after the last level
+
+/// The cast of the curtain call, left to right, each with the line that names them.
+struct Bow {
+  const char* name;
+  game::cast::Role role;
+  bool feminine;
+  std::optional<Color> shirt;
+  const char* line;
+};
+
+Object& buildEnding(eng::Engine& e, Object& canvas, Object& mainMenu, const Campus& c) {
+  Object& overlay = eng::ui::rect(canvas, "Ending", Layout::fill());
+  // On the canvas, which stays active: the cover itself starts hidden.
+  GTEnding& ending = canvas.addComponent<GTEnding>();
+  ending.overlay = &overlay;
+  ending.mainMenu = &mainMenu;
+  UiButton& skip = eng::ui::button(overlay, "EndingSkip", Layout::fill(), Color::rgb(0, 0, 0, 0));
+  skip.object().getComponent<eng::UiImage>()->surface = eng::UiSurface::Flat;
+  bind(skip, ending, [](GTEnding& g) { g.skipToCard(); });
+  const Color bar = Color::rgb(6, 6, 10);
+  ending.barTop = eng::ui::image(overlay, "EndingBarTop", Layout::at({0.5f, 1}, {4000, 0}, {}, {0.5f, 1}), bar)
+                      .object()
+                      .getComponent<eng::RectTransform>();
+  eng::UiImage& bottom = eng::ui::image(overlay, "EndingBarBottom", Layout::at({0.5f, 0}, {4000, 0}, {}, {0.5f, 0}), bar);
+  bottom.raycastTarget = false;
+  ending.barBottom = bottom.object().getComponent<eng::RectTransform>();
+  ending.caption = &bodyText(overlay, "EndingCaption", Layout::at({0.5f, 0}, {1100, 92}, {}, {0.5f, 0}), "", 34);
+
+  const Bow bows[] = {
+      {"EndingPlayer", game::cast::Role::Player, false, std::nullopt, "Starring you, the new student"},
+      {"EndingGateGuard", game::cast::Role::Guard, false, std::nullopt, "The gate guard"},
+      {"EndingPrincipal", game::cast::Role::Principal, false, std::nullopt, "The principal"},
+      {"EndingMissAndy", game::cast::Role::Teacher, true, Color::rgb(112, 64, 160), "Miss Andy, who teaches English"},
+      {"EndingVisitor", game::cast::Role::Visitor, true, Color::rgb(240, 160, 48), "Our visitor"},
+      {"EndingFriend", game::cast::Role::Student, false, Color::rgb(192, 48, 48), "Your friends from the sports ground"},
+      {"EndingFriend2", game::cast::Role::Student, true, std::nullopt, "The whole school"},
+      {"EndingChaser", game::cast::Role::Guard, false, std::nullopt, "And the guard who gave chase"},
+  };
+  for (const Bow& b : bows) ending.names.push_back(b.line);
+  // Where a picture is drawn, the cast stands in a line on the plaza before the admission office,
+  // facing the way in, and a camera of its own walks along them.
+  if (!e.app().headless() && c.data) {
+    Object& line = e.createObject("EndingCast");
+    line.setPosition({0, 0, -46.5f});
+    line.setRotation(eng::Quat::euler(0, 180, 0));
+    const float gap = 1.25f, first = -gap * float(std::size(bows) - 1) / 2;
+    for (size_t i = 0; i < std::size(bows); ++i) {
+      Object& person = e.createObject(bows[i].name, &line);
+      person.setLocalPosition({first + gap * float(i), 0, 0});
+      game::cast::dress(person.addComponent<eng::Humanoid>(), bows[i].role, game::cast::seedOf(bows[i].name),
+                        {bows[i].shirt, std::nullopt, bows[i].feminine});
+    }
+    line.setActive(false);
+    ending.cast = &line;
+    Object& cam = e.createObject("EndingCamera");
+    eng::Camera& camera = cam.addComponent<eng::Camera>();
+    camera.fieldOfView = 45;
+    camera.depth = 2;  // over the menu's flight while it plays
+    cam.setActive(false);
+    ending.camera = &cam;
+  }
+
+  Object& cover = eng::ui::image(overlay, "ThanksCard", Layout::fill(), kDim).object();
+  eng::UiImage& card = eng::ui::image(cover, "Card", Layout::centered({760, 420}), kPanel);
+  card.cornerRadius = 34;
+  card.surface = eng::UiSurface::Card;
+  title(card.object(), "Title", Layout::at({0.5f, 1}, {700, 90}, {0, -72}), "Thanks for playing!", 62);
+  bodyText(card.object(), "Message", Layout::centered({660, 110}, {0, 20}),
+           "You finished all twenty missions. See you at school tomorrow!", 30);
+  UiButton& go = menuButton(card.object(), "EndingContinue", Layout::centered({260, 76}, {0, -134}), kGreen, "Continue");
+  bind(go, ending, [](GTEnding& g) { g.finish(); });
+  cover.addComponent<eng::UiTransition>().pop = &card.object();
+  cover.setActive(false);
+  ending.card = &cover;
+  overlay.setActive(false);
+  return overlay;
+}
+
 Object& buildLoadingCover(Object& canvas, Object*& icon) {
   eng::UiImage& cover = eng::ui::image(canvas, "LoadingCover", Layout::fill(), Color{},
                                        menus::makeVerticalGradient(Color::rgb(56, 110, 190), Color::rgb(14, 24, 60)));
@@ -525,10 +606,11 @@ void buildMenusScene(eng::Engine& e) {
   Object& canvas = eng::ui::canvas(e, "MenusCanvas");
   // Over the flying campus a light shade keeps the buttons readable; with no picture, a sky.
   const bool overCampus = !e.app().headless() && c.data;
-  eng::ui::image(canvas, "Background", Layout::fill(), Color{},
-                 overCampus ? menus::makeVerticalGradient(Color::rgb(10, 20, 50, 40), Color::rgb(10, 16, 40, 150))
-                            : menus::makeVerticalGradient(Color::rgb(76, 140, 222), Color::rgb(22, 40, 96)))
-      .raycastTarget = true;
+  eng::UiImage& shade =
+      eng::ui::image(canvas, "Background", Layout::fill(), Color{},
+                     overCampus ? menus::makeVerticalGradient(Color::rgb(10, 20, 50, 40), Color::rgb(10, 16, 40, 150))
+                                : menus::makeVerticalGradient(Color::rgb(76, 140, 222), Color::rgb(22, 40, 96)));
+  shade.raycastTarget = true;
 
   Object& mainMenu = buildMainMenu(canvas, manager);
   UiButton& privacy = menuButton(mainMenu, "PrivacyBtn", Layout::centered({250, 72}, {-140, -212}), kGrey, "Privacy", 32,
@@ -545,11 +627,15 @@ void buildMenusScene(eng::Engine& e) {
     menus::clickSound();
     if (Object* o = n.get()) o->setActive(true);
   });
+  // Headless there is no campus to show: the sky behind the menu stays for the card.
+  buildEnding(e, canvas, mainMenu, c);
+  if (overCampus)
+    if (GTEnding* ending = canvas.getComponent<GTEnding>()) ending->shade = &shade.object();
   Object* icon = nullptr;
   manager._LoadingImage = &buildLoadingCover(canvas, icon);
   manager.loadingIcon = icon;
   // Escape backs out of the panel on top; on the main menu it asks whether to quit.
-  canvas.addComponent<CancelButton>().buttonNames = {"DownloadLater", "MoreGamesNo", "PrivacyOk", "ExitNo",
+  canvas.addComponent<CancelButton>().buttonNames = {"EndingContinue", "EndingSkip", "DownloadLater", "MoreGamesNo", "PrivacyOk", "ExitNo",
                                                      "SettingsBack", "LevelSelectionBack", "ExitBtn"};
 }
 

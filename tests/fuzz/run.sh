@@ -10,10 +10,10 @@ seconds=${2:?seconds}
 here=$(cd "$(dirname "$0")" && pwd)
 hostile=$here/../fixtures/hostile
 
-targets=(json campus remote_config catalogue prefs script picture)
+targets=(json campus remote_config catalogue prefs script picture score clips)
 [ $# -gt 2 ] && targets=("${@:3}")
 # The hostile fixtures are named after what they feed.
-declare -A hostilePrefix=([campus]=campus- [script]=script- [picture]=picture-)
+declare -A hostilePrefix=([campus]=campus- [script]=script- [picture]=picture- [score]=score- [clips]=clips-)
 
 # A small quarantine: with the default one the address sanitizer's own freed-memory pool, not the
 # code fed, took a target running 300 000 inputs a second past the memory limit in a minute.

@@ -116,11 +116,10 @@ TEST(GuardedServer, ConnectionsWaitingForARequestHoldNoWorker) {
   for (int fd : keptAlive) ::close(fd);
 }
 
-TEST(GuardedServer, WaitingConnectionsCloseAfterTheirIdleLimitsAndTheLongestWaitingMakesRoom) {
+TEST(GuardedServer, WaitingConnectionsCloseAfterTheirIdleLimits) {
   ServerLimits limits;
   limits.firstByteSeconds = 0.5;
   limits.keepAliveSeconds = 0.3;
-  limits.maxConnections = 8;
   RunningServer s(limits);
   s.start();
   int fresh = connectLoopback(s.port), keptAlive = connectLoopback(s.port);
@@ -129,7 +128,14 @@ TEST(GuardedServer, WaitingConnectionsCloseAfterTheirIdleLimitsAndTheLongestWait
   EXPECT_TRUE(closedByServer(keptAlive, 3)) << "a kept-alive connection with nothing more to ask";
   ::close(fresh);
   ::close(keptAlive);
+}
 
+TEST(GuardedServer, AtTheConnectionCapTheLongestWaitingMakesRoom) {
+  ServerLimits limits;
+  limits.maxConnections = 8;
+  limits.firstByteSeconds = 60;  // only the cap closes them here, however slow this machine
+  RunningServer s(limits);
+  s.start();
   // Eight waiting connections fill the server; a ninth client is still served, and the first of
   // the eight is the one closed for it.
   std::vector<int> waiting;
@@ -137,9 +143,9 @@ TEST(GuardedServer, WaitingConnectionsCloseAfterTheirIdleLimitsAndTheLongestWait
     waiting.push_back(connectLoopback(s.port));
     std::this_thread::sleep_for(std::chrono::milliseconds(10));  // an order of arrival
   }
-  EXPECT_EQ(rawGet(s.port, "/probe", 2).status, 200);
-  EXPECT_TRUE(closedByServer(waiting[0], 0.2));
-  EXPECT_FALSE(closedByServer(waiting[7], 0.05));
+  EXPECT_EQ(rawGet(s.port, "/probe", 10).status, 200);
+  EXPECT_TRUE(closedByServer(waiting[0], 5));
+  for (size_t i = 1; i < waiting.size(); ++i) EXPECT_FALSE(closedByServer(waiting[i], 0.05)) << i;
   for (int fd : waiting) ::close(fd);
 }
 

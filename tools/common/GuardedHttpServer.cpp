@@ -373,16 +373,16 @@ bool GuardedHttpServer::run() {
         for (auto [conn, served] : back) watch(conn, served, limits_.keepAliveSeconds);
       } else if (fd == listenFd_) {
         for (;;) {
-          if (int(waiting.size()) + busy >= room && !evictLongestWaiting()) break;  // the backlog holds the rest
           const int conn = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-          if (conn >= 0) {
-            watch(conn, 0, limits_.firstByteSeconds);
-            continue;
+          if (conn < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            if ((errno == EMFILE || errno == ENFILE) && evictLongestWaiting()) continue;
+            if (errno == EMFILE || errno == ENFILE) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            break;
           }
-          if (errno == EINTR || errno == ECONNABORTED) continue;
-          if ((errno == EMFILE || errno == ENFILE) && evictLongestWaiting()) continue;
-          if (errno == EMFILE || errno == ENFILE) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-          break;
+          // Full: the connection waiting longest gives way; with every one busy, the newcomer does.
+          if (int(waiting.size()) + busy >= room && !evictLongestWaiting()) closeConnection(conn);
+          else watch(conn, 0, limits_.firstByteSeconds);
         }
       } else {
         const int served = waiting.count(fd) ? waiting[fd].served : 0;

@@ -78,8 +78,8 @@ void GTCarouselLook::dressPeek(CardPeek& peek, int level) {
   if (!exists) return;
   if (eng::UiImage* img = peek.thumbnail.get()) img->sprite = pictureOf(level);
   if (eng::UiText* t = peek.number.get()) t->text = std::to_string(level + 1);
-  const int unlocked = engine().prefs().getInt(GTConstants::kKEYMaxUnlockedLvl, 0);
-  if (eng::Object* lock = peek.lock.get()) lock->setActive(level > unlocked);
+  // Read as the level buttons read it, so a neighbour never shows locked a level that plays.
+  if (eng::Object* lock = peek.lock.get()) lock->setActive(level > GTConstants::MaxUnlockedLvl());
 }
 
 void GTCarouselLook::showPage(int page) {

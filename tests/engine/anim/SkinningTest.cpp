@@ -102,6 +102,32 @@ TEST(ClipTest, BadEntriesAreSkippedWithAWarning) {
 }
 
 // A person of each height walking and running: the standing foot must not slide.
+// From 170 degrees to -170 is 20 degrees through 180, not 340 through 0: a joint blended the
+// long way round spins right round in the middle of a cross-fade.
+TEST(ClipTest, BlendingTurnsAJointTheShortWayRound) {
+  const struct {
+    float from, to, weight, expected;
+  } cases[] = {
+      {170, -170, 0.5f, 180}, {170, -170, 0.25f, 175}, {170, -170, 0.75f, 185},
+      {-100, 100, 0.5f, 180}, {10, 50, 0.5f, 30},      {0, 0, 0.5f, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to) + " by " + std::to_string(c.weight));
+    Pose a, b;
+    a.reset(2);
+    b.reset(2);
+    a.local[0] = Quat::euler(0, c.from, 0);
+    b.local[0] = Quat::euler(0, c.to, 0);
+    // The same turn written with the other sign: blending it changes nothing.
+    a.local[1] = Quat::euler(c.from, 0, 0);
+    const Quat q = a.local[1];
+    b.local[1] = Quat{-q.x, -q.y, -q.z, -q.w};
+    blendPose(a, b, c.weight);
+    EXPECT_LT(angleBetween(a.local[0], Quat::euler(0, c.expected, 0)), 0.5f);
+    EXPECT_LT(angleBetween(a.local[1], q), 0.5f);
+  }
+}
+
 TEST(LocomotionTest, TheStandingFootKeepsStillOnTheGroundAtWalkAndRunSpeeds) {
   for (float height : {1.5f, 1.8f})
     for (float speed : {1.0f, 1.4f, 3.0f, 4.5f}) {

@@ -30,17 +30,20 @@ struct LogFileTest : ::testing::Test {
 
 }  // namespace
 
-TEST_F(LogFileTest, EachRunStartsAFreshFileAndKeepsTheLastRunAsDotOne) {
-  for (const char* run : {"first run", "second run", "third run"}) {
+TEST_F(LogFileTest, EachRunStartsAFreshFileAndKeepsTheFourRunsBeforeNewestFirst) {
+  for (int run = 1; run <= 7; ++run) {
     LogFile log;
     std::string error;
     ASSERT_TRUE(log.open(dir.string(), error)) << error;
-    log.write("info", run);
+    log.write("info", "run " + std::to_string(run));
   }
-  EXPECT_NE(readAll(current()).find("[info] third run"), std::string::npos);
-  EXPECT_EQ(readAll(current()).find("second run"), std::string::npos);
-  EXPECT_NE(readAll(fs::path(current()).concat(".1")).find("[info] second run"), std::string::npos);
-  EXPECT_FALSE(fs::exists(fs::path(current()).concat(".2")));
+  EXPECT_NE(readAll(current()).find("[info] run 7\n"), std::string::npos);
+  EXPECT_EQ(readAll(current()).find("run 6"), std::string::npos);
+  for (int n = 1; n <= LogFile::kEarlierLogs; ++n)
+    EXPECT_NE(readAll(fs::path(current()).concat("." + std::to_string(n))).find("[info] run " + std::to_string(7 - n) + "\n"),
+              std::string::npos)
+        << ".log." << n;
+  EXPECT_FALSE(fs::exists(fs::path(current()).concat("." + std::to_string(LogFile::kEarlierLogs + 1))));
 }
 
 TEST_F(LogFileTest, StopsAtItsSizeCapWithOneMarkerLine) {

@@ -85,6 +85,33 @@ TEST_F(PrefsTest, DamagedFileGivesDefaultsAndOneErrorLine) {
   EXPECT_EQ(errors, 1) << "the rewritten file reads back without a new error";
 }
 
+// A key holding '=' or a line break would write a line that reads back as another key (or
+// several): such keys are refused with an error, and the file keeps only what was meant.
+TEST_F(PrefsTest, KeysHoldingAnEqualsSignOrALineBreakAreRefused) {
+  std::string path = (dir / "prefs").string();
+  Engine e;
+  std::vector<std::string> lines;
+  e.trace().setListener([&](const std::string& l) { lines.push_back(l); });
+  e.prefs().open(path);
+  e.prefs().setInt("good", 1);
+  const char* bad[] = {"kKEYMaxUnlockedLvl=20\nx", "a=b", "line\nbreak", "carriage\rreturn", "=", "\n", ""};
+  for (const char* key : bad) {
+    SCOPED_TRACE(key);
+    const size_t before = lines.size();
+    e.prefs().setInt(key, 7);
+    EXPECT_EQ(e.prefs().getInt(key, -1), -1) << "refused, not stored";
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_NE(lines.back().find("\"level\":\"error\""), std::string::npos) << lines.back();
+  }
+  lines.clear();
+  Prefs reread(e.log(), e.trace());
+  reread.open(path);
+  EXPECT_TRUE(lines.empty()) << "the file reads back cleanly: " << lines.front();
+  EXPECT_EQ(reread.getInt("good", 0), 1);
+  for (const char* key : {"kKEYMaxUnlockedLvl", "a", "b", "x", "line", "break", "carriage", "return"})
+    EXPECT_FALSE(reread.hasKey(key)) << key << " came from a refused key";
+}
+
 TEST(ApplicationTest, RefusesUnsafeUrls) {
   EXPECT_TRUE(Application::isOpenableUrl("https://store.example/store/apps/details?id=a.b"));
   EXPECT_TRUE(Application::isOpenableUrl("market://details?id=a.b"));

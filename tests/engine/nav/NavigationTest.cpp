@@ -178,4 +178,31 @@ TEST(NavigationTooLarge, AFarFlungFloorIsRefusedWithAnErrorAndNoMesh) {
   }
 }
 
+// The limit is on the tiles of the whole grid: a square floor of 65 x 65 tiles (4225, each side
+// far under 4096) is refused, and a long strip of 70 x 1 (each side over 64) is built.
+TEST(NavigationTooLarge, TheTileLimitCountsTheWholeGridNotEachSide) {
+  const float tile = 64 * 0.3f;  // metres: a tile of the default 64 cells of 0.3 m
+  const struct {
+    const char* what;
+    float x, z;
+    bool built;
+  } cases[] = {{"65 x 65 tiles", 64.6f * tile, 64.6f * tile, false}, {"70 x 1 tiles", 69.6f * tile, 10, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine engine;
+    engine.log().setEcho(false);
+    std::vector<std::string> errors;
+    engine.trace().setListener([&](const std::string& line) {
+      if (line.find("\"error\"") != std::string::npos) errors.push_back(line);
+    });
+    NavSystem& nav = engine.addSystem(std::make_unique<NavSystem>(engine));
+    Object& floor = engine.createObject("Floor");
+    floor.setPosition({0, -0.5f, 0});
+    floor.addComponent<BoxCollider>().size = {c.x, 1, c.z};
+    nav.rebuild();
+    EXPECT_EQ(nav.hasMesh(), c.built);
+    EXPECT_EQ(errors.empty(), c.built) << (errors.empty() ? "" : errors.front());
+  }
+}
+
 }  // namespace

@@ -92,6 +92,55 @@ TEST(Autopilot, NeedsTheNavigationSystemAndLetsGoOfTheStickWhenOff) {
   EXPECT_EQ(engine.input().getAxis("Vertical"), 0);
 }
 
+// Nose to a wall with its goal off to the side, the bot backs off turning the car's nose towards
+// the goal (reversing mirrors the steering), not away from it.
+TEST(Autopilot, BacksOffAWallTurningTowardsItsGoal) {
+  Engine engine;
+  engine.log().setEcho(false);
+  GTSessionManager::_selectedLvl = 0;
+  engine.addSystem(std::make_unique<PhysicsSystem>(engine));
+  engine.addSystem(std::make_unique<NavSystem>(engine));  // no mesh: the bot heads straight for the goal
+  Object* car = nullptr;
+  Object* goal = nullptr;
+  engine.buildObjects([&](Engine& e) {
+    game::makeStaticBox(e, nullptr, "Ground", {0, -0.25f, 0}, {200, 0.5f, 200}, {});
+    // A long wall just ahead of the car's nose, the goal well off to the right beyond its end.
+    game::makeStaticBox(e, nullptr, "Wall", {0, 1, 2.45f}, {20, 2, 0.5f}, {});
+    Object& level = e.createObject("Level");
+    level.addComponent<VELevelParameters>();
+    car = &game::makeCar(e, &level, {0, 0, 0}, 0);
+    goal = &e.createObject("Destination", &level);
+    goal->setTag(GTConstants::kTagDestination);
+    goal->setPosition({14, 0, 5});
+    Object& onFoot = e.createObject("OnFoot");
+    e.createObject("Switch").addComponent<SwitchState>().pCharacter = onFoot;
+  });
+  engine.tick();
+  SwitchState::instance->pCharacter->setActive(false);  // in the car
+  std::string error;
+  ASSERT_TRUE(game::bot::setAutopilot(engine, true, error)) << error;
+  auto errorToGoal = [&] {
+    const Vec3 at = car->position(), to = goal->position();
+    return deltaAngle(car->eulerAngles().y, std::atan2(to.x - at.x, to.z - at.z) * kRadToDeg);
+  };
+  float before = 0, after = 0;
+  int reversals = 0;
+  bool backing = false;
+  for (int frame = 0; frame < 60 * 15 && reversals < 2; ++frame) {
+    engine.tick();
+    const bool nowBacking = engine.input().getAxis("Vertical") < 0;
+    if (nowBacking && !backing) before = errorToGoal();
+    if (!nowBacking && backing) {
+      after = errorToGoal();
+      ++reversals;
+      SCOPED_TRACE("backing off " + std::to_string(reversals));
+      EXPECT_LT(std::fabs(after), std::fabs(before) - 5) << "from " << before << " to " << after << " degrees";
+    }
+    backing = nowBacking;
+  }
+  EXPECT_GE(reversals, 1) << "the car never got stuck at the wall";
+}
+
 class AutopilotLevel : public CampusFixture, public ::testing::WithParamInterface<int> {};
 
 // Game seconds each level may take from the objective's OK to the level-complete dialog: the walk

@@ -50,13 +50,15 @@ TEST(MusicScoresTest, BadTokensAreNamedAndRest) {
   auto song = parseScore(R"({"tempo": 120, "parts": [{"name": "lead", "notes": "C4:1 X9:1 E4 G4:zero | C5:1!200"}]})",
                          "Test", warnings, error);
   ASSERT_TRUE(song);
-  ASSERT_EQ(warnings.size(), 3u);
+  ASSERT_EQ(warnings.size(), 4u);
   EXPECT_NE(warnings[0].find("lead, token 2 'X9:1'"), std::string::npos) << warnings[0];
   EXPECT_NE(warnings[1].find("'E4'"), std::string::npos) << warnings[1];
   EXPECT_NE(warnings[2].find("'G4:zero'"), std::string::npos) << warnings[2];
+  EXPECT_NE(warnings[3].find("lead, token 6 velocity: 200 is outside 1..127; 127 used"), std::string::npos)
+      << warnings[3];
   ASSERT_EQ(song->notes.size(), 2u);
   EXPECT_DOUBLE_EQ(song->notes[1].beat, 2) << "the unreadable note still took its beat";
-  EXPECT_EQ(song->notes[1].velocity, 127) << "velocity clamps";
+  EXPECT_EQ(song->notes[1].velocity, 127) << "velocity clamps, with a warning";
   EXPECT_DOUBLE_EQ(song->lengthBeats, 3);
   EXPECT_FALSE(parseScore("[1, 2]", "Array", warnings, error));
   EXPECT_NE(error.find("Array"), std::string::npos);

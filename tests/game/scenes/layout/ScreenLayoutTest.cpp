@@ -20,6 +20,7 @@
 #include "game/services/crosspromo/CrossPromoServices.h"
 #include "game/ui/gameplay/GTGamePlayUIManager.h"
 #include "game/ui/menus/GTLevelSelection.h"
+#include "game/ui/menus/GTSettings.h"
 
 namespace {
 
@@ -159,6 +160,45 @@ TEST_F(ScreenLayoutTest, ACarouselDotTakesATapAndShowsItsPage) {
     EXPECT_TRUE(engine.findObjectByPath("Level" + std::to_string(page + 1))->activeInHierarchy());
     EXPECT_EQ(engine.findObjectByPath("LeftArrow", true)->activeSelf(), page > 0);
     EXPECT_EQ(engine.findObjectByPath("RightArrow", true)->activeSelf(), page < 19);
+  }
+}
+
+// The settings screen's graphics control shows the quality stored and running: High chosen last
+// time is High when the menus come up and when the screen opens, and so is Low.
+TEST(SettingsScreenTest, TheQualityControlShowsTheStoredAndRunningChoice) {
+  const struct {
+    int stored, running;
+    const char* chosen;
+    const char* other;
+  } cases[] = {{GTSettings::kHighStoredQuality, GTSettings::kHighEngineQuality, "HighQualityBtn", "LowQualityBtn"},
+               {GTSettings::kLowStoredQuality, GTSettings::kLowEngineQuality, "LowQualityBtn", "HighQualityBtn"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    eng::Engine engine;
+    engine.log().setEcho(false);
+    engine.addSystem(std::make_unique<eng::UiSystem>(engine));
+    engine.prefs().setInt("QualityLevel", c.stored);
+    GTSettings::ApplyStoredQuality(engine);  // as the program does at start
+    ASSERT_EQ(engine.app().qualityLevel(), c.running);
+    engine.buildObjects([](eng::Engine& e) { game::buildMenusScene(e); });
+    engine.tick();
+    // Filled with the "go" green: the chosen half.
+    auto filled = [&](const char* name) {
+      eng::Object* o = engine.findObjectByPath(name, true);
+      EXPECT_TRUE(o) << name;
+      const eng::UiImage* img = o ? o->getComponent<eng::UiImage>() : nullptr;
+      const eng::TexturePtr& t = img ? (img->overrideSprite ? img->overrideSprite : img->sprite) : nullptr;
+      return t && !t->pixels.empty() && t->pixels[1] > 150 && t->pixels[3] == 255;
+    };
+    EXPECT_TRUE(filled(c.chosen)) << "as the menus come up";
+    EXPECT_FALSE(filled(c.other));
+    eng::Object* screen = engine.findObjectByPath("Settings", true);
+    ASSERT_TRUE(screen && screen->getComponent<GTSettings>());
+    screen->setActive(true);
+    engine.runFrames(30);
+    EXPECT_TRUE(filled(c.chosen)) << "with the settings open";
+    EXPECT_FALSE(filled(c.other));
+    EXPECT_EQ(engine.app().qualityLevel(), c.running);
   }
 }
 

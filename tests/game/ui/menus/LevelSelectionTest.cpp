@@ -227,4 +227,38 @@ TEST_F(CarouselLookTest, KeysAndSwipesStepAsTheArrowsAndCardsShowTheirRecords) {
   EXPECT_EQ(selection->click, 4);
 }
 
+// The neighbours beside the card lock exactly the levels the buttons lock, whatever is stored:
+// a stored -1 plays level 1, so its picture beside level 2 shows no lock.
+TEST_F(CarouselLookTest, NeighboursLockWhatTheButtonsLockEvenForStoredProgressOutOfRange) {
+  const struct {
+    int stored, page;
+    bool previousLocked, nextLocked;
+  } cases[] = {{-1, 1, false, true}, {0, 1, false, true}, {25, 18, false, false}, {3, 3, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("kKEYMaxUnlockedLvl = " + std::to_string(c.stored));
+    engine.prefs().setInt("kKEYMaxUnlockedLvl", c.stored);
+    openMenus();  // builds the level screen afresh
+    GTCarouselLook& look = levelScreen->addComponent<GTCarouselLook>();
+    look.selection = selection;
+    auto peek = [&](const char* name) {
+      eng::Object& root = eng::ui::rect(*levelScreen, name, eng::ui::Layout::centered({10, 10}));
+      return CardPeek{&root, nullptr, nullptr, &eng::ui::rect(root, "Lock", eng::ui::Layout::fill())};
+    };
+    look.previous = peek("Previous");
+    look.next = peek("Next");
+    look.cards.resize(menustest::kLevels);
+    openCarousel();
+    while (selection->click < c.page) selection->rightclickedbtn();
+    while (selection->click > c.page) selection->leftclickedbtn();
+    engine.tick();
+    ASSERT_EQ(selection->click, c.page);
+    EXPECT_EQ(look.previous.lock->activeSelf(), c.previousLocked);
+    EXPECT_EQ(look.next.lock->activeSelf(), c.nextLocked);
+    const std::vector<int> playable = unlocked();
+    EXPECT_EQ(look.previous.lock->activeSelf(), !std::ranges::count(playable, c.page - 1)) << "as the buttons say";
+    EXPECT_EQ(look.next.lock->activeSelf(), !std::ranges::count(playable, c.page + 1)) << "as the buttons say";
+    levelScreen->setActive(false);
+  }
+}
+
 }  // namespace
