@@ -27,8 +27,6 @@ class ReplayShelf {
   std::string bestPath(int level) const;
   /// The recent runs' files, newest first.
   std::vector<std::string> recent() const;
-  /// Where the run being played is written as it goes, so a crash leaves it behind.
-  std::string currentPath() const { return folder_ + "/current-run" + kExtension; }
 
  private:
   std::string folder_;

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/core/Engine.h"
+#include "engine/core/LogFile.h"
 #include "engine/core/TapeFile.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/GTSessionManager.h"
@@ -23,6 +24,12 @@ uint64_t contentHashOf(const std::string& bytes) {
 
 std::string RunRecorder::shelfFolder() const { return engine().app().dataDir() + "/replays"; }
 
+std::string RunRecorder::currentPath() const {
+  // Beside the log, which a bug report sends along.
+  const std::string& state = engine().app().folders().state;
+  return (state.empty() ? shelfFolder() : state) + "/current-run" + ReplayShelf::kExtension;
+}
+
 void RunRecorder::awake() {
   eng::Engine& e = engine();
   if (e.tape().playing()) return;  // a replay's own marks are checked, nothing is written
@@ -38,6 +45,8 @@ void RunRecorder::awake() {
   e.startRecording(std::move(h));
   recording_ = true;
   lastWrite_ = e.time().realtimeSinceStartup;
+  eng::LogFile::setCrashNote("The run being played is recorded in " + currentPath() +
+                             " (play it with --replay to see what led here)");
 }
 
 void RunRecorder::update() {
@@ -71,8 +80,8 @@ void RunRecorder::update() {
     lastWrite_ = e.time().realtimeSinceStartup;
     // Not made durable: it is there for a crash of the game, not of the machine.
     std::error_code ec;
-    std::filesystem::create_directories(shelfFolder(), ec);
-    const std::string path = ReplayShelf(shelfFolder()).currentPath();
+    std::filesystem::create_directories(std::filesystem::path(currentPath()).parent_path(), ec);
+    const std::string path = currentPath();
     std::ofstream out(path + ".tmp", std::ios::binary | std::ios::trunc);
     out << eng::encodeRecording(tape.current());
     out.close();
@@ -124,7 +133,8 @@ void RunRecorder::finish(const char* outcome) {
   std::string error;
   const std::string path = shelf.keep(run, error);
   std::error_code ec;
-  std::filesystem::remove(shelf.currentPath(), ec);
+  std::filesystem::remove(currentPath(), ec);
+  eng::LogFile::setCrashNote("");
   if (path.empty()) {
     e.log().error("Replay: the run could not be kept: " + error);
     return;

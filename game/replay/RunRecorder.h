@@ -38,6 +38,8 @@ class RunRecorder : public eng::Component {
   bool diverged() const { return diverged_; }
   /// The shelf's folder in the data folder.
   std::string shelfFolder() const;
+  /// The run being played, written as it goes beside the log: what a crash report points to.
+  std::string currentPath() const;
 
  private:
   void markNow();
