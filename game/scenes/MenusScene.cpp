@@ -398,7 +398,7 @@ Object& buildSettings(eng::Engine& e, Object& canvas, GTMenusManager& manager) {
   UiButton& music = settingSwitch(m.card, "MusicBtn", 28, "Music", UiIcon::MusicOn, UiIcon::MusicOff, settings);
 
   // Graphics: one two-way control, its chosen half filled.
-  bodyText(m.card, "GraphicsLabel", Layout::centered({400, 44}, {0, -50}), "Graphics", 30, kTextSoft);
+  bodyText(m.card, "GraphicsLabel", Layout::centered({400, 44}, {0, -46}), "Graphics", 30, kTextSoft);
   eng::UiImage& control = eng::ui::image(m.card, "QualityControl", Layout::centered({360, 70}, {0, -104}),
                                          Color::rgb(8, 12, 30, 150));
   control.cornerRadius = 35;
