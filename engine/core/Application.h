@@ -30,6 +30,15 @@ class Application {
   /// Render quality: 0 low, 1 medium, 2 high.
   int qualityLevel() const { return qualityLevel_; }
   void setQualityLevel(int level);
+  /// What the renderer draws the 3D view at, reported by it each frame: the share of the
+  /// quality level's resolution (it lowers that first when frames run long, down to 0.6), and
+  /// whether frames stay too long even at the lowest, so that only fewer features would help.
+  float renderScale() const { return renderScale_; }
+  bool renderScaleAtLowest() const { return renderScaleAtLowest_; }
+  void setRenderScale(float scale, bool lowestIsNotEnough) {
+    renderScale_ = scale;
+    renderScaleAtLowest_ = lowestIsNotEnough;
+  }
 
   /// Asks the program to end after the current frame.
   void quit();
@@ -89,6 +98,8 @@ class Application {
   AppInfo info_;
   int targetFrameRate_ = -1;
   int qualityLevel_ = 2;
+  float renderScale_ = 1;
+  bool renderScaleAtLowest_ = false;
   bool quitRequested_ = false;
   bool headless_ = true;
   std::string assetsDir_ = defaultAssetsDir();

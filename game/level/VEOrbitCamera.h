@@ -60,8 +60,8 @@ class VEOrbitCamera : public eng::Component {
  private:
   eng::Vec3 head() const;
   void place(eng::Vec3 head, float dt, bool snap);
-  /// Fades the people on the line from the camera to the head, and brings back the others;
-  /// `dt` 0 puts everyone back at once.
+  /// Fades the people on the line from the camera to the head, and the character itself when the
+  /// camera is all but in its head; brings back the others; `dt` 0 puts everyone back at once.
   void fadePeopleInTheWay(float dt);
 
   bool placed_ = false;
@@ -70,6 +70,8 @@ class VEOrbitCamera : public eng::Component {
   float pitch_ = 0;
   float sinceLook_ = 1e9f;
   float runningStraight_ = 0;
+  float raised_ = 0;    // squeezed against a wall: the pitch it looks down from over the head, or 0
+  float lift_ = 0;      // degrees added to the pitch for that, eased
   eng::Vec3 anchor_;
   eng::Vec3 lastHead_;
   float lastYaw_ = 0;

@@ -415,4 +415,38 @@ TEST_F(OrbitCameraTest, ComesInFrontOfLowSolidsAndCrownsAndFadesPeopleInTheWay) 
   EXPECT_FLOAT_EQ(student->opacity, 1);
 }
 
+// Its back against a wall, the character would have the camera in its head: the camera rises
+// over the head to look down instead, and the character goes see-through while the camera is
+// that close, solid again once the wall is gone.
+TEST_F(OrbitCameraTest, BackToAWallTheCameraRisesOverTheHeadInsteadOfIntoIt) {
+  Object *wall = nullptr, *ceiling = nullptr;
+  build(0, [&](Engine& e) {
+    wall = &game::makeStaticBox(e, nullptr, "Wall", {0, 2, -1.0f}, {20, 4, 1}, {});
+    ceiling = &game::makeStaticBox(e, nullptr, "Ceiling", {0, 2.6f, 0}, {20, 0.2f, 20}, {});
+    ceiling->setActive(false);
+  });
+  engine.runFor(1);
+  const Vec3 toCam = cam->position() - head();
+  EXPECT_GT(toCam.length(), 0.8f) << "not in the head";
+  EXPECT_GT(toCam.y, 0.6f) << "over it, looking down";
+  EXPECT_LT(cam->forward().y, -0.5f);
+  RaycastHit hit;
+  EXPECT_FALSE(physics.raycast(head(), toCam, hit, toCam.length(), LayerMask(1) << game::kWallLayer));
+  Humanoid* self = player->getComponent<Humanoid>();
+  EXPECT_FLOAT_EQ(self->opacity, 1) << "far enough to be seen whole";
+  // Under a low ceiling there is no room over the head either: seen from that close, the
+  // character goes see-through rather than filling the screen.
+  ceiling->setActive(true);
+  engine.runFor(1);
+  EXPECT_LT(distance(cam->position(), head()), 1.0f);
+  EXPECT_LT(self->opacity, 1);
+  ceiling->setActive(false);
+  wall->setActive(false);
+  engine.runFor(3);
+  EXPECT_NEAR(orbit->pitch(), orbit->restPitch, 1e-3f) << "the player's own pitch was never touched";
+  EXPECT_LT(cam->forward().y, -0.1f);
+  EXPECT_GT(cam->forward().y, -0.4f) << "back down behind the character";
+  EXPECT_FLOAT_EQ(self->opacity, 1);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
-// People and the car in the real campus: driving through the sports ground's walkers,
-// nobody is ever inside the car's body, and the car is not held up by them.
+// The car in the real campus: along the yard's south railing at a glancing angle it slides on,
+// turned along it; and driving through the sports ground's walkers, nobody is ever inside the
+// car's body, and the car is not held up by them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,7 +17,19 @@ using namespace eng;
 
 namespace {
 
-class CarClearanceTest : public CampusFixture {};
+class CarInCampus : public CampusFixture {
+ protected:
+  CarDriveControl* ride(int level) {
+    load(level, level);
+    CarDriveControl* drive = levelObject().getComponentInChildren<CarDriveControl>();
+    EXPECT_TRUE(drive);
+    if (!drive) return nullptr;
+    SwitchState::instance->disable(SwitchState::character);
+    engine->tick();
+    EXPECT_TRUE(drive->riding());
+    return drive;
+  }
+};
 
 // How far `p` lies outside the car's body on the ground (negative: inside), metres.
 float outside(const Object& car, Vec3 p) {
@@ -28,14 +41,25 @@ float outside(const Object& car, Vec3 p) {
   return std::max(dx, dz);
 }
 
-TEST_F(CarClearanceTest, WalkersStepOutOfTheCarsWayAndNeverOverlapIt) {
-  load(7, 7);  // the sports ground: two friends walking to and fro, the car by the east side
-  CarDriveControl* drive = levelObject().getComponentInChildren<CarDriveControl>();
+TEST_F(CarInCampus, AlongTheSouthRailingAtTwentyDegreesTheCarSlidesOn) {
+  CarDriveControl* drive = ride(3);  // the main gate's car, in the car park inside the railing
   ASSERT_TRUE(drive);
   Object& car = drive->object();
-  SwitchState::instance->disable(SwitchState::character);
-  engine->tick();
-  ASSERT_TRUE(drive->riding());
+  car.setPosition({30, 0, -52});
+  car.setRotation(Quat::euler(0, 250, 0));  // west, 20 degrees towards the railing at z = -55
+  engine->runFor(0.3f);
+  engine->input().setAxis("Vertical", InputSource::Script, 1);
+  engine->runFor(2.2f);
+  EXPECT_LT(car.position().x, 17) << "slid on along the railing";
+  EXPECT_GT(car.position().z, -54.2f) << "not through it";
+  EXPECT_GT(drive->speed(), 8);
+  EXPECT_GT(car.eulerAngles().y, 260) << "turned along it";
+}
+
+TEST_F(CarInCampus, WalkersStepOutOfTheCarsWayAndNeverOverlapIt) {
+  CarDriveControl* drive = ride(7);  // the sports ground: two friends walking to and fro
+  ASSERT_TRUE(drive);
+  Object& car = drive->object();
   std::vector<NavMeshAgent*> people;
   for (NavMeshAgent* a : engine->findObjectsOfType<NavMeshAgent>()) people.push_back(a);
   ASSERT_GE(people.size(), 2u);
