@@ -277,15 +277,13 @@ void buildNewGames(Object& menu, Object& canvas) {
 
 // ---- panels
 
-/// A switch: a pill whose picture the settings set, a knob that slides to match, an icon before it.
-UiButton& settingSwitch(Object& card, const char* name, float y, const char* label, UiIcon onIcon, UiIcon offIcon,
-                        const GTSettings& settings) {
-  eng::UiImage& iconImage = eng::ui::icon(card, std::string(name) + "Icon", Layout::centered({54, 54}, {-230, y}), onIcon);
-  bodyText(card, std::string(label) + "Label", Layout::centered({240, 60}, {-60, y}), label, 34, kTextLight)
-      .alignment = eng::TextAlign::MiddleLeft;
-  UiButton& b = eng::ui::button(card, name, Layout::centered({124, 62}, {190, y}), Color::rgb(255, 255, 255));
+/// A switch's pill at `at` in `card`: its track pictured `trackSprite` until something sets its
+/// override, and a knob that slides to the on side while the track shows `onLook`.
+UiButton& switchPill(Object& card, const std::string& name, eng::Vec2 at, const eng::TexturePtr& onLook,
+                     const eng::TexturePtr& trackSprite) {
+  UiButton& b = eng::ui::button(card, name, Layout::centered({124, 62}, at), Color::rgb(255, 255, 255));
   eng::UiImage* track = b.object().getComponent<eng::UiImage>();
-  track->sprite = settings.btnImgList[0];
+  track->sprite = trackSprite;
   track->cornerRadius = 31;
   track->surface = eng::UiSurface::Flat;
   eng::UiImage& knob = eng::ui::image(b.object(), "Knob", Layout::centered({50, 50}), Color::rgb(255, 255, 255));
@@ -294,8 +292,19 @@ UiButton& settingSwitch(Object& card, const char* name, float y, const char* lab
   knob.raycastTarget = false;
   GTSwitchLook& look = b.object().addComponent<GTSwitchLook>();
   look.track = track;
-  look.onLook = settings.btnImgList[0];
+  look.onLook = onLook;
   look.knob = knob.object().getComponent<eng::RectTransform>();
+  return b;
+}
+
+/// A switch: a pill whose picture the settings set, a knob that slides to match, an icon before it.
+UiButton& settingSwitch(Object& card, const char* name, float y, const char* label, UiIcon onIcon, UiIcon offIcon,
+                        const GTSettings& settings) {
+  eng::UiImage& iconImage = eng::ui::icon(card, std::string(name) + "Icon", Layout::centered({54, 54}, {-230, y}), onIcon);
+  bodyText(card, std::string(label) + "Label", Layout::centered({240, 60}, {-60, y}), label, 34, kTextLight)
+      .alignment = eng::TextAlign::MiddleLeft;
+  UiButton& b = switchPill(card, name, {190, y}, settings.btnImgList[0], settings.btnImgList[0]);
+  GTSwitchLook& look = *b.object().getComponent<GTSwitchLook>();
   look.icon = &iconImage;
   look.iconOn = eng::iconTexture(onIcon);
   look.iconOff = eng::iconTexture(offIcon);
@@ -335,19 +344,8 @@ void pageStepper(Object& card, SettingsPage& page, const std::string& name, floa
 void pageSwitch(Object& card, SettingsPage& page, const std::string& name, float x, float y, const char* label,
                 std::string_view key) {
   pageLabel(card, name, x, y, label);
-  UiButton& b = eng::ui::button(card, name, Layout::centered({124, 62}, {x + 150, y}), Color::rgb(255, 255, 255));
+  UiButton& b = switchPill(card, name, {x + 150, y}, page.onLook, page.offLook);
   eng::UiImage* track = b.object().getComponent<eng::UiImage>();
-  track->sprite = page.offLook;
-  track->cornerRadius = 31;
-  track->surface = eng::UiSurface::Flat;
-  eng::UiImage& knob = eng::ui::image(b.object(), "Knob", Layout::centered({50, 50}), Color::rgb(255, 255, 255));
-  knob.cornerRadius = 25;
-  knob.surface = eng::UiSurface::Card;
-  knob.raycastTarget = false;
-  GTSwitchLook& look = b.object().addComponent<GTSwitchLook>();
-  look.track = track;
-  look.onLook = page.onLook;
-  look.knob = knob.object().getComponent<eng::RectTransform>();
   const std::string k(key);
   bind(b, page, [k](SettingsPage& p) { p.toggle(k); });
   page.rows.push_back({k, {}, {}, {}, track});
