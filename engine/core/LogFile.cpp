@@ -1,5 +1,7 @@
 #include "engine/core/LogFile.h"
 
+#include "engine/core/CrashSymbols.h"
+
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -45,7 +47,9 @@ const char* signalName(int sig) {
   return "a fatal signal";
 }
 
-// Only async-signal-safe calls, apart from backtrace(), whose library was loaded beforehand.
+// The bare backtrace comes first, with async-signal-safe calls only (apart from backtrace(),
+// whose library was loaded beforehand); the one with names and lines, which reads the debug
+// symbols and may itself fail in a broken process, after it.
 void onFatalSignal(int sig) {
   const int fd = gCrashFd;
   void* frames[64];
@@ -56,6 +60,12 @@ void onFatalSignal(int sig) {
     writeText(out, signalName(sig));
     writeText(out, " ===\nBacktrace:\n");
     backtrace_symbols_fd(frames, count, out);
+  }
+  if (fd >= 0) ::fsync(fd);
+  for (int out : {fd, int(STDERR_FILENO)}) {
+    if (out < 0) continue;
+    writeText(out, "Backtrace with functions and lines (from the debug symbols, where installed):\n");
+    writeSymbolizedBacktrace(out, frames, count);
     writeText(out, "=== end of report ===\n");
   }
   if (fd >= 0) ::fsync(fd);

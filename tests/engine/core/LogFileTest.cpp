@@ -69,7 +69,13 @@ TEST_F(LogFileTest, AnUnwritableFolderIsAnErrorNamingTheFile) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
-TEST_F(LogFileTest, ACrashAppendsItsSignalAndABacktraceAfterTheLastLine) {
+// A frame of its own, so the report has a function of this file to name.
+[[gnu::noinline]] void crashInAFunctionOfThisTest() {
+  ::raise(SIGSEGV);
+  asm volatile("");  // keeps the call from being the function's last, tail-called step
+}
+
+TEST_F(LogFileTest, ACrashAppendsItsSignalAndABacktraceWithFunctionsAndLinesAfterTheLastLine) {
   EXPECT_EXIT(
       {
         LogFile log;
@@ -77,7 +83,7 @@ TEST_F(LogFileTest, ACrashAppendsItsSignalAndABacktraceAfterTheLastLine) {
         if (!log.open(dir.string(), error)) std::_Exit(3);
         log.reportFatalSignals();
         log.write("info", "the last line before the crash");
-        ::raise(SIGSEGV);
+        crashInAFunctionOfThisTest();
       },
       ::testing::KilledBySignal(SIGSEGV), "stopped on SIGSEGV");
   const std::string text = readAll(current());
@@ -87,6 +93,10 @@ TEST_F(LogFileTest, ACrashAppendsItsSignalAndABacktraceAfterTheLastLine) {
   ASSERT_NE(report, std::string::npos);
   EXPECT_LT(last, report);
   EXPECT_NE(text.find("Backtrace:", report), std::string::npos);
-  EXPECT_NE(text.find("end of report", report), std::string::npos);
+  // This test is built with debug symbols: the crashing function is named, with its file and line.
+  const auto named = text.find("crashInAFunctionOfThisTest() at ", report);
+  ASSERT_NE(named, std::string::npos) << text;
+  EXPECT_NE(text.find("LogFileTest.cpp:", named), std::string::npos) << text;
+  EXPECT_NE(text.find("end of report", named), std::string::npos);
 }
 #endif
