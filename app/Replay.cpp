@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Prefs.h"
 #include "engine/core/TapeFile.h"
 #include "game/scenes/Scenes.h"
 
@@ -36,6 +37,15 @@ std::string makeReplayDataDir(std::string& error) {
     return "";
   }
   return pattern;
+}
+
+bool restoreReplayConfig(const eng::Recording& r, const std::string& configFolder, std::string& error) {
+  for (const auto& [name, bytes] : r.header.configFiles)
+    if (!eng::writeFileDurably(configFolder + "/" + name, bytes, &error)) {
+      error = "cannot write " + configFolder + "/" + name + ": " + error;
+      return false;
+    }
+  return true;
 }
 
 void startReplay(eng::Engine& engine, eng::Recording recording) {

@@ -23,6 +23,10 @@ std::string replayRefusal(const eng::Recording& r, const std::string& build, uin
 /// A fresh private folder for a replay's stored settings; "" with `error` when none can be made.
 std::string makeReplayDataDir(std::string& error);
 
+/// Writes the config files the recording carries (the player's settings) into `configFolder`, so
+/// the replay reads the settings the run was played with.
+bool restoreReplayConfig(const eng::Recording& r, const std::string& configFolder, std::string& error);
+
 /// Puts the engine where the recording started (its stored settings, its level, its clock) and
 /// starts playing it from the next frame.
 void startReplay(eng::Engine& engine, eng::Recording recording);

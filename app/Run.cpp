@@ -93,6 +93,7 @@ int run(const Options& o) {
       oneFolder.empty() ? eng::xdgFolders("school-missions", [](const char* v) { return std::getenv(v); })
                         : eng::Folders::under(oneFolder);
   if (!eng::prepareFolders(folders, error)) return fail(error);
+  if (replay && !replayDir.empty() && !restoreReplayConfig(*replay, folders.config, error)) return fail(error);
   const eng::LayoutMove moved = oneFolder.empty() ? eng::moveOldLayout(folders) : eng::LayoutMove{};
   std::optional<Script> script;
   if (!o.script.empty()) {
@@ -121,6 +122,7 @@ int run(const Options& o) {
   application.info() = info;
   application.setTargetFrameRate(info.targetFrameRate);
   application.setHeadless(!rendering);
+  application.setScripted(script.has_value());
   application.setFolders(folders);
   for (const std::string& line : moved.moved) engine.log().info("Moved to the new folders: " + line);
   for (const std::string& line : moved.kept) engine.log().warning("Left in the old data folder: " + line);

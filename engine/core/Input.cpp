@@ -27,24 +27,34 @@ float Input::getAxis(std::string_view axis) const {
   auto it = axes_.find(axis);
   if (it == axes_.end()) return 0;
   float best = 0;
-  for (float v : it->second.bySource)
+  for (int s = 0; s < int(InputSource::Count); ++s) {
+    const float v = it->second.bySource[s] * it->second.scale[s];
     if (std::fabs(v) > std::fabs(best)) best = v;
+  }
   return best;
 }
 
-void Input::setAxis(std::string_view axis, InputSource source, float value) {
+Input::Axis& Input::axis(std::string_view name) {
+  auto it = axes_.find(name);
+  if (it == axes_.end()) it = axes_.emplace(std::string(name), Axis{}).first;
+  return it->second;
+}
+
+void Input::setAxis(std::string_view name, InputSource source, float value) {
   value = value < -1 ? -1 : (value > 1 ? 1 : value);
   if (tape_ && fromOutside(source)) {
     TapeEvent e;
     e.kind = TapeEvent::Kind::Axis;
     e.source = uint8_t(source);
     e.x = value;
-    e.name = std::string(axis);
+    e.name = std::string(name);
     if (!tape_->takeLive(std::move(e))) return;
   }
-  auto it = axes_.find(axis);
-  if (it == axes_.end()) it = axes_.emplace(std::string(axis), Axis{}).first;
-  it->second.bySource[int(source)] = value;
+  axis(name).bySource[int(source)] = value;
+}
+
+void Input::setAxisScale(std::string_view name, InputSource source, float scale) {
+  axis(name).scale[int(source)] = scale;
 }
 
 void Input::clearSource(InputSource source) {

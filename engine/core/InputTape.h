@@ -61,6 +61,8 @@ struct TapeHeader {
   float playSeconds = 0;   ///< scaled seconds from the level's start to its end
   TapeClockState clock;
   std::vector<std::pair<std::string, int>> prefs;  ///< stored settings when it started
+  /// Small files of the config folder as they were (the player's settings file): name, bytes.
+  std::vector<std::pair<std::string, std::string>> configFiles;
 
   bool operator==(const TapeHeader&) const = default;
 };

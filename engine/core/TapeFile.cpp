@@ -19,6 +19,7 @@ namespace {
 constexpr char kMagic[8] = {'S', 'M', 'R', 'E', 'P', 'L', 'A', 'Y'};
 constexpr size_t kMaxText = 256;
 constexpr size_t kMaxPrefs = 4096;
+constexpr size_t kMaxConfigFiles = 8;
 constexpr size_t kMaxNames = 4096;
 constexpr size_t kMaxEventsPerFrame = 1024;
 constexpr int kMaxScreen = 16384;
@@ -90,9 +91,10 @@ class Reader {
     ok_ = false;
     return 0;
   }
-  std::string text() {
+  std::string text() { return blob(kMaxText); }
+  std::string blob(size_t most) {
     const uint64_t n = varint();
-    if (n > kMaxText || n > left()) {
+    if (n > most || n > left()) {
       ok_ = false;
       return {};
     }
@@ -153,6 +155,15 @@ std::string encodeRecording(const Recording& r) {
   for (size_t i = 0; i < prefs; ++i) {
     w.text(h.prefs[i].first);
     w.i32(h.prefs[i].second);
+  }
+  std::vector<const std::pair<std::string, std::string>*> files;
+  for (const auto& f : h.configFiles)
+    if (files.size() < kMaxConfigFiles && f.second.size() <= kMaxTapeConfigFileBytes) files.push_back(&f);
+  w.varint(files.size());
+  for (const auto* f : files) {
+    w.text(f->first);
+    w.varint(f->second.size());
+    w.bytes().append(f->second);
   }
 
   // Names once, events by index.
@@ -263,6 +274,17 @@ std::optional<Recording> decodeRecording(std::string_view bytes, std::string& er
   for (uint64_t i = 0; i < prefs && in.ok(); ++i) {
     std::string key = in.text();
     h.prefs.emplace_back(std::move(key), in.i32());
+  }
+  const uint64_t files = in.varint();
+  if (!in.ok() || files > kMaxConfigFiles) return refuse("damaged header");
+  for (uint64_t i = 0; i < files && in.ok(); ++i) {
+    std::string name = in.text();
+    // Only a plain file name: the file is written back into a folder by that name.
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+        name.find('\0') != std::string::npos)
+      return refuse("damaged header");
+    std::string bytes = in.blob(kMaxTapeConfigFileBytes);
+    h.configFiles.emplace_back(std::move(name), std::move(bytes));
   }
   auto finite = [](double v) { return std::isfinite(v); };
   if (!in.ok() || h.level < 0 || h.level > 999 || h.screenWidth < 1 || h.screenHeight < 1 ||

@@ -11,6 +11,8 @@ namespace eng {
 
 /// The format this build writes and reads.
 constexpr int kTapeFormatVersion = 1;
+/// Largest config file a recording carries, bytes.
+constexpr size_t kMaxTapeConfigFileBytes = 16u << 10;
 /// Largest recording file read, bytes: an hour of busy input is far below it.
 constexpr size_t kMaxTapeFileBytes = 64u << 20;
 

@@ -191,7 +191,10 @@ eng::Object& makeCar(eng::Engine& e, eng::Object* parent, eng::Vec3 position, fl
   cam.setLocalPosition({0, 3.6f, -8.5f});
   cam.setLocalRotation(eng::Quat::euler(18, 0, 0));
   cam.addComponent<eng::Camera>().depth = 1;
-  cam.addComponent<VEChaseCamera>().boom.blockers = eng::LayerMask(1) << kWallLayer;
+  // The car's camera keeps the same things out of its view as the on-foot one.
+  game::CameraBoom& boom = cam.addComponent<VEChaseCamera>().boom;
+  boom.blockers = eng::LayerMask(1) << kWallLayer | eng::LayerMask(1) << kLowSolidLayer;
+  boom.viewBlockers = true;
   cam.setActive(false);
   drive.carCamera = cam;
   return car;

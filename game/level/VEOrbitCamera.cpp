@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Visual.h"
 #include "game/core/GTConstants.h"
+#include "game/core/PlayerSettings.h"
 #include "game/level/CameraSight.h"
 #include "game/level/VELevelParameters.h"
 
@@ -162,9 +163,13 @@ void VEOrbitCamera::lateUpdate() {
   const float side = engine().input().getAxis("Horizontal"), ahead = engine().input().getAxis("Vertical");
   const bool straightOn = !looking && std::fabs(side) < kSideways && ahead > kForward && walked > kRunning;
   runningStraight_ = straightOn ? runningStraight_ + dt : 0;
-  if (runningStraight_ >= recentreDelay)
-    yaw_ += eng::deltaAngle(yaw_, facing - 90 * side) * share(recentreRate, dt);
-  if (sinceLook_ >= recentreDelay) pitch_ += (restPitch - pitch_) * share(recentreRate, dt);
+  // A player who turned drift-back off keeps the view where they left it, pitch included.
+  const game::PlayerSettings* settings = game::PlayerSettings::of(engine());
+  if (!settings || settings->isOn(game::PlayerSettings::kDriftBack)) {
+    if (runningStraight_ >= recentreDelay)
+      yaw_ += eng::deltaAngle(yaw_, facing - 90 * side) * share(recentreRate, dt);
+    if (sinceLook_ >= recentreDelay) pitch_ += (restPitch - pitch_) * share(recentreRate, dt);
+  }
   yaw_ = std::fmod(yaw_, 360.0f);
   if (yaw_ < 0) yaw_ += 360;
   pitch_ = eng::clamp(pitch_, minPitch, maxPitch);

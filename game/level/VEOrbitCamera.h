@@ -5,7 +5,7 @@
 // It orbits with the look axes ("Joystick Move X/Y": the mouse with its right
 // button, a controller's right stick, a drag on the right of a touch screen, Q and E);
 // nothing else turns it but a slow drift back behind the character after a while of
-// running straight on; it never lets a wall, a parked car, furniture or a tree's crown come
+// running straight on (unless the player turned drift-back off); it never lets a wall, a parked car, furniture or a tree's crown come
 // between itself and the character's head, and fades the people who do.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"

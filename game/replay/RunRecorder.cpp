@@ -10,6 +10,7 @@
 #include "engine/core/TapeFile.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/GTSessionManager.h"
+#include "game/core/PlayerSettings.h"
 #include "game/hud/MissionTracker.h"
 #include "game/replay/ReplayShelf.h"
 #include "game/ui/gameplay/GTGamePlayUIManager.h"
@@ -42,6 +43,15 @@ void RunRecorder::awake() {
     h.screenHeight = ui->screenHeight();
   }
   for (const auto& [key, value] : e.prefs().values()) h.prefs.emplace_back(key, value);
+  // The player's settings file (look speeds, drift back) steers the run as much as the keys do.
+  if (const std::string& config = e.app().folders().config; !config.empty()) {
+    std::ifstream in(config + "/" + PlayerSettings::kFileName, std::ios::binary);
+    std::string bytes(eng::kMaxTapeConfigFileBytes + 1, '\0');
+    in.read(bytes.data(), std::streamsize(bytes.size()));
+    bytes.resize(size_t(in.gcount()));
+    if (!bytes.empty() && bytes.size() <= eng::kMaxTapeConfigFileBytes)
+      h.configFiles.emplace_back(PlayerSettings::kFileName, std::move(bytes));
+  }
   e.startRecording(std::move(h));
   recording_ = true;
   lastWrite_ = e.time().realtimeSinceStartup;
