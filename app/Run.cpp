@@ -104,6 +104,7 @@ int run(const Options& o) {
   application.info() = info;
   application.setTargetFrameRate(info.targetFrameRate);
   application.setHeadless(!rendering);
+  application.setScripted(script.has_value());
   application.setFolders(folders);
   for (const std::string& line : moved.moved) engine.log().info("Moved to the new folders: " + line);
   for (const std::string& line : moved.kept) engine.log().warning("Left in the old data folder: " + line);

@@ -91,6 +91,9 @@ class Application {
   void setDataDir(const std::string& dir) { folders_ = Folders::under(dir); }
   bool headless() const { return headless_; }
   void setHeadless(bool h) { headless_ = h; }
+  /// True when a script, not a person, drives this run (the analytics tell such runs apart).
+  bool scripted() const { return scripted_; }
+  void setScripted(bool s) { scripted_ = s; }
 
  private:
   Log& log_;
@@ -102,6 +105,7 @@ class Application {
   bool renderScaleAtLowest_ = false;
   bool quitRequested_ = false;
   bool headless_ = true;
+  bool scripted_ = false;
   std::string assetsDir_ = defaultAssetsDir();
   std::string resourceDir_;
   Folders folders_;
