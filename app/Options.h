@@ -24,6 +24,10 @@ struct Options {
   std::string analyticsCollector;
   std::string probe;
   std::string startScene;
+  /// A recorded run to play instead of live input (docs/replays.md).
+  std::string replay;
+  /// Plays a recording of another build or another world anyway.
+  bool force = false;
   /// Headless run length without a script, seconds.
   double seconds = 10;
   int width = 1280, height = 720;
