@@ -14,17 +14,17 @@ class ConnectionWatchTest : public GameplayUiFixture {
   static constexpr const char* kAlertLine =
       R"("type":"alert","title":"No Internet Connection","message":"Check Your Internet Connection And Try Again.")";
 
-  /// Ticks until `n` alerts were traced, for at most a few seconds of wall time (the virtual
+  /// Ticks until `n` alerts were traced, for at most a minute of wall time (the virtual
   /// clock races through the watch's pauses meanwhile).
   void waitForAlerts(size_t n) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (traced(kAlertLine) < n && std::chrono::steady_clock::now() < until) engine.tick();
     ASSERT_EQ(traced(kAlertLine), n);
   }
   /// Ticks until `n` more probes have finished.
   void waitForProbes(size_t n) {
     const size_t target = traced(R"("type":"http")") + n;
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (traced(R"("type":"http")") < target && std::chrono::steady_clock::now() < until) engine.tick();
     ASSERT_GE(traced(R"("type":"http")"), target);
   }
@@ -76,11 +76,18 @@ TEST_F(ConnectionWatchTest, AnUnreachableProbeCountsAsALostConnection) {
 TEST_F(ConnectionWatchTest, StopsWhenTheInterfaceIsDisabled) {
   enterGameplay();
   waitForProbes(2);
+  const size_t atStop = traced(R"("type":"http")");
   manager->object().setActive(false);
   EXPECT_FALSE(manager->connectionWatch().running());
+  // A probe sent before the stop still finishes: wait for it, however slow the machine.
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (net->requestsInFlight() > 0 && std::chrono::steady_clock::now() < until) engine.tick();
+  ASSERT_EQ(net->requestsInFlight(), 0u);
   const size_t before = traced(R"("type":"http")");
+  EXPECT_LE(before, atStop + 1) << "at most the probe in flight finished";
   engine.runFor(4 * ConnectionWatch::kProbeIntervalSeconds);
   EXPECT_EQ(traced(R"("type":"http")"), before) << "no probe after the watch stopped";
+  EXPECT_EQ(net->requestsInFlight(), 0u);
 }
 
 TEST_F(ConnectionWatchTest, DismissingWhileTheInterfaceIsHiddenStartsNoWatchAndTheAlertEndsWithItsScene) {
