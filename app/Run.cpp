@@ -91,6 +91,7 @@ int run(const Options& o) {
   if (!o.publisherBase.empty()) info.publisherBase = o.publisherBase;
   if (!o.analyticsCollector.empty()) info.analyticsCollector = o.analyticsCollector;
   if (!o.probe.empty()) info.probeUrl = o.probe;
+  if (o.probeTimeout > 0) info.probeTimeoutSeconds = o.probeTimeout;
   std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
   if (!prepareDataDir(dataDir, error)) return fail(error);
   std::optional<Script> script;

@@ -1,6 +1,7 @@
 // The connection watch of the gameplay scene, against a loopback probe and the
 // network layer's simulated outage.
 #include <chrono>
+#include <thread>
 
 #include "sdk/alert/AlertPopup.h"
 #include "tests/engine/net/NetFixture.h"
@@ -71,6 +72,28 @@ TEST_F(ConnectionWatchTest, AnUnreachableProbeCountsAsALostConnection) {
   engine.app().info().probeUrl = "http://127.0.0.1:" + std::to_string(nettest::unusedPort()) + "/";
   enterGameplay();
   waitForAlerts(1);
+}
+
+// The app info's probe time-out is the one the watch waits: a probe answering after a second
+// is a lost connection at a fifth of a second, and an answer at a minute's.
+TEST_F(ConnectionWatchTest, TheProbeTimeOutOfTheAppInfoIsTheOneWaited) {
+  probe.http().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    res.set_content("ok", "text/plain");
+  });
+  engine.app().info().probeUrl = probe.url("/slow");
+  engine.app().info().probeTimeoutSeconds = 0.2;
+  enterGameplay();
+  waitForAlerts(1);
+  EXPECT_EQ(traced(R"("type":"http")"), 1u);
+  EXPECT_EQ(traced(R"(","error":"Request timeout")"), 1u);
+
+  engine.app().info().probeTimeoutSeconds = 60;
+  ASSERT_TRUE(sdk::dismissTopAlert(engine));
+  engine.runFor(ConnectionWatch::kQuietAfterDismissSeconds);
+  waitForProbes(1);
+  EXPECT_EQ(traced(R"("url":")" + probe.url("/slow") + R"(","status":200)"), 1u);
+  EXPECT_EQ(traced(kAlertLine), 1u);
 }
 
 TEST_F(ConnectionWatchTest, StopsWhenTheInterfaceIsDisabled) {
