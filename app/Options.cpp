@@ -14,7 +14,8 @@ std::string usage() {
   --size WxH            window size (default 1280x720)
   --script FILE         run script commands (see docs/scripting.md)
   --trace FILE          write the run's trace as JSON Lines
-  --data-dir DIR        stored settings and SDK state (default: XDG data folder)
+  --data-dir DIR        one folder for settings, data, caches and logs
+                        (default: the XDG base directories)
   --assets DIR          the game's data folder (default: the installed assets)
   --publisher-base URL  base address of the build's publisher server (ends in "/")
   --analytics-collector URL

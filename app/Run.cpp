@@ -21,6 +21,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/platform/Display.h"
 #include "engine/platform/PointerSink.h"
+#include "engine/platform/XdgFolders.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UiSystem.h"
 #include "game/scenes/Scenes.h"
@@ -44,27 +45,6 @@ struct UiPointer final : eng::PointerSink {
 int fail(const std::string& message) {
   std::fprintf(stderr, "school-missions: %s\n", message.c_str());
   return 2;
-}
-
-std::string defaultDataDir() {
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/school-missions";
-  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/school-missions";
-  return ".school-missions";
-}
-
-// Creates the data folder if needed and proves it can be written.
-bool prepareDataDir(const std::string& dir, std::string& error) {
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec || !fs::is_directory(dir)) {
-    error = "cannot create the data folder " + dir + (ec ? ": " + ec.message() : "");
-    return false;
-  }
-  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
-    error = "the data folder " + dir + " is not writable";
-    return false;
-  }
-  return true;
 }
 
 bool readFile(const std::string& path, std::string& out) {
@@ -92,8 +72,12 @@ int run(const Options& o) {
   if (!o.analyticsCollector.empty()) info.analyticsCollector = o.analyticsCollector;
   if (!o.probe.empty()) info.probeUrl = o.probe;
   if (o.probeTimeout > 0) info.probeTimeoutSeconds = o.probeTimeout;
-  std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
-  if (!prepareDataDir(dataDir, error)) return fail(error);
+  // A player's files go to the XDG folders; --data-dir puts all of them in one folder instead.
+  const eng::Folders folders =
+      o.dataDir.empty() ? eng::xdgFolders("school-missions", [](const char* v) { return std::getenv(v); })
+                        : eng::Folders::under(o.dataDir);
+  if (!eng::prepareFolders(folders, error)) return fail(error);
+  const eng::LayoutMove moved = o.dataDir.empty() ? eng::moveOldLayout(folders) : eng::LayoutMove{};
   std::optional<Script> script;
   if (!o.script.empty()) {
     std::string text;
@@ -110,7 +94,7 @@ int run(const Options& o) {
   eng::Engine engine(std::move(clock));
   if (!o.trace.empty() && !engine.trace().open(o.trace)) return fail("cannot write trace " + o.trace);
   engine.log().setEcho(!o.quiet);
-  if (std::string why; logFile.open(dataDir, why)) {
+  if (std::string why; logFile.open(folders.state, why)) {
     engine.log().setFile(&logFile);
     logFile.reportFatalSignals();
   } else {
@@ -121,10 +105,13 @@ int run(const Options& o) {
   application.info() = info;
   application.setTargetFrameRate(info.targetFrameRate);
   application.setHeadless(!rendering);
-  application.setDataDir(dataDir);
+  application.setScripted(script.has_value());
+  application.setFolders(folders);
+  for (const std::string& line : moved.moved) engine.log().info("Moved to the new folders: " + line);
+  for (const std::string& line : moved.kept) engine.log().warning("Left in the old data folder: " + line);
   application.setAssetsDir(assets);
   application.setResourceDir(assets + "/resources");
-  engine.prefs().open(dataDir + "/prefs");
+  engine.prefs().open(folders.config + "/prefs");
 
   engine.addSystem(std::make_unique<eng::NetSystem>(engine));
   engine.addSystem(std::make_unique<eng::AudioSystem>(engine, /*headless=*/!rendering || o.offscreen));
@@ -142,10 +129,13 @@ int run(const Options& o) {
     ds.fullscreen = o.fullscreen;
     ds.offscreen = o.offscreen;
     ds.gles = o.gles;
-    if (!o.offscreen) applyRememberedWindow(engine.log(), dataDir, o, ds);
+    if (!o.offscreen) applyRememberedWindow(engine.log(), folders.config, o, ds);
     display = eng::Display::create(engine, ds, error);
     if (!display) return fail("cannot open a display: " + error + " (try --headless or --offscreen)");
     display->renderer()->setUiSource([&ui](int w, int h) { return ui.buildDrawList(w, h); });
+    // In a window the picture keeps pace by its resolution first; off-screen runs draw at
+    // the quality level's own, so their pictures are the same on every machine.
+    if (!o.offscreen) display->renderer()->setDynamicResolution(true);
 #if defined(__SANITIZE_ADDRESS__)
     eng::Display::holdDriverUntilExit();
 #endif
@@ -227,7 +217,7 @@ int run(const Options& o) {
     while (!application.quitRequested()) frame();
   }
   engine.notifyQuit();
-  if (display && !o.offscreen) rememberWindow(engine.log(), dataDir, *display);
+  if (display && !o.offscreen) rememberWindow(engine.log(), folders.config, *display);
   engine.trace().emit("exit", {{"status", status}});
   return status;
 }

@@ -87,6 +87,8 @@ close_ads() {  # what a player does about an ad that may be up
         # No next level after the last: home, and the carousel from its first level.
         echo "tap CompleteHomeBtn"; close_ads
         echo "until scene Menus 30"; echo "wait 2"
+        # The first time through, the ending plays before the main menu.
+        echo "tapif EndingSkip"; echo "wait 1"; echo "tapif EndingContinue"; echo "wait 1"
         echo "tap PlayBtn"; close_ads
         pick_level 1; close_ads
       elif [ $((n % 5)) -eq 0 ] || [ "$level" -eq 19 ]; then

@@ -102,7 +102,7 @@ void fill(collector::Store& store, long count) {
     std::string name = step % 7 == 6 ? "FPS_" + std::to_string(40 + player % 21)
                                      : "Level_No_" + std::to_string(level) + kinds[step % 3 == 2 && player % 4 ? 1 : step % 3];
     chunk.push_back({install + "-" + std::to_string(step + 1), install, "s" + std::to_string(step / 60), name,
-                     1798000000000 + step * 5000 + player, "1.0", "linux-x86_64"});
+                     1798000000000 + step * 5000 + player, "1.0", "linux-x86_64", "played"});
     if (chunk.size() == 20000 || i + 1 == count) {
       if (!store.store(chunk, error)) std::fprintf(stderr, "fill: %s\n", error.c_str());
       chunk.clear();

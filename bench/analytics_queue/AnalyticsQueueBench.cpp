@@ -30,7 +30,7 @@ BENCHMARK(BM_QueueAppendDurable)->Unit(benchmark::kMicrosecond);
 void BM_BareWriteAndSync(benchmark::State& state) {
   std::string path = scratchPath("bench-raw");
   int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_TRUNC, 0644);
-  std::string line = sdk::analytics::EventQueue::encodeLine({1, "level_12_complete", 0, {}});
+  std::string line = sdk::analytics::EventQueue::encodeLine({1, "level_12_complete", 0, {}, {}});
   for (auto _ : state) {
     benchmark::DoNotOptimize(::write(fd, line.data(), line.size()));
     ::fdatasync(fd);
@@ -54,7 +54,7 @@ void BM_QueueReopenFull(benchmark::State& state) {
     sdk::analytics::EventQueue q(10000);
     (void)q.open("");
     std::string contents;
-    for (uint64_t i = 1; i <= 10000; ++i) contents += sdk::analytics::EventQueue::encodeLine({i, "GameLaunch_x", 0, {}});
+    for (uint64_t i = 1; i <= 10000; ++i) contents += sdk::analytics::EventQueue::encodeLine({i, "GameLaunch_x", 0, {}, {}});
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     benchmark::DoNotOptimize(::write(fd, contents.data(), contents.size()));
     ::close(fd);

@@ -21,6 +21,8 @@ namespace {
 constexpr double kLongestHiddenSeconds = 0.2;
 // Heights on the character that the camera must see one of, metres above the feet.
 constexpr float kSightHeights[] = {0.35f, 0.9f, 1.35f, 1.7f};
+// Nearer the head than this, metres, the camera is inside the character.
+constexpr float kInsideHead = 0.45f;
 // A person faded below this no longer hides what is behind them.
 constexpr float kSeeThrough = 0.5f;
 
@@ -69,6 +71,8 @@ bool sightBlocked(eng::Engine& e, eng::Vec3 from, eng::Vec3 to, const eng::Objec
 bool fullyHidden(eng::Engine& e, const eng::Object& player) {
   eng::Camera* cam = eng::Camera::main();
   if (!cam) return false;
+  // A camera in the head sees out of it, not the character.
+  if (eng::distance(cam->object().position(), player.position() + eng::Vec3(0, 1.6f, 0)) < kInsideHead) return true;
   for (float y : kSightHeights)
     if (!sightBlocked(e, cam->object().position(), player.position() + eng::Vec3(0, y, 0), &player)) return false;
   return true;
@@ -147,7 +151,7 @@ Figures playLevel(int level, const game::campus::CampusData& campus) {
           explaining = true;
           const eng::Vec3 c = eng::Camera::main()->object().position(), p = player->position();
           std::printf("  frame at player %.1f %.1f camera %.1f %.1f %.1f:", p.x, p.z, c.x, c.y, c.z);
-          sightBlocked(e, c, p + eng::Vec3(0, 1.7f, 0), player);
+          if (!sightBlocked(e, c, p + eng::Vec3(0, 1.7f, 0), player)) std::printf(" inside the head\n");
           explaining = false;
         }
         stretch += e.time().deltaTime > 0 ? e.time().deltaTime : frame;

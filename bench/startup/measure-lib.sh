@@ -10,11 +10,16 @@ until scene Menus 60
 tap PlayBtn
 wait 1.2
 until active Level1 60
+wait 1
+tapif CrossPromoInterstitialClose
+wait 0.5
 tap Level1
 wait 4.5
 until scene Gameplay 60
 wait 5
 until active ObjectiveOkBtn 60
+tapif CrossPromoInterstitialClose
+wait 0.5
 tap ObjectiveOkBtn
 stick 0 1
 wait 3

@@ -50,10 +50,25 @@ struct AudioClip {
 };
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
+/// Which of the player's volume levels a source answers to, on top of the master level.
+enum class AudioBus { Effects, Music };
+
+/// The player's volume levels, each 0..1: what reaches the mixer is a source's own volume times
+/// the master level times its bus's level.
+struct MixLevels {
+  float master = 1;
+  float music = 1;
+  float effects = 1;
+  /// master times the level of `bus`.
+  float gainOf(AudioBus bus) const { return master * (bus == AudioBus::Music ? music : effects); }
+};
+
 /// Plays clips: one main clip (play/stop) plus any number of one-shots over it.
 class AudioSource : public Component {
  public:
   AudioClipPtr clip;
+  /// Music or effects: picks the volume level of the player's settings that scales this source.
+  AudioBus bus = AudioBus::Effects;
   /// Read when play() starts the clip; changing it mid-play takes effect at the next play().
   bool loop = false;
   /// 0..1, applied live to everything this source is sounding.
@@ -116,6 +131,9 @@ class AudioSystem : public System {
   std::string driverName() const;
   /// Drops finished voices, applies source volumes and frees chunks of clips nobody holds.
   void endFrame() override;
+  /// The player's volume levels (clamped to 0..1); sounding voices follow by the end of the frame.
+  void setLevels(const MixLevels& levels);
+  const MixLevels& levels() const;
 
   struct Impl;
   Impl& impl() { return *impl_; }

@@ -224,9 +224,13 @@ int AudioSystem::Impl::startVoice(AudioSource& source, const AudioClipPtr& clip,
   // A finished voice may still be listed on the channel the mixer just reused.
   std::erase_if(voices, [channel](const Voice& v) { return v.channel == channel; });
   voices.push_back({channel, Ref<AudioSource>(&source), clip, volumeScale, main});
-  Mix_Volume(channel, mixerVolume(source.volume * volumeScale));
+  Mix_Volume(channel, channelVolume(source, volumeScale, 1));
   if (paused) Mix_Pause(channel);
   return channel;
+}
+
+int AudioSystem::Impl::channelVolume(const AudioSource& source, float volumeScale, float gain) const {
+  return mixerVolume(source.volume * volumeScale * gain * levels.gainOf(source.bus));
 }
 
 void AudioSystem::Impl::stopVoices(const AudioSource& source, bool mainOnly) {
@@ -264,7 +268,7 @@ void AudioSystem::Impl::update(const Listener& listener) {
       return true;
     }
     Placement at = place(*s, listener);
-    Mix_Volume(v.channel, mixerVolume(s->volume * v.volumeScale * at.gain));
+    Mix_Volume(v.channel, channelVolume(*s, v.volumeScale, at.gain));
     if (s->spatial && v.clip->channels == 1) {
       // Constant-power pan that never empties one ear: a car to the left is still heard on the right.
       float pan = at.side * 0.8f;
@@ -294,6 +298,14 @@ AudioSystem* AudioSystem::active() { return g_active; }
 bool AudioSystem::hasDevice() const { return impl_->mixerOpen && impl_->driver != "dummy"; }
 
 std::string AudioSystem::driverName() const { return impl_->driver; }
+
+void AudioSystem::setLevels(const MixLevels& levels) {
+  auto unit = [](float v) { return std::clamp(v, 0.0f, 1.0f); };
+  // Sounding voices take the new levels at the end of this frame, with their placement.
+  impl_->levels = {unit(levels.master), unit(levels.music), unit(levels.effects)};
+}
+
+const MixLevels& AudioSystem::levels() const { return impl_->levels; }
 
 void AudioSystem::endFrame() {
   // An ad over the game holds its sound, as the ad's own screen would on a phone.

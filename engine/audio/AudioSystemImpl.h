@@ -33,6 +33,10 @@ struct AudioSystem::Impl {
   Engine* engine = nullptr;
   /// Every voice is paused while an overlay (an ad) is up; voices started meanwhile start paused.
   bool paused = false;
+  MixLevels levels;
+  /// What the mixer gets for a voice of `source`: its volume, the voice's scale, its placement's
+  /// gain and the player's level for its bus, as the mixer's 0..MIX_MAX_VOLUME.
+  int channelVolume(const AudioSource& source, float volumeScale, float gain) const;
   bool sdlAudio = false;  // the SDL audio subsystem is initialised by us
   bool mixerOpen = false;
   std::string driver;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/AppInfo.h"
+#include "engine/core/Folders.h"
 
 namespace eng {
 
@@ -29,6 +30,15 @@ class Application {
   /// Render quality: 0 low, 1 medium, 2 high.
   int qualityLevel() const { return qualityLevel_; }
   void setQualityLevel(int level);
+  /// What the renderer draws the 3D view at, reported by it each frame: the share of the
+  /// quality level's resolution (it lowers that first when frames run long, down to 0.6), and
+  /// whether frames stay too long even at the lowest, so that only fewer features would help.
+  float renderScale() const { return renderScale_; }
+  bool renderScaleAtLowest() const { return renderScaleAtLowest_; }
+  void setRenderScale(float scale, bool lowestIsNotEnough) {
+    renderScale_ = scale;
+    renderScaleAtLowest_ = lowestIsNotEnough;
+  }
 
   /// Asks the program to end after the current frame.
   void quit();
@@ -70,11 +80,20 @@ class Application {
   /// name, name.json, name.txt); nullopt when absent or the name is not a plain name.
   std::optional<std::string> loadTextResource(std::string_view name) const;
 
-  /// Folder for stored settings and SDK state.
-  const std::string& dataDir() const { return dataDir_; }
-  void setDataDir(std::string dir) { dataDir_ = std::move(dir); }
+  /// The folders the game writes to (settings, data, caches, logs); empty paths when none.
+  const Folders& folders() const { return folders_; }
+  void setFolders(Folders folders) { folders_ = std::move(folders); }
+  /// Folder for SDK state that must be kept (the analytics queue, the consent answer).
+  const std::string& dataDir() const { return folders_.data; }
+  /// Folder for what can be made again (light bake, thumbnails).
+  const std::string& cacheDir() const { return folders_.cache; }
+  /// All folders under `dir`, as --data-dir does.
+  void setDataDir(const std::string& dir) { folders_ = Folders::under(dir); }
   bool headless() const { return headless_; }
   void setHeadless(bool h) { headless_ = h; }
+  /// True when a script, not a person, drives this run (the analytics tell such runs apart).
+  bool scripted() const { return scripted_; }
+  void setScripted(bool s) { scripted_ = s; }
 
  private:
   Log& log_;
@@ -82,11 +101,14 @@ class Application {
   AppInfo info_;
   int targetFrameRate_ = -1;
   int qualityLevel_ = 2;
+  float renderScale_ = 1;
+  bool renderScaleAtLowest_ = false;
   bool quitRequested_ = false;
   bool headless_ = true;
+  bool scripted_ = false;
   std::string assetsDir_ = defaultAssetsDir();
   std::string resourceDir_;
-  std::string dataDir_;
+  Folders folders_;
   std::function<void(const std::string&)> opener_;
   // Shared with the threads that wait for opener programs, which may outlive the application.
   struct UrlFailures;

@@ -396,6 +396,7 @@ void Engine::notifyQuit() {
     for (size_t k = 0; k < o->components_.size(); ++k)
       if (o->components_[k]->isActiveAndEnabled()) o->components_[k]->onApplicationQuit();
   }
+  for (auto& s : systems_) s.system->applicationQuit();
 }
 
 }  // namespace eng

@@ -18,16 +18,26 @@ float Input::getAxis(std::string_view axis) const {
   auto it = axes_.find(axis);
   if (it == axes_.end()) return 0;
   float best = 0;
-  for (float v : it->second.bySource)
+  for (int s = 0; s < int(InputSource::Count); ++s) {
+    const float v = it->second.bySource[s] * it->second.scale[s];
     if (std::fabs(v) > std::fabs(best)) best = v;
+  }
   return best;
 }
 
-void Input::setAxis(std::string_view axis, InputSource source, float value) {
+Input::Axis& Input::axis(std::string_view name) {
+  auto it = axes_.find(name);
+  if (it == axes_.end()) it = axes_.emplace(std::string(name), Axis{}).first;
+  return it->second;
+}
+
+void Input::setAxis(std::string_view name, InputSource source, float value) {
   value = value < -1 ? -1 : (value > 1 ? 1 : value);
-  auto it = axes_.find(axis);
-  if (it == axes_.end()) it = axes_.emplace(std::string(axis), Axis{}).first;
-  it->second.bySource[int(source)] = value;
+  axis(name).bySource[int(source)] = value;
+}
+
+void Input::setAxisScale(std::string_view name, InputSource source, float scale) {
+  axis(name).scale[int(source)] = scale;
 }
 
 void Input::clearSource(InputSource source) {
@@ -41,6 +51,12 @@ bool Input::getButtonDown(std::string_view button) const { return !withheld_ && 
 bool Input::overlayButtonDown(std::string_view button) const {
   auto it = pressed_.find(button);
   return it != pressed_.end() && it->second >= 1;
+}
+
+bool Input::takeOverlayButton(std::string_view button) {
+  if (!overlayButtonDown(button)) return false;
+  pressed_.erase(pressed_.find(button));
+  return true;
 }
 
 void Input::endFrame() { pressed_.clear(); }

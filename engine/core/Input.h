@@ -21,10 +21,14 @@ Vec2 keyboardAxes(bool left, bool right, bool up, bool down);
 
 class Input {
  public:
-  /// Value of `axis` in [-1, 1]; 0 when no source feeds it.
+  /// Value of `axis`: the largest in magnitude of what its sources report, each times its scale;
+  /// in [-1, 1] unless a scale is larger than 1. 0 when no source feeds it.
   float getAxis(std::string_view axis) const;
   /// Sets what `source` reports for `axis`; clamped to [-1, 1].
   void setAxis(std::string_view axis, InputSource source, float value);
+  /// Multiplies what `source` reports for `axis` when it is read (1 at first): the player's look
+  /// sensitivity, and a negative scale for an inverted axis. Kept when the source is cleared.
+  void setAxisScale(std::string_view axis, InputSource source, float scale);
   /// Forgets everything `source` reported.
   void clearSource(InputSource source);
   /// Reports that the named button ("Cancel" for Escape/back) went down this frame.
@@ -33,6 +37,9 @@ class Input {
   bool getButtonDown(std::string_view button) const;
   /// What an overlay that holds the input reads: the button went down, withheld or not.
   bool overlayButtonDown(std::string_view button) const;
+  /// An overlay acting on a press takes it: nobody else sees it this frame, not even a game the
+  /// overlay has just let go of.
+  bool takeOverlayButton(std::string_view button);
   /// While withheld (an overlay is up: Engine::holdOverlay) the game reads every axis as 0 and no
   /// button down, whatever the sources report; they are read again as they are when it ends.
   void setWithheld(bool withheld) { withheld_ = withheld; }
@@ -43,7 +50,10 @@ class Input {
  private:
   struct Axis {
     float bySource[int(InputSource::Count)] = {};
+    float scale[int(InputSource::Count)] = {1, 1, 1, 1, 1, 1};
   };
+  static_assert(int(InputSource::Count) == 6, "a new input source needs its scale of 1 above");
+  Axis& axis(std::string_view name);
   std::map<std::string, Axis, std::less<>> axes_;
   std::map<std::string, int, std::less<>> pressed_;
   bool withheld_ = false;  // presses delivered between frames, seen by the next one

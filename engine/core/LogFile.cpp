@@ -1,5 +1,7 @@
 #include "engine/core/LogFile.h"
 
+#include "engine/core/CrashSymbols.h"
+
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -45,7 +47,9 @@ const char* signalName(int sig) {
   return "a fatal signal";
 }
 
-// Only async-signal-safe calls, apart from backtrace(), whose library was loaded beforehand.
+// The bare backtrace comes first, with async-signal-safe calls only (apart from backtrace(),
+// whose library was loaded beforehand); the one with names and lines, which reads the debug
+// symbols and may itself fail in a broken process, after it.
 void onFatalSignal(int sig) {
   const int fd = gCrashFd;
   void* frames[64];
@@ -56,6 +60,12 @@ void onFatalSignal(int sig) {
     writeText(out, signalName(sig));
     writeText(out, " ===\nBacktrace:\n");
     backtrace_symbols_fd(frames, count, out);
+  }
+  if (fd >= 0) ::fsync(fd);
+  for (int out : {fd, int(STDERR_FILENO)}) {
+    if (out < 0) continue;
+    writeText(out, "Backtrace with functions and lines (from the debug symbols, where installed):\n");
+    writeSymbolizedBacktrace(out, frames, count);
     writeText(out, "=== end of report ===\n");
   }
   if (fd >= 0) ::fsync(fd);
@@ -87,7 +97,10 @@ bool LogFile::open(const std::string& dir, std::string& error) {
   namespace fs = std::filesystem;
   const fs::path file = fs::path(dir) / kFileName;
   std::error_code ec;
-  if (fs::exists(file, ec)) fs::rename(file, fs::path(file).concat(".1"), ec);
+  const auto earlier = [&](int n) { return fs::path(file).concat("." + std::to_string(n)); };
+  for (int n = kEarlierLogs - 1; n >= 1; --n)
+    if (fs::exists(earlier(n), ec)) fs::rename(earlier(n), earlier(n + 1), ec);
+  if (fs::exists(file, ec)) fs::rename(file, earlier(1), ec);
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) {
     error = "cannot write the log file " + file.string() + ": " + std::strerror(errno);

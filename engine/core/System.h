@@ -19,6 +19,9 @@ class System {
   virtual void render() {}
   /// End of the frame, after destroyed objects were removed.
   virtual void endFrame() {}
+  /// The program ends in order (not a crash or a kill), after the components heard of it; the
+  /// last chance to hand work on, briefly: the player is waiting for the window to go.
+  virtual void applicationQuit() {}
 };
 
 }  // namespace eng

@@ -41,6 +41,8 @@ class NavMeshAgent : public Component {
   void onEnable() override;
   void onDisable() override;
   ~NavMeshAgent() override;
+  /// Agents are looked up every frame by whatever keeps out of their way (Engine::enabledOf).
+  const void* registryTag() const override { return &RegistryTag<NavMeshAgent>::tag; }
 
   Vec3 destination_;
   Vec3 velocity_;

@@ -14,7 +14,7 @@ namespace eng::render {
 
 /// Layers in the detail texture (one per material), and the size of each, texels.
 inline constexpr int kMaterialCount = int(Material::Cloth) + 1;
-inline constexpr int kDetailSize = 128;
+inline constexpr int kDetailSize = 256;
 
 /// Repeats per metre of `material`'s broad colour patches (the noise painted on vertices).
 float broadScale(uint8_t material);

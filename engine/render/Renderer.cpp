@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Visual.h"
+#include "engine/render/DynamicResolution.h"
 #include "engine/render/Font.h"
 #include "engine/render/FrameTarget.h"
 #include "engine/render/GlContext.h"
@@ -42,6 +43,10 @@ struct Renderer::Impl {
   bool postFailed = false;
   GLuint emptyVao = 0;
   PassTimer timer;
+  DynamicResolution resolution;
+  bool dynamicResolution = false;
+  int resolutionQuality = -1;
+  std::chrono::steady_clock::time_point lastFrame;
 };
 
 Renderer::Renderer(Engine& engine, const RendererSettings& settings, std::string& error)
@@ -108,6 +113,15 @@ void Renderer::render() {
   if (!impl_) return;
   auto start = std::chrono::steady_clock::now();
   Impl& m = *impl_;
+  if (m.dynamicResolution) {
+    // Frame to frame on the wall clock: what the player waits for, the swap included.
+    const int level = engine_.app().qualityLevel();
+    if (level != m.resolutionQuality) m.resolution.reset(), m.resolutionQuality = level;
+    else if (m.lastFrame.time_since_epoch().count())
+      m.resolution.frame(std::chrono::duration<double>(start - m.lastFrame).count());
+    m.lastFrame = start;
+    engine_.app().setRenderScale(m.resolution.scale(), m.resolution.lowestIsNotEnough());
+  }
   auto collectStart = std::chrono::steady_clock::now();
   m.scene.collect(engine_);
   stats_.collectMilliseconds =
@@ -156,10 +170,12 @@ int Renderer::drawFrame(bool intoCopy) {
   };
   const QualitySettings quality = QualitySettings::forLevel(engine_.app().qualityLevel());
   int sceneW = width_, sceneH = height_;
-  const bool scaled = quality.resolutionScale < 0.999f;
+  // A screenshot's copy draws the frame the window got, at its scale.
+  const float resolution = quality.resolutionScale * (m.dynamicResolution ? m.resolution.scale() : 1.0f);
+  const bool scaled = resolution < 0.999f;
   if (scaled) {
-    sceneW = std::max(1, int(std::lround(float(width_) * quality.resolutionScale)));
-    sceneH = std::max(1, int(std::lround(float(height_) * quality.resolutionScale)));
+    sceneW = std::max(1, int(std::lround(float(width_) * resolution)));
+    sceneH = std::max(1, int(std::lround(float(height_) * resolution)));
   }
   const GlProgram* program = nullptr;
   if (scaled || quality.antialias) {
@@ -192,7 +208,6 @@ int Renderer::drawFrame(bool intoCopy) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     program->use();
-    if (!scaled) glUniform2f(program->uniform("u_texel"), 1.0f / float(sceneW), 1.0f / float(sceneH));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, sceneTarget.colorTexture());
     glBindVertexArray(m.emptyVao);
@@ -239,6 +254,15 @@ bool Renderer::countVisibleTriangles(size_t& staticVisible, size_t& movingVisibl
   staticVisible = count.staticVisible;
   movingVisible = count.movingVisible;
   return true;
+}
+
+void Renderer::setDynamicResolution(bool on) {
+  if (!impl_) return;
+  impl_->dynamicResolution = on;
+  impl_->resolution.reset();
+  impl_->resolutionQuality = -1;
+  impl_->lastFrame = {};
+  if (!on) engine_.app().setRenderScale(1.0f, false);
 }
 
 void Renderer::setViewCulling(bool on) {

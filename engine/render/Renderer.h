@@ -104,6 +104,9 @@ class Renderer : public System, public ViewCapture {
   /// view at window size, into `staticVisible` and `movingVisible` (benchmarks: it stalls the
   /// GPU and draws the scene again). False when there is no camera or the driver cannot count.
   bool countVisibleTriangles(size_t& staticVisible, size_t& movingVisible);
+  /// On lets the 3D view's resolution follow the frame time (the window's real-time play);
+  /// off (the default: tests, benchmarks, screenshots) draws at the quality level's own.
+  void setDynamicResolution(bool on);
   /// Off draws the static geometry whole instead of only what the camera may see, so tests
   /// can compare the two pictures.
   void setViewCulling(bool on);

@@ -177,8 +177,7 @@ const GlProgram* ScenePass::litProgram(int variant) {
   }
   lit.use();
   glUniform1i(lit.uniform("u_detail"), 0);
-  glUniform1i(lit.uniform("u_shadowStatic"), 1);
-  glUniform1i(lit.uniform("u_shadowDynamic"), 2);
+  glUniform1i(lit.uniform("u_shadow"), 1);
   loadMaterialLook(lit);
   return &lit;
 }
@@ -202,8 +201,10 @@ bool ScenePass::init(std::string& error) {
                  layers.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // One texel per read, not four: a filtered read is a large share of a software-rendered
+    // pixel, and at 5 mm a texel the joints stay crisp rather than blocky.
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
   }
@@ -460,8 +461,7 @@ void ScenePass::collect(Engine& engine) {
   quietIndices_.clear();
   movingPieces_.clear();
   quietPieces_.clear();
-  const std::string& dataDir = engine.app().dataDir();
-  aoCache_.setFolder(dataDir.empty() ? std::string() : (std::filesystem::path(dataDir) / "cache").string());
+  aoCache_.setFolder(engine.app().cacheDir());
   instanceTotal_ = 0;
   blobs_.clear();
   glowVertices_.clear();
@@ -512,7 +512,7 @@ void ScenePass::rebuildStatics() {
   staticIndices_.clear();
   std::vector<Occluder> occluders;
   occluders.reserve(staticRenderers_.size());
-  glm::vec3 lo(1e30f), hi(-1e30f);
+  glm::vec3 lo(1e30f), hi(-1e30f), groundLo(1e30f), groundHi(-1e30f);
   auto cellsFor = [](float extent) { return std::clamp(int(std::ceil(extent / kOcclusionCell)), 1, kMaxCellsPerSide); };
   struct Piece {
     uint32_t firstVertex, firstIndex, indexCount;
@@ -583,9 +583,16 @@ void ScenePass::rebuildStatics() {
         // Ground and floors shade nothing worth a shadow map's texels.
         if (b.y > 0.1f) lo = glm::min(lo, a), hi = glm::max(hi, b);
       }
+      for (size_t i = first; i < staticVertices_.size(); ++i) {
+        const glm::vec3 p = toGlm(staticVertices_[i].position);
+        groundLo = glm::min(groundLo, p), groundHi = glm::max(groundHi, p);
+      }
     }
   }
   if (lo.x > hi.x) lo = hi = glm::vec3(0.0f);
+  // The map also spans all the ground, where moving things cast into it.
+  lo.x = std::min(lo.x, groundLo.x), lo.z = std::min(lo.z, groundLo.z);
+  hi.x = std::max(hi.x, groundHi.x), hi.z = std::max(hi.z, groundHi.z);
   // Room round the casters for their shadows on the ground.
   const float reach = std::max(0.0f, hi.y) * 1.3f + 1.0f;
   casterMin_ = glm::vec3(lo.x - reach, std::min(lo.y, 0.0f), lo.z - reach);
@@ -748,15 +755,15 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
     const uint64_t key = mix(mix(mix(builtSignature_, bitsOf(lightDir_.x)), bitsOf(lightDir_.y)), bitsOf(lightDir_.z));
     draws += shadows_.updateCampus(statics_, casterMin_, casterMax_, lightDir_, key);
     ViewVolume view{toGlm(camPos), fwd, right, up, tanY, aspect, nearClip};
-    draws += shadows_.updateNear(dynamics_, haveDynamics ? dynamicCasterIndices_ : 0, view, lightDir_);
+    draws += shadows_.updateMoving(dynamics_, haveDynamics ? dynamicCasterIndices_ : 0, view);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
   glViewport(0, 0, width, height);
   if (timer_) timer_->end(FramePass::Shadows);
 
   const SkyColors sky = SkyColors::fromClearColor(rgb(camera.clearColor));
-  glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Depth only: every pixel gets either geometry or the sky, which is drawn over all the rest.
+  glClear(GL_DEPTH_BUFFER_BIT);
 
   // 2. Opaque geometry with its materials. Meshes wind counter-clockwise in our left-handed
   // space, which the Z-flipped view turns clockwise on screen.
@@ -778,9 +785,6 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
   glUniformMatrix4fv(lit.uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
   glUniformMatrix4fv(lit.uniform("u_shadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadows_.campusMatrix()));
   glUniform1f(lit.uniform("u_normalOffset"), shadows_.normalOffset());
-  const ShadowPass::NearLink near = shadows_.nearFromCampus();
-  glUniform3fv(lit.uniform("u_nearScale"), 1, glm::value_ptr(near.scale));
-  glUniform3fv(lit.uniform("u_nearOffset"), 1, glm::value_ptr(near.offset));
   // Exposure (scene light to the film curve's input) goes with the lights; the sky's
   // reflection on glass is a colour the surface takes on, lit like the surface.
   glUniform3fv(lit.uniform("u_toSun"), 1, glm::value_ptr(-lightDir_));
@@ -793,7 +797,7 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
   glUniform1f(lit.uniform("u_fogDensity"), fogDensity);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D_ARRAY, detailTexture_);
-  shadows_.bind(1, 2);
+  shadows_.bind(1);
   draws += statics_.draw(viewProj, culling_);
   if (timer_) timer_->end(FramePass::Statics);
   draws += drawMoving(viewProj);
@@ -818,8 +822,7 @@ int ScenePass::draw(const Camera& camera, int width, int height, const QualitySe
   }
 
   // 3. The sky, only where nothing was drawn.
-  sky_.draw({fwd, right * (tanY * aspect), up * tanY}, sky, -lightDir_, lightColor_, time_, quality.clouds);
-  ++draws;
+  draws += sky_.draw({fwd, right * (tanY * aspect), up * tanY}, sky, -lightDir_, lightColor_, time_, quality.clouds);
   if (timer_) timer_->end(FramePass::SignsAndSky);
 
   // 4. Transparent: soft blobs under people where there are no shadow maps.

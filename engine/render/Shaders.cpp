@@ -10,8 +10,7 @@ namespace eng::render::shaders {
 // and the fog all vary slowly enough over a metre to interpolate. What is left per pixel is
 // the sun's shadow and the material's detail layer (joints, cell shades, grain), one read
 // each. The outputs are packed four floats at a time, as the rasteriser interpolates them.
-// Both shadow maps look along the sun with the same rotation, so the point in the campus
-// map is enough: the near map's point is a scale and offset of it. The point is moved off
+// The shadow map's point is moved off
 // the surface along its normal so that a surface never shadows itself (no acne) while the
 // depth bias stays small enough that shadows still touch what casts them (no gap at the
 // feet).
@@ -90,10 +89,7 @@ in vec4 v_sunDetailU;
 in vec4 v_shadowDetailV;
 flat in float v_layer;
 uniform mediump sampler2DArray u_detail;
-uniform highp sampler2DShadow u_shadowStatic;
-uniform highp sampler2DShadow u_shadowDynamic;
-uniform vec3 u_nearScale;
-uniform vec3 u_nearOffset;
+uniform highp sampler2DShadow u_shadow;
 uniform vec3 u_fogColor;
 layout(location = 0) out vec4 o_color;
 
@@ -101,9 +97,9 @@ float sunVisibility() {
 #if SHADOW_TAPS == 0
   return 1.0;
 #else
-  vec3 s = v_shadowDetailV.xyz;
-  // Points beyond a map read its cleared edge, and are lit by it.
-  return min(texture(u_shadowStatic, s), texture(u_shadowDynamic, s * u_nearScale + u_nearOffset));
+  // One map holds the static and the moving casters; points beyond it read its cleared
+  // edge, and are lit by it.
+  return texture(u_shadow, v_shadowDetailV.xyz);
 #endif
 }
 
@@ -131,28 +127,18 @@ const char* const kShadowFragment = R"(
 void main() {}
 )";
 
-// One triangle at the far plane, drawn after the opaque geometry with the depth test on, so
-// only pixels nothing covers are shaded. The view ray is interpolated from the corners.
-const char* const kSkyVertex = R"(
+// The sky is a grid over the screen at the far plane, drawn after the opaque geometry with
+// the depth test on, so only pixels nothing covers are shaded; and all of its colour is
+// worked out per vertex, so such a pixel only takes its interpolated colour: a full-screen
+// sky costs little more than a clear. The grid's cells are a few dozen pixels, finer than
+// anything in the gradient, the glow round the sun or the soft clouds (read from their
+// texture per vertex, at the mip level of a cell). The sun's disc is a small quad of its own.
+// With CLOUDS defined, a high flat layer of them, lit on the side facing the sun.
+const char* const kSkyVertexBody = R"(
 uniform vec3 u_forward;
 uniform vec3 u_right;
 uniform vec3 u_up;
-out vec3 v_dir;
-void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  v_dir = u_forward + p.x * u_right + p.y * u_up;
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-// A gradient from the horizon to the zenith, the sun's disc and glow, and (with CLOUDS
-// defined) soft clouds on a high flat layer, lit on the side facing the sun. The sky can
-// fill the screen, so every pixel counts on a software rasteriser: the gradient's power
-// curve is approximated with a square root (x^0.55 ~ 0.85 sqrt(x) + 0.15 x, within 0.01
-// everywhere on [0, 1]), the glow's powers are products, and the two octaves of cloud noise
-// were summed into one texture when the pass started, so a pixel reads it once.
-const char* const kSkyFragmentBody = R"(
-in vec3 v_dir;
+uniform vec2 u_cells;
 uniform vec3 u_zenith;
 uniform vec3 u_horizon;
 uniform vec3 u_ground;
@@ -160,9 +146,15 @@ uniform vec3 u_sunDir;
 uniform vec3 u_sunColor;
 uniform vec2 u_cloudOffset;
 uniform sampler2D u_clouds;
-layout(location = 0) out vec4 o_color;
+out vec3 v_color;
+
+vec2 cloudUv(vec3 d) { return d.xz / max(d.y + 0.12, 0.05) * 0.045 + u_cloudOffset; }
+
 void main() {
-  vec3 d = normalize(v_dir);
+  int columns = int(u_cells.x) + 1;
+  vec2 p = vec2(float(gl_VertexID % columns), float(gl_VertexID / columns)) / u_cells * 2.0 - 1.0;
+  vec3 ray = u_forward + p.x * u_right + p.y * u_up;
+  vec3 d = normalize(ray);
   float up = max(d.y, 0.0);
   vec3 c = d.y > 0.0 ? mix(u_horizon, u_zenith, 0.85 * sqrt(up) + 0.15 * up)
                      : mix(u_horizon, u_ground, min(1.0, -d.y * 5.0));
@@ -170,17 +162,57 @@ void main() {
   float sun2 = sun * sun, sun4 = sun2 * sun2, sun8 = sun4 * sun4;
   c += u_sunColor * (sun8 * sun8 * sun8 * 0.18 + sun4 * 0.06);
 #ifdef CLOUDS
-  // Below the layer's horizon the cover is zero; the bound keeps the read finite there.
-  vec2 uv = d.xz / max(d.y + 0.12, 0.05) * 0.045 + u_cloudOffset;
-  float shape = texture(u_clouds, uv).r;
+  // The mip level whose texels match a cell across, from the next vertex's place on the layer.
+  vec2 uv = cloudUv(d);
+  vec2 step = cloudUv(normalize(ray + u_right * (2.0 / u_cells.x))) - uv;
+  float lod = log2(max(length(step) * float(textureSize(u_clouds, 0).x), 1.0));
+  float shape = textureLod(u_clouds, uv, lod).r;
+  // Below the layer's horizon the cover is zero.
   float cover = smoothstep(0.45, 0.75, shape) * smoothstep(0.01, 0.2, d.y);
   vec3 cloud = mix(vec3(0.74, 0.78, 0.86), vec3(1.0, 0.98, 0.94), 0.55 + 0.45 * sun);
   cloud = mix(cloud, vec3(0.8, 0.82, 0.86), smoothstep(0.7, 0.95, shape) * 0.35);
   c = mix(c, cloud, cover * 0.9);
 #endif
-  float disc = smoothstep(0.99985, 0.99993, sun);
-  c = mix(c, vec3(1.0, 0.98, 0.9), disc);
-  o_color = vec4(c, 1.0);
+  v_color = c;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec3 v_color;
+layout(location = 0) out vec4 o_color;
+void main() { o_color = vec4(v_color, 1.0); }
+)";
+
+// The sun's disc: a quad a little larger than the disc round the direction it shines from,
+// at the far plane, blended over the sky where the disc covers it.
+const char* const kSunVertex = R"(
+uniform vec3 u_forward;
+uniform vec3 u_right;
+uniform vec3 u_up;
+uniform vec3 u_sunDir;
+uniform vec3 u_sideA;
+uniform vec3 u_sideB;
+out vec3 v_dir;
+const vec2 kCorners[6] = vec2[6](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(1.0, 1.0), vec2(-1.0, -1.0), vec2(1.0, 1.0),
+                                 vec2(-1.0, 1.0));
+void main() {
+  vec2 corner = kCorners[gl_VertexID];
+  vec3 d = u_sunDir + corner.x * u_sideA + corner.y * u_sideB;
+  v_dir = d;
+  // Projected as the sky grid is laid out: along the view's axes, scaled to its half extents.
+  float w = dot(d, u_forward);
+  gl_Position = vec4(dot(d, u_right) / dot(u_right, u_right), dot(d, u_up) / dot(u_up, u_up), w, w);
+}
+)";
+
+const char* const kSunFragment = R"(
+in vec3 v_dir;
+uniform vec3 u_sunDir;
+layout(location = 0) out vec4 o_color;
+void main() {
+  float sun = dot(normalize(v_dir), u_sunDir);
+  o_color = vec4(1.0, 0.98, 0.9, smoothstep(0.99985, 0.99993, sun));
 }
 )";
 
@@ -306,34 +338,26 @@ layout(location = 0) out vec4 o_color;
 void main() { o_color = vec4(texture(u_scene, v_uv).rgb, 1.0); }
 )";
 
-// Edge smoothing of the finished 3D view at high quality: where the local contrast is
-// high, blend along the edge's direction (the well-known fast approximate scheme).
+// Edge smoothing of the finished 3D view at high quality, in two whole-texel reads (a
+// full-screen pass on a software rasteriser pays for every read at every pixel, and a
+// filtered read costs four whole ones): where the pixel differs sharply from its diagonal
+// neighbour up and to the right, it takes up to half of that neighbour's colour. The
+// diagonal crosses edges of every direction but its own, so each step of a stair gets a
+// blended pixel beside it: a ramp one pixel wide. No branches: a software rasteriser runs
+// both sides of one anyway.
 const char* const kFxaaFragment = R"(
 in vec2 v_uv;
 uniform sampler2D u_scene;
-uniform vec2 u_texel;
 layout(location = 0) out vec4 o_color;
-float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-  // The middle and its four diagonal neighbours read whole texels, which a software
-  // rasteriser fetches at a quarter of the cost of a filtered read; only the two reads along
-  // the edge blend. No branches: a software rasteriser runs both sides of one anyway.
   ivec2 p = ivec2(gl_FragCoord.xy);
-  ivec2 last = textureSize(u_scene, 0) - 1;
-  vec3 rgbM = texelFetch(u_scene, p, 0).rgb;
-  float lNW = luma(texelFetch(u_scene, clamp(p + ivec2(-1, -1), ivec2(0), last), 0).rgb);
-  float lNE = luma(texelFetch(u_scene, clamp(p + ivec2(1, -1), ivec2(0), last), 0).rgb);
-  float lSW = luma(texelFetch(u_scene, clamp(p + ivec2(-1, 1), ivec2(0), last), 0).rgb);
-  float lSE = luma(texelFetch(u_scene, clamp(p + ivec2(1, 1), ivec2(0), last), 0).rgb);
-  float lM = luma(rgbM);
-  float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
-  float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
-  vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
-  float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
-  dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -8.0, 8.0) * u_texel;
-  vec3 a = 0.5 * (texture(u_scene, v_uv - dir / 6.0).rgb + texture(u_scene, v_uv + dir / 6.0).rgb);
-  float edge = step(max(0.04, lMax * 0.125), lMax - lMin);
-  o_color = vec4(mix(rgbM, a, edge), 1.0);
+  vec3 m = texelFetch(u_scene, p, 0).rgb;
+  vec3 d = texelFetch(u_scene, min(p + ivec2(1, 1), textureSize(u_scene, 0) - 1), 0).rgb;
+  const vec3 toLuma = vec3(0.299, 0.587, 0.114);
+  float lm = dot(m, toLuma);
+  // Soft threshold: faint texture detail stays sharp, real edges blend up to halfway.
+  float w = clamp((abs(dot(d, toLuma) - lm) - max(0.04, lm * 0.125)) * 4.0, 0.0, 0.5);
+  o_color = vec4(mix(m, d, w), 1.0);
 }
 )";
 

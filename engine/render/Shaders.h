@@ -12,9 +12,11 @@ extern const char* const kLitVertex;
 extern const char* const kLitFragmentBody;
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
-extern const char* const kSkyVertex;
 /// For clouds, "#define CLOUDS 1" goes first.
-extern const char* const kSkyFragmentBody;
+extern const char* const kSkyVertexBody;
+extern const char* const kSkyFragment;
+extern const char* const kSunVertex;
+extern const char* const kSunFragment;
 extern const char* const kBlobVertex;
 extern const char* const kBlobFragment;
 extern const char* const kSignVertex;

@@ -36,13 +36,13 @@ glm::mat4 toTexture() {
 bool ShadowPass::init(std::string&) { return true; }
 
 bool ShadowPass::ensureMaps() {
-  if (campus_.fbo && near_.fbo && depth_.id()) return true;
+  if (static_.fbo && live_.fbo && depth_.id()) return true;
   // A failure is reported once, not retried every frame: the scene then draws unshadowed.
   if (failed_) return false;
   std::string error;
   if (!depth_.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error)) {
     error_ = error;
-  } else if (!makeMap(campus_, kCampusSize) || !makeMap(near_, kNearSize)) {
+  } else if (!makeMap(static_, kCampusSize) || !makeMap(live_, kCampusSize)) {
     error_ = "shadow: the driver refused a depth map";
   } else {
     return true;
@@ -54,15 +54,15 @@ bool ShadowPass::ensureMaps() {
 
 void ShadowPass::release() {
   depth_.release();
-  for (Map* m : {&campus_, &near_}) {
+  for (Map* m : {&static_, &live_}) {
     if (m->fbo) glDeleteFramebuffers(1, &m->fbo);
     if (m->depth) glDeleteTextures(1, &m->depth);
     *m = {};
   }
-  // Zero matrices put every point on the maps' corner, which is never drawn: lit.
-  campusMatrix_ = nearMatrix_ = glm::mat4(0.0f);
-  nearLive_ = false;
+  // A zero matrix puts every point on the map's corner, which is never drawn: lit.
+  campusMatrix_ = glm::mat4(0.0f);
   campusKey_ = ~0ull;
+  dirty_ = {};
 }
 
 bool ShadowPass::makeMap(Map& map, int size) {
@@ -95,12 +95,15 @@ void ShadowPass::begin(const Map& map, int size) const {
   glClear(GL_DEPTH_BUFFER_BIT);
 }
 
-int ShadowPass::drawInto(const glm::mat4& lightViewProj, int size, const std::function<int()>& drawCasters) const {
-  // The outermost ring of texels stays cleared to the far plane, and the maps clamp to
-  // their edge: every point beyond a map reads that ring and is lit, so the lit shader needs
-  // no test of whether a point is inside.
+int ShadowPass::drawInto(const glm::mat4& lightViewProj, Rect area, const std::function<int()>& drawCasters) const {
+  // The outermost ring of texels stays cleared to the far plane, and the map clamps to its
+  // edge: every point beyond the map reads that ring and is lit, so the lit shader needs no
+  // test of whether a point is inside.
+  area.x0 = std::max(area.x0, 1), area.y0 = std::max(area.y0, 1);
+  area.x1 = std::min(area.x1, kCampusSize - 1), area.y1 = std::min(area.y1, kCampusSize - 1);
+  if (area.empty()) return 0;
   glEnable(GL_SCISSOR_TEST);
-  glScissor(1, 1, size - 2, size - 2);
+  glScissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   // Both faces: thin walls and planes cast from either side. The slope-scaled offset keeps
@@ -114,6 +117,16 @@ int ShadowPass::drawInto(const glm::mat4& lightViewProj, int size, const std::fu
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_SCISSOR_TEST);
   return draws;
+}
+
+void ShadowPass::restore(Rect area) const {
+  if (area.empty()) return;
+  // Same format and size, no scaling: the driver copies the texels as they are.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, live_.fbo);
+  glBlitFramebuffer(area.x0, area.y0, area.x1, area.y1, area.x0, area.y0, area.x1, area.y1, GL_DEPTH_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
 }
 
 int ShadowPass::updateCampus(StaticChunks& statics, glm::vec3 boundsMin, glm::vec3 boundsMax, glm::vec3 lightDir,
@@ -131,63 +144,55 @@ int ShadowPass::updateCampus(StaticChunks& statics, glm::vec3 boundsMin, glm::ve
     lo = glm::min(lo, v), hi = glm::max(hi, v);
   }
   // Fitted on each axis on its own: the campus seen from a low sun is wider than it is tall.
+  // The depth range reaches up towards the sun for moving things above the static ones.
   const glm::vec2 half((hi.x - lo.x) * 0.5f + 0.5f, (hi.y - lo.y) * 0.5f + 0.5f);
   const glm::vec2 mid((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
-  const glm::mat4 proj =
-      glm::ortho(mid.x - half.x, mid.x + half.x, mid.y - half.y, mid.y + half.y, -hi.z - 1.0f, -lo.z + 1.0f);
+  const glm::mat4 proj = glm::ortho(mid.x - half.x, mid.x + half.x, mid.y - half.y, mid.y + half.y,
+                                    -hi.z - kCasterReach, -lo.z + 1.0f);
   campusTexel_ = 2 * std::max(half.x, half.y) / float(kCampusSize);
-  campusMatrix_ = toTexture() * proj * view;
-  begin(campus_, kCampusSize);
-  if (!statics.hasCasters()) return 0;
-  return drawInto(proj * view, kCampusSize, [&] { return statics.drawCasters(); });
+  campusViewProj_ = proj * view;
+  campusMatrix_ = toTexture() * campusViewProj_;
+  begin(static_, kCampusSize);
+  int draws = 0;
+  if (statics.hasCasters())
+    draws = drawInto(campusViewProj_, {0, 0, kCampusSize, kCampusSize}, [&] { return statics.drawCasters(); });
+  restore({0, 0, kCampusSize, kCampusSize});
+  dirty_ = {};
+  return draws;
 }
 
-int ShadowPass::updateNear(const MeshBatch& moving, size_t casterIndices, const ViewVolume& v, glm::vec3 lightDir) {
-  if (!casterIndices || !ensureMaps()) {
-    // Nothing moving: nothing drawn, and the lit shader is pointed past the map.
-    nearMatrix_ = glm::mat4(0.0f);
-    nearLive_ = false;
-    return 0;
-  }
-  // A sphere round the first metres of the view: its size does not change as the camera
-  // turns, and its centre moves in whole texels, so shadow edges do not crawl.
+int ShadowPass::updateMoving(const MeshBatch& moving, size_t casterIndices, const ViewVolume& v) {
+  if (!ensureMaps()) return 0;
+  restore(dirty_);
+  dirty_ = {};
+  if (!casterIndices) return 0;
+  // A sphere round the first metres of the view, in the map's texels.
   const float far = kNearReach;
   const float halfH = v.tanHalfFovY * far, halfW = halfH * v.aspect;
   const glm::vec3 farCenter = v.position + v.forward * far;
   const glm::vec3 corner = farCenter + v.right * halfW + v.up * halfH;
   const glm::vec3 center = v.position + v.forward * (far * 0.5f);
   const float radius = std::max(glm::length(corner - center), glm::length(v.position - center)) + 1.0f;
-  const glm::mat4 view = lightView(lightDir, glm::vec3(0.0f));
-  glm::vec3 c(view * glm::vec4(center, 1.0f));
-  const float texel = 2 * radius / float(kNearSize);
-  c.x = std::floor(c.x / texel) * texel;
-  c.y = std::floor(c.y / texel) * texel;
-  const glm::mat4 proj = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - radius - kCasterReach,
-                                    -c.z + radius);
-  nearTexel_ = texel;
-  nearLive_ = true;
-  nearMatrix_ = toTexture() * proj * view;
-  begin(near_, kNearSize);
-  return drawInto(proj * view, kNearSize, [&] {
+  const glm::vec4 c = campusMatrix_ * glm::vec4(center, 1.0f);
+  const float r = radius / std::max(campusTexel_, 1e-6f) + 2.0f;
+  const float cx = c.x * float(kCampusSize), cy = c.y * float(kCampusSize);
+  Rect area{int(std::floor(cx - r)), int(std::floor(cy - r)), int(std::ceil(cx + r)), int(std::ceil(cy + r))};
+  area.x0 = std::max(area.x0, 1), area.y0 = std::max(area.y0, 1);
+  area.x1 = std::min(area.x1, kCampusSize - 1), area.y1 = std::min(area.y1, kCampusSize - 1);
+  if (area.empty()) return 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, live_.fbo);
+  glViewport(0, 0, kCampusSize, kCampusSize);
+  glDepthMask(GL_TRUE);
+  dirty_ = area;
+  return drawInto(campusViewProj_, area, [&] {
     moving.drawFirst(casterIndices);
     return 1;
   });
 }
 
-ShadowPass::NearLink ShadowPass::nearFromCampus() const {
-  const float campusDet = glm::determinant(campusMatrix_);
-  if (!nearLive_ || std::fabs(campusDet) < 1e-30f) return {};
-  // Axis-aligned by construction (same rotation, orthographic projections), so only the
-  // diagonal and the translation carry anything.
-  const glm::mat4 link = nearMatrix_ * glm::inverse(campusMatrix_);
-  return {glm::vec3(link[0][0], link[1][1], link[2][2]), glm::vec3(link[3])};
-}
-
-void ShadowPass::bind(int campusUnit, int nearUnit) const {
-  glActiveTexture(GLenum(GL_TEXTURE0 + campusUnit));
-  glBindTexture(GL_TEXTURE_2D, campus_.depth);
-  glActiveTexture(GLenum(GL_TEXTURE0 + nearUnit));
-  glBindTexture(GL_TEXTURE_2D, near_.depth);
+void ShadowPass::bind(int unit) const {
+  glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+  glBindTexture(GL_TEXTURE_2D, live_.depth);
   glActiveTexture(GL_TEXTURE0);
 }
 

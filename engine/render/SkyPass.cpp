@@ -12,6 +12,10 @@ namespace eng::render {
 namespace {
 /// Cloud drift, texture repeats per second: a full crossing of the sky takes minutes.
 constexpr float kCloudDrift = 0.0009f;
+/// Cells of the sky's grid across and up the screen: about 27 pixels at 1280 x 720.
+constexpr int kSkyColumns = 24, kSkyRows = 14;
+/// Half the side of the sun's quad, as a tangent: a little over the disc's 1 degree.
+constexpr float kSunQuadHalf = 0.03f;
 
 /// Channel `channel` of the tiling noise at (u, v), filtered as the GPU would.
 float noiseAt(const std::vector<uint8_t>& noise, float u, float v, int channel) {
@@ -48,14 +52,28 @@ SkyColors SkyColors::fromClearColor(glm::vec3 clear) {
 }
 
 bool SkyPass::init(const std::vector<uint8_t>& noise, std::string& error) {
-  const std::string plain = shaders::kSkyFragmentBody;
-  const std::string cloudy = std::string("#define CLOUDS 1\n") + shaders::kSkyFragmentBody;
-  if (!plain_.build("sky", shaders::kSkyVertex, plain.c_str(), error) ||
-      !cloudy_.build("cloudy sky", shaders::kSkyVertex, cloudy.c_str(), error))
+  const std::string plain = shaders::kSkyVertexBody;
+  const std::string cloudy = std::string("#define CLOUDS 1\n") + shaders::kSkyVertexBody;
+  if (!plain_.build("sky", plain.c_str(), shaders::kSkyFragment, error) ||
+      !cloudy_.build("cloudy sky", cloudy.c_str(), shaders::kSkyFragment, error) ||
+      !sun_.build("sun", shaders::kSunVertex, shaders::kSunFragment, error))
     return false;
   cloudy_.use();
   glUniform1i(cloudy_.uniform("u_clouds"), 0);
   glGenVertexArrays(1, &vao_);
+  // The grid's triangles, two per cell; its vertices are numbered row by row.
+  std::vector<uint32_t> indices;
+  indices.reserve(size_t(kSkyColumns) * kSkyRows * 6);
+  for (uint32_t y = 0; y < uint32_t(kSkyRows); ++y)
+    for (uint32_t x = 0; x < uint32_t(kSkyColumns); ++x) {
+      const uint32_t a = y * (kSkyColumns + 1) + x, b = a + 1, c = a + kSkyColumns + 1, d = c + 1;
+      for (uint32_t i : {a, b, d, a, d, c}) indices.push_back(i);
+    }
+  glBindVertexArray(vao_);
+  glGenBuffers(1, &grid_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, grid_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
 
   const std::vector<uint8_t> texels = makeCloudTexels(noise);
   glGenTextures(1, &clouds_);
@@ -64,9 +82,7 @@ bool SkyPass::init(const std::vector<uint8_t>& noise, std::string& error) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kCloudSize, kCloudSize, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glGenerateMipmap(GL_TEXTURE_2D);
-  // Towards the horizon the layer shrinks to a few pixels per texture repeat: the mipmaps
-  // keep it from shimmering there.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -76,13 +92,15 @@ bool SkyPass::init(const std::vector<uint8_t>& noise, std::string& error) {
 void SkyPass::release() {
   plain_.release();
   cloudy_.release();
+  sun_.release();
   if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (grid_) glDeleteBuffers(1, &grid_);
   if (clouds_) glDeleteTextures(1, &clouds_);
-  vao_ = clouds_ = 0;
+  vao_ = grid_ = clouds_ = 0;
 }
 
-void SkyPass::draw(const SkyView& view, const SkyColors& colors, glm::vec3 towardsSun, glm::vec3 sunColor,
-                   double timeSeconds, bool clouds) const {
+int SkyPass::draw(const SkyView& view, const SkyColors& colors, glm::vec3 towardsSun, glm::vec3 sunColor,
+                  double timeSeconds, bool clouds) const {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
@@ -93,6 +111,7 @@ void SkyPass::draw(const SkyView& view, const SkyColors& colors, glm::vec3 towar
   glUniform3fv(program.uniform("u_forward"), 1, glm::value_ptr(view.forward));
   glUniform3fv(program.uniform("u_right"), 1, glm::value_ptr(view.right));
   glUniform3fv(program.uniform("u_up"), 1, glm::value_ptr(view.up));
+  glUniform2f(program.uniform("u_cells"), float(kSkyColumns), float(kSkyRows));
   glUniform3fv(program.uniform("u_zenith"), 1, glm::value_ptr(colors.zenith));
   glUniform3fv(program.uniform("u_horizon"), 1, glm::value_ptr(colors.horizon));
   glUniform3fv(program.uniform("u_ground"), 1, glm::value_ptr(colors.ground));
@@ -105,9 +124,29 @@ void SkyPass::draw(const SkyView& view, const SkyColors& colors, glm::vec3 towar
     glBindTexture(GL_TEXTURE_2D, clouds_);
   }
   glBindVertexArray(vao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawElements(GL_TRIANGLES, kSkyColumns * kSkyRows * 6, GL_UNSIGNED_INT, nullptr);
+  int draws = 1;
+  // The disc, when the sun is ahead rather than behind the camera.
+  if (glm::dot(towardsSun, view.forward) > 0.0f) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    sun_.use();
+    const glm::vec3 helper = std::fabs(towardsSun.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+    const glm::vec3 a = glm::normalize(glm::cross(towardsSun, helper)) * kSunQuadHalf;
+    const glm::vec3 b = glm::normalize(glm::cross(towardsSun, a)) * kSunQuadHalf;
+    glUniform3fv(sun_.uniform("u_forward"), 1, glm::value_ptr(view.forward));
+    glUniform3fv(sun_.uniform("u_right"), 1, glm::value_ptr(view.right));
+    glUniform3fv(sun_.uniform("u_up"), 1, glm::value_ptr(view.up));
+    glUniform3fv(sun_.uniform("u_sunDir"), 1, glm::value_ptr(towardsSun));
+    glUniform3fv(sun_.uniform("u_sideA"), 1, glm::value_ptr(a));
+    glUniform3fv(sun_.uniform("u_sideB"), 1, glm::value_ptr(b));
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glDisable(GL_BLEND);
+    ++draws;
+  }
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
+  return draws;
 }
 
 }  // namespace eng::render

@@ -1,6 +1,6 @@
 #pragma once
 // The sky: drawn after the opaque geometry at the far plane with the depth test on, so it
-// is shaded only where nothing covers it. A gradient from the camera's clear colour, the
+// is shaded only where nothing covers it, its colours worked out per vertex of a grid. A gradient from the camera's clear colour, the
 // sun's disc and glow where the light comes from, and soft clouds drifting slowly.
 // Internal to engine/render.
 #include <epoxy/gl.h>
@@ -45,13 +45,14 @@ class SkyPass {
   [[nodiscard]] bool init(const std::vector<uint8_t>& noise, std::string& error);
   void release();
   /// Draws the sky where the bound target's depth is still clear. `clouds` off draws the
-  /// plain gradient and sun with a program that does not read the cloud texture. One draw.
-  void draw(const SkyView& view, const SkyColors& colors, glm::vec3 towardsSun, glm::vec3 sunColor,
+  /// plain gradient and sun with a program that does not read the cloud texture. Returns the
+  /// draw calls made.
+  int draw(const SkyView& view, const SkyColors& colors, glm::vec3 towardsSun, glm::vec3 sunColor,
             double timeSeconds, bool clouds) const;
 
  private:
-  GlProgram plain_, cloudy_;
-  GLuint vao_ = 0, clouds_ = 0;
+  GlProgram plain_, cloudy_, sun_;
+  GLuint vao_ = 0, grid_ = 0, clouds_ = 0;
 };
 
 }  // namespace eng::render

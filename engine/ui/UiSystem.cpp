@@ -178,18 +178,24 @@ UiButton* UiSystem::findButton(std::string_view nameOrPath) const {
   return nullptr;
 }
 
-std::string UiSystem::tap(UiButton& button) {
+std::string UiSystem::reach(const UiButton& button) const {
   const RectTransform* rt = button.object().getComponent<RectTransform>();
   if (!rt) return "it has no rectangle";
   ScreenRect r = rt->screenRect(width_, height_);
   float cx = r.x + r.width / 2, cy = r.y + r.height / 2;
   if (r.width <= 0 || r.height <= 0 || cx < 0 || cy < 0 || cx >= float(width_) || cy >= float(height_))
     return "it is off screen";
-  UiButton* target = buttonAt(cx, cy);
-  if (target != &button) {
+  if (buttonAt(cx, cy) != &button) {
     Object* hit = hitTest(cx, cy);
     return "covered by " + (hit ? hit->path() : std::string("nothing that takes clicks"));
   }
+  return "";
+}
+
+std::string UiSystem::tap(UiButton& button) {
+  if (std::string why = reach(button); !why.empty()) return why;
+  const ScreenRect r = button.object().getComponent<RectTransform>()->screenRect(width_, height_);
+  const float cx = r.x + r.width / 2, cy = r.y + r.height / 2;
   pointerDown(cx, cy);
   pointerUp(cx, cy);
   return "";

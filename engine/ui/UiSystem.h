@@ -40,6 +40,8 @@ class UiSystem : public System {
   UiButton* buttonAt(float x, float y) const;
   /// Active button whose object name, or path ending, is `nameOrPath`.
   UiButton* findButton(std::string_view nameOrPath) const;
+  /// "" when a tap at the button's centre would land on it, else why not (as tap() says).
+  std::string reach(const UiButton& button) const;
   /// Taps the button's centre as a pointer would. Returns "" when `button` received the
   /// click, else a reason ("covered by Canvas/Dialog", "not interactable").
   std::string tap(UiButton& button);

@@ -182,6 +182,7 @@ GTSoundManager& buildSoundManager(eng::Engine& engine) {
   root.addComponent<eng::AudioSource>();  // effects; the manager takes it when it first runs
   eng::AudioSource& music = engine.createObject("Music", &root).addComponent<eng::AudioSource>();
   music.loop = true;
+  music.bus = eng::AudioBus::Music;
 
   GTSoundManager& manager = root.addComponent<GTSoundManager>();
   manager._audioSource = &music;

@@ -12,9 +12,9 @@ namespace game::hud {
 
 namespace {
 
-// Ahead of the character on foot, on the ground: near enough to read as its own, far enough out
-// not to hide under its feet, metres.
-constexpr float kAheadOnFoot = 1.4f;
+// Ahead of the character on foot, on the ground, metres: nearer, the camera behind sees it through
+// the character's body; much further, it stops reading as the character's own.
+constexpr float kAheadOnFoot = 2.3f;
 // Ahead of the car, and drawn larger: the chase camera sits farther back.
 constexpr float kAheadOfCar = 4.5f;
 constexpr float kCarScale = 1.7f;

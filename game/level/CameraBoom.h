@@ -24,6 +24,8 @@ struct CameraBoom {
   /// Where the camera goes this frame: from `from` towards `wanted`, no further than is clear;
   /// `snap` takes the clear length at once (a cut).
   eng::Vec3 place(eng::Vec3 from, eng::Vec3 wanted, float dt, bool snap);
+  /// How far from `from` towards `wanted` is clear, metres (the length `place` would take at once).
+  float clearLength(eng::Vec3 from, eng::Vec3 wanted) const;
   /// The arm's length now, metres.
   float length() const { return length_; }
 

@@ -7,6 +7,7 @@
 #include "game/cast/CarBody.h"
 #include "game/core/GTConstants.h"
 #include "game/ui/gameplay/GTGamePlayUIManager.h"
+#include "game/level/CarClearance.h"
 #include "game/level/CarDriveControl.h"
 #include "game/level/ChasePlayer.h"
 #include "game/level/GuardGrab.h"
@@ -183,13 +184,17 @@ eng::Object& makeCar(eng::Engine& e, eng::Object* parent, eng::Vec3 position, fl
   mover.center = kCarCentre;
   car.addComponent<VECarTriggerHandler>();
   auto& drive = car.addComponent<CarDriveControl>();
+  car.addComponent<CarClearance>();
   cast::addCarBody(e, car, eng::Color::rgb(214, 52, 44));
 
   eng::Object& cam = e.createObject("CarCamera", &car);
   cam.setLocalPosition({0, 3.6f, -8.5f});
   cam.setLocalRotation(eng::Quat::euler(18, 0, 0));
   cam.addComponent<eng::Camera>().depth = 1;
-  cam.addComponent<VEChaseCamera>().boom.blockers = eng::LayerMask(1) << kWallLayer;
+  // The car's camera keeps the same things out of its view as the on-foot one.
+  game::CameraBoom& boom = cam.addComponent<VEChaseCamera>().boom;
+  boom.blockers = eng::LayerMask(1) << kWallLayer | eng::LayerMask(1) << kLowSolidLayer;
+  boom.viewBlockers = true;
   cam.setActive(false);
   drive.carCamera = cam;
   return car;

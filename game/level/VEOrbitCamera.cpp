@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Visual.h"
+#include "game/core/PlayerSettings.h"
 #include "game/level/CameraSight.h"
 #include "game/level/VELevelParameters.h"
 
@@ -18,6 +19,15 @@ constexpr float kRunning = 1.5f;
 // straight means to run that line, not to have the view swing after it.
 constexpr float kSideways = 0.12f;
 constexpr float kForward = 0.5f;
+// An arm shorter than this shows little but the back of the head, metres; the camera then rises to
+// the first of these pitches that clears it, degrees, at this many degrees a second.
+constexpr float kShortArm = 1.3f;
+constexpr float kRaisedPitches[] = {35, 58, 82};
+constexpr float kLiftSpeed = 300;
+// Nearer the head than this the character itself goes see-through, and nearer than the second
+// it is not drawn at all: the camera would be inside it, metres.
+constexpr float kSeeThroughArm = 1.0f;
+constexpr float kInsideArm = 0.45f;
 
 float share(float ratePerSecond, float dt) { return 1 - std::exp(-ratePerSecond * dt); }
 }  // namespace
@@ -34,6 +44,7 @@ void VEOrbitCamera::snapBehind() {
   pitch_ = restPitch;
   sinceLook_ = 1e9f;
   runningStraight_ = 0;
+  raised_ = 0;
   const eng::Vec3 h = head();
   anchor_ = lastHead_ = h;
   lastYaw_ = t->eulerAngles().y;
@@ -53,10 +64,14 @@ void VEOrbitCamera::fadePeopleInTheWay(float dt) {
   constexpr float kFadePad = 0.15f;
   const eng::Object* self = target.get();
   const eng::Vec3 from = object().position(), to = head();
+  const float arm = eng::distance(from, to);
   for (eng::Humanoid* person : engine().enabledOf<eng::Humanoid>()) {
-    if (&person->object() == self) continue;
     float wanted = 1;
-    if (dt > 0 && game::capsuleEntry(from, to, game::personCapsule(*person, kFadePad)) >= 0) wanted = fadedOpacity;
+    if (&person->object() == self) {
+      if (dt > 0 && arm < kSeeThroughArm) wanted = arm < kInsideArm ? 0 : fadedOpacity;
+    } else if (dt > 0 && game::capsuleEntry(from, to, game::personCapsule(*person, kFadePad)) >= 0) {
+      wanted = fadedOpacity;
+    }
     const float step = dt > 0 ? fadeRate * dt : 1;
     person->opacity += eng::clamp(wanted - person->opacity, -step, step);
   }
@@ -78,7 +93,27 @@ void VEOrbitCamera::place(eng::Vec3 h, float dt, bool snap) {
     anchor->setRotation(eng::Quat::identity());
     anchor->setPosition(anchor_);
   }
-  const eng::Quat look = eng::Quat::euler(pitch_, yaw_, 0);
+  // Squeezed between the head and a wall (a corridor, a corner, a wall at the back), the arm
+  // would end at the head and the view would be the inside of it: the camera rises over the
+  // head instead, looking down, and comes back down once the wall is out of the way.
+  auto wantedAt = [&](float pitch) { return anchor_ + eng::Quat::euler(pitch, yaw_, 0) * eng::Vec3(0, 0, -distance); };
+  const float level = boom.clearLength(h, wantedAt(pitch_));
+  if (level > kShortArm * 1.5f) {
+    raised_ = 0;
+  } else if (level < kShortArm) {
+    // The lowest of the raised looks that clears the arm, or else the one that gets furthest.
+    float best = level;
+    raised_ = 0;
+    for (float p : kRaisedPitches) {
+      if (p <= pitch_) continue;
+      const float clear = boom.clearLength(h, wantedAt(p));
+      if (clear > best + 0.25f) best = clear, raised_ = p;
+      if (best >= kShortArm) break;
+    }
+  }
+  const float lift = raised_ > 0 ? std::max(0.0f, raised_ - pitch_) : 0;
+  lift_ = snap ? lift : lift_ + eng::clamp(lift - lift_, -kLiftSpeed * dt, kLiftSpeed * dt);
+  const eng::Quat look = eng::Quat::euler(pitch_ + lift_, yaw_, 0);
   const eng::Vec3 wanted = anchor_ + look * eng::Vec3(0, 0, -distance);
   // From the real head, not the lagging anchor: it is the head the player must see.
   object().setPosition(boom.place(h, wanted, dt, snap));
@@ -126,9 +161,13 @@ void VEOrbitCamera::lateUpdate() {
   const float side = engine().input().getAxis("Horizontal"), ahead = engine().input().getAxis("Vertical");
   const bool straightOn = !looking && std::fabs(side) < kSideways && ahead > kForward && walked > kRunning;
   runningStraight_ = straightOn ? runningStraight_ + dt : 0;
-  if (runningStraight_ >= recentreDelay)
-    yaw_ += eng::deltaAngle(yaw_, facing - 90 * side) * share(recentreRate, dt);
-  if (sinceLook_ >= recentreDelay) pitch_ += (restPitch - pitch_) * share(recentreRate, dt);
+  // A player who turned drift-back off keeps the view where they left it, pitch included.
+  const game::PlayerSettings* settings = game::PlayerSettings::of(engine());
+  if (!settings || settings->isOn(game::PlayerSettings::kDriftBack)) {
+    if (runningStraight_ >= recentreDelay)
+      yaw_ += eng::deltaAngle(yaw_, facing - 90 * side) * share(recentreRate, dt);
+    if (sinceLook_ >= recentreDelay) pitch_ += (restPitch - pitch_) * share(recentreRate, dt);
+  }
   yaw_ = std::fmod(yaw_, 360.0f);
   if (yaw_ < 0) yaw_ += 360;
   pitch_ = eng::clamp(pitch_, minPitch, maxPitch);

@@ -5,7 +5,7 @@
 // It orbits with the look axes ("Joystick Move X/Y": the mouse with its right
 // button, a controller's right stick, a drag on the right of a touch screen, Q and E);
 // nothing else turns it but a slow drift back behind the character after a while of
-// running straight on; it never lets a wall, a parked car, furniture or a tree's crown come
+// running straight on (unless the player turned drift-back off); it never lets a wall, a parked car, furniture or a tree's crown come
 // between itself and the character's head, and fades the people who do.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -60,8 +60,8 @@ class VEOrbitCamera : public eng::Component {
  private:
   eng::Vec3 head() const;
   void place(eng::Vec3 head, float dt, bool snap);
-  /// Fades the people on the line from the camera to the head, and brings back the others;
-  /// `dt` 0 puts everyone back at once.
+  /// Fades the people on the line from the camera to the head, and the character itself when the
+  /// camera is all but in its head; brings back the others; `dt` 0 puts everyone back at once.
   void fadePeopleInTheWay(float dt);
 
   bool placed_ = false;
@@ -70,6 +70,8 @@ class VEOrbitCamera : public eng::Component {
   float pitch_ = 0;
   float sinceLook_ = 1e9f;
   float runningStraight_ = 0;
+  float raised_ = 0;    // squeezed against a wall: the pitch it looks down from over the head, or 0
+  float lift_ = 0;      // degrees added to the pitch for that, eased
   eng::Vec3 anchor_;
   eng::Vec3 lastHead_;
   float lastYaw_ = 0;

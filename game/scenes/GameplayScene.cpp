@@ -6,6 +6,7 @@
 #include "game/scenes/Scenes.h"
 #include "game/sound/WorldSounds.h"
 #include "game/ui/gameplay/GTGamePlayUIManager.h"
+#include "game/hud/NoticeBoard.h"
 #include "game/ui/menus/PlayQuality.h"
 
 namespace game {
@@ -16,7 +17,11 @@ void buildGameplayScene(eng::Engine& e) {
   // Footsteps, the car and the guards' whistles, heard where they happen.
   e.createObject("WorldSounds").addComponent<GTWorldSounds>();
   // A machine that cannot keep play smooth gets the light picture.
-  e.createObject("PlayQuality").addComponent<GTPlayQuality>().playDisplay = ui._mainUI;
+  auto& quality = e.createObject("PlayQuality").addComponent<GTPlayQuality>();
+  quality.playDisplay = ui._mainUI;
+  quality.notify = [&e](const std::string& text) {
+    if (auto* board = e.system<game::hud::NoticeBoard>()) board->show(text);
+  };
 }
 
 }  // namespace game

@@ -17,6 +17,8 @@
 #include "game/scenes/campus/CampusBuilder.h"
 #include "game/scenes/campus/CampusData.h"
 #include "game/ui/common/CancelButton.h"
+#include "game/cast/Cast.h"
+#include "game/ui/menus/GTEnding.h"
 #include "game/ui/menus/GTLevelSelection.h"
 #include "game/ui/menus/GTMenusManager.h"
 #include "game/ui/menus/GTMoreGames.h"
@@ -26,6 +28,8 @@
 #include "game/ui/menus/MenuLook.h"
 #include "game/ui/menus/MenuServices.h"
 #include "game/ui/menus/NewGamesIconScript.h"
+#include "game/ui/menus/SettingsPage.h"
+#include "game/core/PlayerSettings.h"
 
 namespace game {
 
@@ -186,7 +190,7 @@ std::shared_ptr<LevelThumbnails> makeThumbnails(eng::Engine& e, const Campus& c)
     cam->object().setRotation(eng::Quat::lookRotation(look));
     return capture->captureView(*cam, kThumbWidth, kThumbHeight, out);
   };
-  return std::make_shared<LevelThumbnails>(e.app().dataDir() + "/cache/level-thumbs",
+  return std::make_shared<LevelThumbnails>(e.app().cacheDir().empty() ? std::string() : e.app().cacheDir() + "/level-thumbs",
                                            LevelThumbnails::hash(c.text, LevelThumbnails::hash("level thumbnails 3")),
                                            kThumbWidth, kThumbHeight, render);
 }
@@ -273,15 +277,13 @@ void buildNewGames(Object& menu, Object& canvas) {
 
 // ---- panels
 
-/// A switch: a pill whose picture the settings set, a knob that slides to match, an icon before it.
-UiButton& settingSwitch(Object& card, const char* name, float y, const char* label, UiIcon onIcon, UiIcon offIcon,
-                        const GTSettings& settings) {
-  eng::UiImage& iconImage = eng::ui::icon(card, std::string(name) + "Icon", Layout::centered({54, 54}, {-230, y}), onIcon);
-  bodyText(card, std::string(label) + "Label", Layout::centered({240, 60}, {-60, y}), label, 34, kTextLight)
-      .alignment = eng::TextAlign::MiddleLeft;
-  UiButton& b = eng::ui::button(card, name, Layout::centered({124, 62}, {190, y}), Color::rgb(255, 255, 255));
+/// A switch's pill at `at` in `card`: its track pictured `trackSprite` until something sets its
+/// override, and a knob that slides to the on side while the track shows `onLook`.
+UiButton& switchPill(Object& card, const std::string& name, eng::Vec2 at, const eng::TexturePtr& onLook,
+                     const eng::TexturePtr& trackSprite) {
+  UiButton& b = eng::ui::button(card, name, Layout::centered({124, 62}, at), Color::rgb(255, 255, 255));
   eng::UiImage* track = b.object().getComponent<eng::UiImage>();
-  track->sprite = settings.btnImgList[0];
+  track->sprite = trackSprite;
   track->cornerRadius = 31;
   track->surface = eng::UiSurface::Flat;
   eng::UiImage& knob = eng::ui::image(b.object(), "Knob", Layout::centered({50, 50}), Color::rgb(255, 255, 255));
@@ -290,12 +292,97 @@ UiButton& settingSwitch(Object& card, const char* name, float y, const char* lab
   knob.raycastTarget = false;
   GTSwitchLook& look = b.object().addComponent<GTSwitchLook>();
   look.track = track;
-  look.onLook = settings.btnImgList[0];
+  look.onLook = onLook;
   look.knob = knob.object().getComponent<eng::RectTransform>();
+  return b;
+}
+
+/// A switch: a pill whose picture the settings set, a knob that slides to match, an icon before it.
+UiButton& settingSwitch(Object& card, const char* name, float y, const char* label, UiIcon onIcon, UiIcon offIcon,
+                        const GTSettings& settings) {
+  eng::UiImage& iconImage = eng::ui::icon(card, std::string(name) + "Icon", Layout::centered({54, 54}, {-230, y}), onIcon);
+  bodyText(card, std::string(label) + "Label", Layout::centered({240, 60}, {-60, y}), label, 34, kTextLight)
+      .alignment = eng::TextAlign::MiddleLeft;
+  UiButton& b = switchPill(card, name, {190, y}, settings.btnImgList[0], settings.btnImgList[0]);
+  GTSwitchLook& look = *b.object().getComponent<GTSwitchLook>();
   look.icon = &iconImage;
   look.iconOn = eng::iconTexture(onIcon);
   look.iconOff = eng::iconTexture(offIcon);
   return b;
+}
+
+// ---- the settings' second page: volumes and the view
+
+/// The page's two columns, canvas units from the card's centre, and the rows' spacing.
+constexpr float kPageColumnX = 250, kPageFirstRowY = 84, kPageRowStep = 72;
+
+/// A row's name, left-aligned at the start of its column.
+void pageLabel(Object& card, const std::string& name, float x, float y, const char* label) {
+  bodyText(card, name + "Label", Layout::centered({210, 56}, {x - 120, y}), label, 30).alignment =
+      eng::TextAlign::MiddleLeft;
+}
+
+/// A value stepped with - and + buttons: "<name>Less", "<name>Value", "<name>More".
+void pageStepper(Object& card, SettingsPage& page, const std::string& name, float x, float y, const char* label,
+                 std::string_view key) {
+  pageLabel(card, name, x, y, label);
+  auto round = [&](const std::string& n, float at, const char* sign) -> UiButton& {
+    UiButton& b = menuButton(card, n, Layout::centered({58, 58}, {at, y}), kBlue, sign, 40);
+    b.object().getComponent<eng::UiImage>()->cornerRadius = 29;
+    return b;
+  };
+  UiButton& less = round(name + "Less", x + 40, "-");
+  eng::UiText& value = bodyText(card, name + "Value", Layout::centered({96, 56}, {x + 120, y}), "", 30, kGold);
+  UiButton& more = round(name + "More", x + 200, "+");
+  const std::string k(key);
+  bind(less, page, [k](SettingsPage& p) { p.step(k, -1); });
+  bind(more, page, [k](SettingsPage& p) { p.step(k, +1); });
+  page.rows.push_back({k, &value, &less, &more, {}});
+}
+
+/// A switch in the panel's look: "<name>" is the pill to press, its knob slides to match.
+void pageSwitch(Object& card, SettingsPage& page, const std::string& name, float x, float y, const char* label,
+                std::string_view key) {
+  pageLabel(card, name, x, y, label);
+  UiButton& b = switchPill(card, name, {x + 150, y}, page.onLook, page.offLook);
+  eng::UiImage* track = b.object().getComponent<eng::UiImage>();
+  const std::string k(key);
+  bind(b, page, [k](SettingsPage& p) { p.toggle(k); });
+  page.rows.push_back({k, {}, {}, {}, track});
+}
+
+/// The "More" button of the settings panel opens this page in its place; its Back returns.
+void buildSettingsPage(Object& canvas, Object& settingsCard, Object& settingsScreen,
+                       const std::array<eng::TexturePtr, 2>& looks) {
+  using game::PlayerSettings;
+  Modal m = modal(canvas, "SettingsPage", {1000, 540}, "More Settings");
+  SettingsPage& page = m.screen.addComponent<SettingsPage>();
+  page.onLook = looks[0];
+  page.offLook = looks[1];
+  const float left = -kPageColumnX, right = kPageColumnX;
+  auto rowY = [](int row) { return kPageFirstRowY - kPageRowStep * float(row); };
+  title(m.card, "VolumeHeading", Layout::centered({440, 50}, {left, kPageFirstRowY + 66}), "Volume", 34, kTextSoft);
+  title(m.card, "CameraHeading", Layout::centered({440, 50}, {right, kPageFirstRowY + 66}), "Camera", 34, kTextSoft);
+  pageStepper(m.card, page, "MasterVolume", left, rowY(0), "Master", PlayerSettings::kMasterVolume);
+  pageStepper(m.card, page, "MusicVolume", left, rowY(1), "Music", PlayerSettings::kMusicVolume);
+  pageStepper(m.card, page, "EffectsVolume", left, rowY(2), "Effects", PlayerSettings::kEffectsVolume);
+  pageStepper(m.card, page, "MouseSensitivity", right, rowY(0), "Mouse speed", PlayerSettings::kMouseSensitivity);
+  pageStepper(m.card, page, "StickSensitivity", right, rowY(1), "Stick speed", PlayerSettings::kStickSensitivity);
+  pageSwitch(m.card, page, "InvertLookBtn", right, rowY(2), "Invert look", PlayerSettings::kInvertVertical);
+  pageSwitch(m.card, page, "DriftBackBtn", right, rowY(3), "Drift back", PlayerSettings::kDriftBack);
+
+  Object* page_ = &m.screen;
+  Object* settings = &settingsScreen;
+  auto swap = [](Object* from, Object* to) {
+    menus::clickSound();
+    from->setActive(false);
+    to->setActive(true);
+  };
+  UiButton& more = menuButton(settingsCard, "SettingsMore", Layout::centered({220, 70}, {120, -196}), kBlue, "More", 32);
+  more.onClick.add({&more, {}}, [=] { swap(settings, page_); });
+  UiButton& back = menuButton(m.card, "SettingsPageBack", Layout::centered({220, 70}, {0, -206}), kGrey, "Back", 32,
+                              UiIcon::ArrowLeft);
+  back.onClick.add({&back, {}}, [=] { swap(page_, settings); });
 }
 
 Object& buildSettings(eng::Engine& e, Object& canvas, GTMenusManager& manager) {
@@ -309,7 +396,7 @@ Object& buildSettings(eng::Engine& e, Object& canvas, GTMenusManager& manager) {
   UiButton& music = settingSwitch(m.card, "MusicBtn", 28, "Music", UiIcon::MusicOn, UiIcon::MusicOff, settings);
 
   // Graphics: one two-way control, its chosen half filled.
-  bodyText(m.card, "GraphicsLabel", Layout::centered({400, 44}, {0, -50}), "Graphics", 30, kTextSoft);
+  bodyText(m.card, "GraphicsLabel", Layout::centered({400, 44}, {0, -46}), "Graphics", 30, kTextSoft);
   eng::UiImage& control = eng::ui::image(m.card, "QualityControl", Layout::centered({360, 70}, {0, -104}),
                                          Color::rgb(8, 12, 30, 150));
   control.cornerRadius = 35;
@@ -337,10 +424,11 @@ Object& buildSettings(eng::Engine& e, Object& canvas, GTMenusManager& manager) {
   bind(low, settings, [](GTSettings& s) { s.SetLowQuality(); });
   bind(hi, settings, [](GTSettings& s) { s.SetHighQuality(); });
 
-  UiButton& back = menuButton(m.card, "SettingsBack", Layout::centered({220, 70}, {0, -196}), kGrey, "Back", 32,
+  UiButton& back = menuButton(m.card, "SettingsBack", Layout::centered({220, 70}, {-120, -196}), kGrey, "Back", 32,
                               UiIcon::ArrowLeft);
   Object* screen = &m.screen;
   bind(back, manager, [screen](GTMenusManager& mm) { mm.backToMainMenuFrom(*screen); });
+  buildSettingsPage(canvas, m.card, m.screen, settings.btnImgList);
   return m.screen;
 }
 
@@ -500,6 +588,85 @@ Object& buildPrivacyNotice(Object& canvas, GTMenusManager& manager) {
   return m.screen;
 }
 
+// ---- the ending after the last level
+
+/// The cast of the curtain call, left to right, each with the line that names them.
+struct Bow {
+  const char* name;
+  game::cast::Role role;
+  bool feminine;
+  std::optional<Color> shirt;
+  const char* line;
+};
+
+Object& buildEnding(eng::Engine& e, Object& canvas, Object& mainMenu, const Campus& c) {
+  Object& overlay = eng::ui::rect(canvas, "Ending", Layout::fill());
+  // On the canvas, which stays active: the cover itself starts hidden.
+  GTEnding& ending = canvas.addComponent<GTEnding>();
+  ending.overlay = &overlay;
+  ending.mainMenu = &mainMenu;
+  UiButton& skip = eng::ui::button(overlay, "EndingSkip", Layout::fill(), Color::rgb(0, 0, 0, 0));
+  skip.object().getComponent<eng::UiImage>()->surface = eng::UiSurface::Flat;
+  bind(skip, ending, [](GTEnding& g) { g.skipToCard(); });
+  const Color bar = Color::rgb(6, 6, 10);
+  ending.barTop = eng::ui::image(overlay, "EndingBarTop", Layout::at({0.5f, 1}, {4000, 0}, {}, {0.5f, 1}), bar)
+                      .object()
+                      .getComponent<eng::RectTransform>();
+  eng::UiImage& bottom = eng::ui::image(overlay, "EndingBarBottom", Layout::at({0.5f, 0}, {4000, 0}, {}, {0.5f, 0}), bar);
+  bottom.raycastTarget = false;
+  ending.barBottom = bottom.object().getComponent<eng::RectTransform>();
+  ending.caption = &bodyText(overlay, "EndingCaption", Layout::at({0.5f, 0}, {1100, 92}, {}, {0.5f, 0}), "", 34);
+
+  const Bow bows[] = {
+      {"EndingPlayer", game::cast::Role::Player, false, std::nullopt, "Starring you, the new student"},
+      {"EndingGateGuard", game::cast::Role::Guard, false, std::nullopt, "The gate guard"},
+      {"EndingPrincipal", game::cast::Role::Principal, false, std::nullopt, "The principal"},
+      {"EndingMissAndy", game::cast::Role::Teacher, true, Color::rgb(112, 64, 160), "Miss Andy, who teaches English"},
+      {"EndingVisitor", game::cast::Role::Visitor, true, Color::rgb(240, 160, 48), "Our visitor"},
+      {"EndingFriend", game::cast::Role::Student, false, Color::rgb(192, 48, 48), "Your friends from the sports ground"},
+      {"EndingFriend2", game::cast::Role::Student, true, std::nullopt, "The whole school"},
+      {"EndingChaser", game::cast::Role::Guard, false, std::nullopt, "And the guard who gave chase"},
+  };
+  for (const Bow& b : bows) ending.names.push_back(b.line);
+  // Where a picture is drawn, the cast stands in a line on the plaza before the admission office,
+  // facing the way in, and a camera of its own walks along them.
+  if (!e.app().headless() && c.data) {
+    Object& line = e.createObject("EndingCast");
+    line.setPosition({0, 0, -46.5f});
+    line.setRotation(eng::Quat::euler(0, 180, 0));
+    const float gap = 1.25f, first = -gap * float(std::size(bows) - 1) / 2;
+    for (size_t i = 0; i < std::size(bows); ++i) {
+      Object& person = e.createObject(bows[i].name, &line);
+      person.setLocalPosition({first + gap * float(i), 0, 0});
+      game::cast::dress(person.addComponent<eng::Humanoid>(), bows[i].role, game::cast::seedOf(bows[i].name),
+                        {bows[i].shirt, std::nullopt, bows[i].feminine});
+    }
+    line.setActive(false);
+    ending.cast = &line;
+    Object& cam = e.createObject("EndingCamera");
+    eng::Camera& camera = cam.addComponent<eng::Camera>();
+    camera.fieldOfView = 45;
+    camera.depth = 2;  // over the menu's flight while it plays
+    cam.setActive(false);
+    ending.camera = &cam;
+  }
+
+  Object& cover = eng::ui::image(overlay, "ThanksCard", Layout::fill(), kDim).object();
+  eng::UiImage& card = eng::ui::image(cover, "Card", Layout::centered({760, 420}), kPanel);
+  card.cornerRadius = 34;
+  card.surface = eng::UiSurface::Card;
+  title(card.object(), "Title", Layout::at({0.5f, 1}, {700, 90}, {0, -72}), "Thanks for playing!", 62);
+  bodyText(card.object(), "Message", Layout::centered({660, 110}, {0, 20}),
+           "You finished all twenty missions. See you at school tomorrow!", 30);
+  UiButton& go = menuButton(card.object(), "EndingContinue", Layout::centered({260, 76}, {0, -134}), kGreen, "Continue");
+  bind(go, ending, [](GTEnding& g) { g.finish(); });
+  cover.addComponent<eng::UiTransition>().pop = &card.object();
+  cover.setActive(false);
+  ending.card = &cover;
+  overlay.setActive(false);
+  return overlay;
+}
+
 Object& buildLoadingCover(Object& canvas, Object*& icon) {
   eng::UiImage& cover = eng::ui::image(canvas, "LoadingCover", Layout::fill(), Color{},
                                        menus::makeVerticalGradient(Color::rgb(56, 110, 190), Color::rgb(14, 24, 60)));
@@ -525,10 +692,11 @@ void buildMenusScene(eng::Engine& e) {
   Object& canvas = eng::ui::canvas(e, "MenusCanvas");
   // Over the flying campus a light shade keeps the buttons readable; with no picture, a sky.
   const bool overCampus = !e.app().headless() && c.data;
-  eng::ui::image(canvas, "Background", Layout::fill(), Color{},
-                 overCampus ? menus::makeVerticalGradient(Color::rgb(10, 20, 50, 40), Color::rgb(10, 16, 40, 150))
-                            : menus::makeVerticalGradient(Color::rgb(76, 140, 222), Color::rgb(22, 40, 96)))
-      .raycastTarget = true;
+  eng::UiImage& shade =
+      eng::ui::image(canvas, "Background", Layout::fill(), Color{},
+                     overCampus ? menus::makeVerticalGradient(Color::rgb(10, 20, 50, 40), Color::rgb(10, 16, 40, 150))
+                                : menus::makeVerticalGradient(Color::rgb(76, 140, 222), Color::rgb(22, 40, 96)));
+  shade.raycastTarget = true;
 
   Object& mainMenu = buildMainMenu(canvas, manager);
   UiButton& privacy = menuButton(mainMenu, "PrivacyBtn", Layout::centered({250, 72}, {-140, -212}), kGrey, "Privacy", 32,
@@ -545,12 +713,16 @@ void buildMenusScene(eng::Engine& e) {
     menus::clickSound();
     if (Object* o = n.get()) o->setActive(true);
   });
+  // Headless there is no campus to show: the sky behind the menu stays for the card.
+  buildEnding(e, canvas, mainMenu, c);
+  if (overCampus)
+    if (GTEnding* ending = canvas.getComponent<GTEnding>()) ending->shade = &shade.object();
   Object* icon = nullptr;
   manager._LoadingImage = &buildLoadingCover(canvas, icon);
   manager.loadingIcon = icon;
   // Escape backs out of the panel on top; on the main menu it asks whether to quit.
-  canvas.addComponent<CancelButton>().buttonNames = {"DownloadLater", "MoreGamesNo", "PrivacyOk", "ExitNo",
-                                                     "SettingsBack", "LevelSelectionBack", "ExitBtn"};
+  canvas.addComponent<CancelButton>().buttonNames = {"EndingContinue", "EndingSkip", "DownloadLater", "MoreGamesNo", "PrivacyOk", "ExitNo",
+                                                     "SettingsPageBack", "SettingsBack", "LevelSelectionBack", "ExitBtn"};
 }
 
 }  // namespace game

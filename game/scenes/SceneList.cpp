@@ -1,4 +1,5 @@
 #include "engine/core/Engine.h"
+#include "game/core/PlayerSettings.h"
 #include "game/hud/NoticeBoard.h"
 #include "game/scenes/Scenes.h"
 #include "game/ui/menus/GTSettings.h"
@@ -8,6 +9,8 @@ namespace game {
 void registerScenes(eng::Engine& engine) {
   // The graphics quality the player chose last time is the one the program starts at.
   GTSettings::ApplyStoredQuality(engine);
+  // The player's volumes and look settings hold from the first scene on.
+  PlayerSettings::install(engine);
   engine.registerScene("Splash", buildSplashScene);
   engine.registerScene("Menus", buildMenusScene);
   engine.registerScene("Gameplay", buildGameplayScene);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Json.h"
 #include "sdk/analytics/EventName.h"
@@ -29,13 +30,19 @@ int64_t nowUtcMs() {
 
 }  // namespace
 
+std::string runMode(const eng::Application& app) {
+  if (app.scripted()) return "scripted";
+  return app.headless() ? "headless" : "played";
+}
+
 Agent::Agent(eng::Engine& engine, std::string apiKey, AgentOptions options, AnalyticsSettings settings)
     : engine_(engine),
       apiKey_(std::move(apiKey)),
       options_(options),
       settings_(std::move(settings)),
       queue_(settings_.maxQueuedEvents),
-      sessionId_(randomId()) {
+      sessionId_(randomId()),
+      mode_(runMode(engine.app())) {
   const std::string& dir = engine_.app().dataDir();
   std::string idError;
   installId_ = installIdIn(dir, &idError);
@@ -81,7 +88,7 @@ EventRecordStatus Agent::record(std::string_view rawName) {
   // Fitted before it is traced or queued: what the trace shows is what the collector stores.
   const std::string name = fitEventName(rawName);
   engine_.trace().emit("analytics", {{"event", name}});
-  QueueAppendResult r = queue_.append(name, nowUtcMs(), sessionId_);
+  QueueAppendResult r = queue_.append(name, nowUtcMs(), sessionId_, mode_);
   if (!r.durable && !warnedNotDurable_) {
     // Once per run: a data folder that cannot be written fails every append alike.
     warnedNotDurable_ = true;
@@ -104,55 +111,94 @@ void Agent::beginFrame() {
     startUpload();
 }
 
-void Agent::startUpload() {
-  std::vector<QueuedEvent> batch = queue_.oldest(size_t(settings_.batchSize));
+std::string Agent::batchBody(const std::vector<QueuedEvent>& batch) {
   eng::Json events = eng::Json::array();
   const std::string& version = engine_.app().info().version;
-  for (const auto& e : batch)
-    events.push(eng::Json::object()
-                    .set("id", e.id)
-                    .set("name", e.name)
-                    .set("uid", installId_ + "-" + std::to_string(e.id))
-                    .set("install", installId_)
-                    .set("session", e.session)
-                    .set("time", e.timeMs)
-                    .set("version", version)
-                    .set("platform", platform_));
-  eng::Json body = eng::Json::object().set("apiKey", apiKey_).set("events", std::move(events));
+  for (const auto& e : batch) {
+    eng::Json event = eng::Json::object()
+                          .set("id", e.id)
+                          .set("name", e.name)
+                          .set("uid", installId_ + "-" + std::to_string(e.id))
+                          .set("install", installId_)
+                          .set("session", e.session)
+                          .set("time", e.timeMs)
+                          .set("version", version)
+                          .set("platform", platform_);
+    // Events queued by a build that did not know the mode say nothing rather than guess.
+    if (!e.mode.empty()) event.set("mode", e.mode);
+    events.push(std::move(event));
+  }
   inFlightLastId_ = batch.back().id;
   inFlightEvents_ = batch.size();
-  std::string text = body.dump();
+  std::string text = eng::Json::object().set("apiKey", apiKey_).set("events", std::move(events)).dump();
   inFlightBytes_ = text.size();
-  inFlight_ = eng::WebRequest::post(settings_.collectorUrl, std::move(text), "application/json",
+  return text;
+}
+
+void Agent::startUpload() {
+  std::string body = batchBody(queue_.oldest(size_t(settings_.batchSize)));
+  inFlight_ = eng::WebRequest::post(settings_.collectorUrl, std::move(body), "application/json",
                                     settings_.uploadTimeoutSeconds);
-  log(LogLevel::Debug, "uploading " + std::to_string(batch.size()) + " event(s)");
+  log(LogLevel::Debug, "uploading " + std::to_string(inFlightEvents_) + " event(s)");
 }
 
 void Agent::finishUpload() {
   eng::WebRequestPtr req = std::move(inFlight_);
   inFlight_.reset();
-  const long code = req->responseCode();
-  const bool acknowledged = req->result() == eng::WebResult::Success && code >= 200 && code < 300;
-  // A client error says this batch will never be taken, however often it is sent: sending it
-  // again would hold every later event behind it. Time-outs and rate limits are worth waiting out.
-  const bool refused = req->result() == eng::WebResult::ProtocolError && code >= 400 && code < 500 && code != 408 &&
-                       code != 429;
-  if (acknowledged || refused) {
-    std::string err;
-    if (!queue_.removeThrough(inFlightLastId_, &err))
-      engine_.log().error("Analytics: cannot update the event queue: " + err);
-    if (refused)
-      engine_.log().warning("Analytics: the collector refused a batch of " + std::to_string(inFlightEvents_) +
-                            " event(s), " + std::to_string(inFlightBytes_) + " bytes, with status " +
-                            std::to_string(code) + "; dropped it");
-    else
-      log(LogLevel::Debug, "batch acknowledged");
+  if (settle(*req)) {
     nextUploadAt_ = 0;
     return;
   }
   nextUploadAt_ = engine_.time().realtimeSinceStartup + settings_.retrySeconds;
-  std::string why = req->error().empty() ? "status " + std::to_string(code) : req->error();
+  std::string why = req->error().empty() ? "status " + std::to_string(req->responseCode()) : req->error();
   log(LogLevel::Warn, "upload failed (" + why + "), retrying in " + std::to_string(settings_.retrySeconds) + " s");
+}
+
+bool Agent::settle(const eng::WebRequest& req) {
+  const long code = req.responseCode();
+  const bool acknowledged = req.result() == eng::WebResult::Success && code >= 200 && code < 300;
+  // A client error says this batch will never be taken, however often it is sent: sending it
+  // again would hold every later event behind it. Time-outs and rate limits are worth waiting out.
+  const bool refused = req.result() == eng::WebResult::ProtocolError && code >= 400 && code < 500 && code != 408 &&
+                       code != 429;
+  if (!acknowledged && !refused) return false;
+  std::string err;
+  if (!queue_.removeThrough(inFlightLastId_, &err))
+    engine_.log().error("Analytics: cannot update the event queue: " + err);
+  if (refused)
+    engine_.log().warning("Analytics: the collector refused a batch of " + std::to_string(inFlightEvents_) +
+                          " event(s), " + std::to_string(inFlightBytes_) + " bytes, with status " +
+                          std::to_string(code) + "; dropped it");
+  else
+    log(LogLevel::Debug, "batch acknowledged");
+  return true;
+}
+
+void Agent::applicationQuit() {
+  if (settings_.collectorUrl.empty()) return;
+  if (inFlight_ && inFlight_->isDone()) finishUpload();
+  // An unfinished batch is sent again below: the collector keeps one copy of each event.
+  if (inFlight_) inFlight_->abort();
+  inFlight_.reset();
+  using clock = std::chrono::steady_clock;
+  const auto deadline = clock::now() + std::chrono::duration<double>(kQuitUploadSeconds);
+  size_t sent = 0;
+  while (!queue_.empty()) {
+    const double left = std::chrono::duration<double>(deadline - clock::now()).count();
+    // Too little time left to hear an answer is better spent letting the program end.
+    if (left < 0.05) break;
+    std::string body = batchBody(queue_.oldest(size_t(settings_.batchSize)));
+    const size_t events = inFlightEvents_;
+    eng::WebRequestPtr req = eng::WebRequest::postBlocking(settings_.collectorUrl, std::move(body), "application/json",
+                                                           std::min(left, settings_.uploadTimeoutSeconds > 0
+                                                                              ? settings_.uploadTimeoutSeconds
+                                                                              : left));
+    if (!settle(*req)) break;
+    sent += events;
+  }
+  engine_.trace().emit("analytics_quit_upload", {{"sent", int64_t(sent)}, {"left", int64_t(queue_.size())}});
+  log(LogLevel::Debug, "at quit: sent " + std::to_string(sent) + " event(s), " + std::to_string(queue_.size()) +
+                           " left for the next start");
 }
 
 Builder& Builder::withSettings(AnalyticsSettings settings) {

@@ -21,6 +21,7 @@
 #include "sdk/analytics/Identity.h"
 
 namespace eng {
+class Application;
 class Engine;
 }
 
@@ -28,6 +29,11 @@ namespace sdk::analytics {
 
 /// The SDK's log levels, the platform's log priorities.
 enum class LogLevel : int { Verbose = 2, Debug = 3, Info = 4, Warn = 5, Error = 6, Assert = 7 };
+
+/// How a run was driven, sent with each of its events so the publisher's figures can leave out
+/// the runs no person played: "scripted" (a script, and with it the autopilot, drives it),
+/// "headless" (no window and no script: a test or a tool), else "played".
+std::string runMode(const eng::Application& app);
 
 /// What happened to one event handed to logEvent.
 enum class EventRecordStatus {
@@ -72,13 +78,26 @@ class Agent : public eng::System {
   /// True while a batch is on its way to the collector.
   bool uploading() const { return inFlight_ != nullptr; }
 
+  /// How this run is driven (runMode), as its events say.
+  const std::string& mode() const { return mode_; }
+
   /// Checks the batch in flight and sends the next one when due.
   void beginFrame() override;
+  /// At an orderly quit, sends what is queued (the quit event with it) for at most
+  /// kQuitUploadSeconds, so a session's last events need not wait for the next start; what is
+  /// not acknowledged by then stays queued for it. A crash or a kill never comes here.
+  void applicationQuit() override;
+
+  /// Longest the quit upload may hold the program's end, seconds of real time.
+  static constexpr double kQuitUploadSeconds = 1.0;
 
  private:
   void log(LogLevel level, std::string_view text);
+  std::string batchBody(const std::vector<QueuedEvent>& batch);
   void startUpload();
   void finishUpload();
+  /// Books the answer to the batch ending at inFlightLastId_; true when it left the queue.
+  bool settle(const eng::WebRequest& req);
 
   eng::Engine& engine_;
   std::string apiKey_;
@@ -87,6 +106,7 @@ class Agent : public eng::System {
   EventQueue queue_;
   std::string installId_;
   std::string sessionId_;
+  std::string mode_;
   std::string platform_ = platformName();
   eng::WebRequestPtr inFlight_;
   uint64_t inFlightLastId_ = 0;

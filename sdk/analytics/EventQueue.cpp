@@ -15,10 +15,11 @@
 
 namespace sdk::analytics {
 
-// File layout, one event a line:   <crc32 as 8 hex digits> <id> <escaped name>[\t<time ms>\t<escaped session>]\n
+// File layout, one event a line:
+//   <crc32 as 8 hex digits> <id> <escaped name>[\t<time ms>\t<escaped session>[\t<escaped mode>]]\n
 // The checksum covers everything after its space. Names are escaped so that a line never holds a
 // newline or a tab of its own: backslash, and every byte below 0x20 or 0x7f, become \xHH; so a raw
-// tab can only start the time and session, which lines of older files do not have.
+// tab can only start the time, session and mode, which lines of older files do not have.
 // A line with an empty name is no event: it records the last id handed out, so ids keep growing
 // after every queued event was acknowledged and the file was emptied (a rewrite ends with it).
 
@@ -99,6 +100,7 @@ bool decodeLine(std::string_view line, QueuedEvent& event) {
   if (!unescapeName(rest.substr(0, tab), event.name)) return false;
   event.timeMs = 0;
   event.session.clear();
+  event.mode.clear();
   if (tab != std::string_view::npos) {
     std::string_view extra = rest.substr(tab + 1);
     const size_t tab2 = extra.find('\t');
@@ -108,7 +110,10 @@ bool decodeLine(std::string_view line, QueuedEvent& event) {
       if (c < '0' || c > '9' || ms > (INT64_MAX - 9) / 10) return false;
       ms = ms * 10 + (c - '0');
     }
-    if (!unescapeName(extra.substr(tab2 + 1), event.session)) return false;
+    std::string_view tail = extra.substr(tab2 + 1);
+    const size_t tab3 = tail.find('\t');
+    if (!unescapeName(tail.substr(0, tab3), event.session)) return false;
+    if (tab3 != std::string_view::npos && !unescapeName(tail.substr(tab3 + 1), event.mode)) return false;
     event.timeMs = ms;
   }
   event.id = id;
@@ -141,8 +146,9 @@ void EventQueue::closeFile() {
 
 std::string EventQueue::encodeLine(const QueuedEvent& event) {
   std::string body = std::to_string(event.id) + " " + escapeName(event.name);
-  if (event.timeMs > 0 || !event.session.empty())
+  if (event.timeMs > 0 || !event.session.empty() || !event.mode.empty())
     body += "\t" + std::to_string(std::max<int64_t>(event.timeMs, 0)) + "\t" + escapeName(event.session);
+  if (!event.mode.empty()) body += "\t" + escapeName(event.mode);
   char crc[9];
   std::snprintf(crc, sizeof crc, "%08x", crc32(body));
   return std::string(crc) + " " + body + "\n";
@@ -206,14 +212,15 @@ bool EventQueue::rewrite(std::string* error) {
   closeFile();
   std::string contents;
   for (const auto& e : events_) contents += encodeLine(e);
-  if (nextId_ > 1) contents += encodeLine({nextId_ - 1, "", 0, {}});
+  if (nextId_ > 1) contents += encodeLine({nextId_ - 1, "", 0, {}, {}});
   if (!eng::writeFileDurably(path_, contents, error)) return false;
   return reopenForAppend(error);
 }
 
-QueueAppendResult EventQueue::append(std::string_view name, int64_t timeMs, std::string_view session) {
+QueueAppendResult EventQueue::append(std::string_view name, int64_t timeMs, std::string_view session,
+                                     std::string_view mode) {
   QueueAppendResult result;
-  QueuedEvent e{nextId_++, std::string(name), timeMs, std::string(session)};
+  QueuedEvent e{nextId_++, std::string(name), timeMs, std::string(session), std::string(mode)};
   bool written = path_.empty();
   if (!path_.empty() && (fd_ >= 0 || reopenForAppend(&result.error))) {
     written = writeAll(fd_, encodeLine(e)) && ::fdatasync(fd_) == 0;

@@ -15,13 +15,14 @@ namespace sdk::analytics {
 
 /// One queued event: a number unique within the queue file (grows by one per event), its name,
 /// when it was logged (UTC milliseconds since 1970) and the session (one run of the game) that
-/// logged it. Events read from a queue file written before times and sessions were kept have
-/// time 0 and no session.
+/// logged it, and how that run was driven (see runMode). Events read from a queue file written
+/// before these were kept have time 0, no session and no mode.
 struct QueuedEvent {
   uint64_t id = 0;
   std::string name;
   int64_t timeMs = 0;
   std::string session;
+  std::string mode;
 };
 
 /// What opening a queue file found.
@@ -55,7 +56,8 @@ class EventQueue {
   /// keeps the queue in memory only. A damaged or torn line is dropped and the file rewritten.
   [[nodiscard]] QueueOpenReport open(std::string path);
   /// Appends `name` and syncs it to disk before returning.
-  [[nodiscard]] QueueAppendResult append(std::string_view name, int64_t timeMs = 0, std::string_view session = {});
+  [[nodiscard]] QueueAppendResult append(std::string_view name, int64_t timeMs = 0, std::string_view session = {},
+                                         std::string_view mode = {});
   /// The oldest `count` events (fewer when the queue is shorter).
   std::vector<QueuedEvent> oldest(size_t count) const;
   /// Removes every event with an id up to `lastId` (an acknowledged batch); false with `error` when

@@ -15,7 +15,10 @@ namespace sdk::mediation {
 Mediation::Mediation(eng::Engine& engine, MediationSettings settings)
     : engine_(engine), settings_(settings), fill_(settings.seed), creatives_(std::make_unique<TestCreatives>(engine, *this)) {}
 
-Mediation::~Mediation() { engine_.holdOverlay(this, false); }
+Mediation::~Mediation() {
+  engine_.holdOverlay(this, false);
+  engine_.holdOverlay(&configuration_, false);
+}
 
 Mediation* Mediation::find(eng::Engine& engine) { return engine.system<Mediation>(); }
 
@@ -64,6 +67,8 @@ void Mediation::initialize() {
     state_ = State::AwaitingConsent;
     trace("consent_dialog");
     creatives_->showConsent();
+    // The question has the screen as an ad does: the menu behind must not take its keys.
+    engine_.holdOverlay(&configuration_, true);
   }
 }
 
@@ -72,6 +77,7 @@ bool Mediation::answerConsent(bool accept) {
   setConsent(accept ? Consent::Accepted : Consent::Refused, "user");
   storeConsent();
   creatives_->removeConsent();
+  engine_.holdOverlay(&configuration_, false);
   startInitialization();
   return true;
 }
@@ -365,7 +371,7 @@ void Mediation::beginFrame() {
   advanceFullScreen(t);
   // Back (Escape) belongs to the ad while it is up: it leaves the ad once the ad offers its close,
   // and does nothing before, as on a phone.
-  if (fullScreen_ && fullScreen_->closeShown && engine_.input().overlayButtonDown("Cancel")) closeFullScreenAd();
+  if (fullScreen_ && fullScreen_->closeShown && engine_.input().takeOverlayButton("Cancel")) closeFullScreenAd();
   // Handlers that post again are delivered next frame, so one frame never loops on itself.
   std::vector<std::function<void()>> batch;
   batch.swap(queue_);

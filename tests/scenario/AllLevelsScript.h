@@ -76,6 +76,17 @@ inline std::string allLevelsScript() {
       add("check scene Gameplay");
     } else {
       add("check inactive NextBtn");
+      // Home after the last level: the ending plays before the main menu.
+      add("tap CompleteHomeBtn");
+      add("frames 3");
+      add("check scene Menus");
+      add("check active Ending");
+      add("check inactive MainMenu");
+      add("until active ThanksCard 15");
+      add("wait 1");  // the interstitial the button asked for closes itself
+      add("tap EndingContinue");
+      add("check inactive Ending");
+      add("check active MainMenu");
     }
   }
   add("quit");

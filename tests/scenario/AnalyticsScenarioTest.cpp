@@ -4,6 +4,10 @@
 // counts what was played. The same on ClickHouse, where both stores give the same figures.
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <algorithm>
 #include <atomic>
 
 #include "tests/scenario/AllLevelsScript.h"
@@ -71,7 +75,11 @@ void expectEveryEventOnceAndTheFunnel(const std::vector<scenario::GameRun>& runs
   expectEveryTracedEventStoredOnce(runs, stored, dataDir);
   ASSERT_GT(tracedEvents(runs).size(), 20u);
 
-  const collector::Figures f = collector::computeFigures(stored, "test");
+  // A scripted run is no player's: every event says so, and only on request do its figures count.
+  const long notScripted = std::count_if(stored.begin(), stored.end(), [](const auto& e) { return e.mode != "scripted"; });
+  EXPECT_EQ(notScripted, 0);
+  EXPECT_EQ(collector::computeFigures(stored, "test").players, 0);
+  const collector::Figures f = collector::computeFigures(stored, "test", {.includeScripted = true});
   // ...and the report counts what was played.
   EXPECT_EQ(f.players, 1);
   EXPECT_EQ(f.sessions, 2);
@@ -137,6 +145,54 @@ TEST_F(AnalyticsScenario, ClickHouseStoresTheSameAndGivesTheSameFiguresAsSqlite)
   ASSERT_TRUE(sqlite && sqlite->store(stored, error)) << error;
   std::vector<collector::Event> copied;
   ASSERT_TRUE(sqlite->readAll(copied, error)) << error;
-  EXPECT_EQ(collector::figuresJson(collector::computeFigures(copied, "")),
-            collector::figuresJson(collector::computeFigures(stored, "")));
+  EXPECT_EQ(collector::figuresJson(collector::computeFigures(copied, "", {.includeScripted = true})),
+            collector::figuresJson(collector::computeFigures(stored, "", {.includeScripted = true})));
+}
+
+// A session's last events, its quit among them, reach the collector before the program ends; a
+// collector that takes the connection and never answers costs the quit its bound, and what it did
+// not take is sent at the next start.
+TEST_F(AnalyticsScenario, TheQuitEventReachesTheCollectorInItsOwnSession) {
+  const std::string db = (dir / "events.sqlite").string(), data = (dir / "data").string();
+  CollectorProcess collector{{"--db", db}, (dir / "collector.log").string()};
+  ASSERT_TRUE(collector.start()) << "collector log: " << collector.log;
+  const std::string script = "until scene Menus 60\ntap SettingsBtn\nquit\n";
+  const GameRun run = runGame("quit-upload", script, "", {"--analytics-collector", collector.url(), "--data-dir", data});
+  ASSERT_EQ(run.exitStatus, 0) << "trace in " << run.folder;
+  std::string error;
+  auto reader = collector::openSqliteStore(db, error);
+  ASSERT_TRUE(reader) << error;
+  std::vector<collector::Event> stored;
+  ASSERT_TRUE(reader->readAll(stored, error)) << error;
+  ASSERT_FALSE(stored.empty());
+  const auto quit = std::find_if(stored.begin(), stored.end(), [](const auto& e) { return e.name == "OnApplicationQuit"; });
+  ASSERT_NE(quit, stored.end()) << "the quit event waited for the next start";
+  EXPECT_EQ(quit->session, stored.front().session) << "sent by the session it ends";
+  expectEveryTracedEventStoredOnce({run}, stored, data, 0);
+
+  // A collector that listens and never answers: the game still ends, keeping what it could not send.
+  const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof at;
+  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&at), len), 0);
+  ASSERT_EQ(::listen(silent, 16), 0);
+  ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&at), &len), 0);
+  const std::string silentUrl = "http://127.0.0.1:" + std::to_string(ntohs(at.sin_port)) + "/events";
+  const GameRun unanswered = runGame("quit-upload-unanswered", script, "",
+                                     {"--analytics-collector", silentUrl, "--data-dir", data});
+  ::close(silent);
+  ASSERT_EQ(unanswered.exitStatus, 0) << "trace in " << unanswered.folder;
+  const auto quitUploads = unanswered.ofType("analytics_quit_upload");
+  ASSERT_EQ(quitUploads.size(), 1u);
+  EXPECT_EQ(quitUploads[0]->value("sent", -1), 0);
+  EXPECT_GT(quitUploads[0]->value("left", 0), 0);
+  // ...and the next start sends them to a collector that answers.
+  const GameRun next = runGame("quit-upload-next", "wait 5\nquit\n", "",
+                               {"--analytics-collector", collector.url(), "--data-dir", data});
+  ASSERT_EQ(next.exitStatus, 0) << "trace in " << next.folder;
+  stored.clear();
+  ASSERT_TRUE(reader->readAll(stored, error)) << error;
+  expectEveryTracedEventStoredOnce({run, unanswered, next}, stored, data, 0);
 }

@@ -17,7 +17,7 @@ using collector::Event;
 const std::string kInstall(32, 'f');
 
 Event event(int counter, const std::string& name) {
-  return {kInstall + "-" + std::to_string(counter), kInstall, "s1", name, 1798000000000 + counter, "1.0", "linux-x86_64"};
+  return {kInstall + "-" + std::to_string(counter), kInstall, "s1", name, 1798000000000 + counter, "1.0", "linux-x86_64", ""};
 }
 
 std::map<std::string, std::string> namesByUid(collector::Store& store) {
@@ -84,6 +84,29 @@ TEST_F(EventStores, AClickHouseTableOfAnEarlierBuildKeepsItsEventsAndFromThenOnT
   ASSERT_TRUE(store->store({event(1, "resent"), event(2, "first")}, error)) << error;
   ASSERT_TRUE(server.query("OPTIMIZE TABLE events FINAL"));
   EXPECT_EQ(namesByUid(*store), (std::map<std::string, std::string>{{"1", "before"}, {"2", "first"}}));
+}
+
+TEST_F(EventStores, AClickHouseTableWithoutTheRunsModeGainsItAndItsRowsReadAsUnknown) {
+  SM_START_CLICKHOUSE_OR_SKIP(server, dir);
+  ASSERT_TRUE(server.query(
+      "CREATE TABLE events (uid String, install String, session String, name String, time Int64, version String,"
+      " platform String, received DateTime DEFAULT now(), earliness UInt64) ENGINE = ReplacingMergeTree(earliness)"
+      " ORDER BY uid"));
+  ASSERT_TRUE(server.query("INSERT INTO events (uid, install, session, name, time, version, platform, earliness) VALUES ('" +
+                           kInstall + "-1', '" + kInstall + "', 's1', 'before', 1798000000001, '1.0', 'linux-x86_64', 1)"));
+  std::string error;
+  auto store = collector::openClickHouseStore(server.url(), error);
+  ASSERT_TRUE(store) << error;
+  Event played = event(2, "after");
+  played.mode = "played";
+  ASSERT_TRUE(store->store({played}, error)) << error;
+  std::vector<Event> all;
+  ASSERT_TRUE(store->readAll(all, error)) << error;
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].mode, "");
+  EXPECT_EQ(all[1].mode, "played");
+  // A second start finds the column there already.
+  EXPECT_TRUE(collector::openClickHouseStore(server.url(), error)) << error;
 }
 
 }  // namespace

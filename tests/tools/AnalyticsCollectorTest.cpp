@@ -2,6 +2,7 @@
 // stored before the 200, resends stored once; the report's figures from known events.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -205,7 +206,7 @@ TEST(ReportFigures, FunnelTimesStopsFrameRatesPromotionsAndPlacementsFromKnownEv
   std::vector<Event> events;
   int counter = 0;
   auto add = [&](const std::string& install, const std::string& session, const std::string& name, int64_t t) {
-    events.push_back({install + "-" + std::to_string(++counter), install, session, name, t, "1.0", "linux-x86_64"});
+    events.push_back({install + "-" + std::to_string(++counter), install, session, name, t, "1.0", "linux-x86_64", "played"});
   };
   // Player a: level 1 in 10 s, level 2 failed then done in 30 s, and stops on level 3.
   add(a, "a1", "Level_No_1_Play", day);
@@ -259,4 +260,74 @@ TEST(ReportFigures, FunnelTimesStopsFrameRatesPromotionsAndPlacementsFromKnownEv
   const std::string html = reportHtml(f);
   EXPECT_NE(html.find("<svg"), std::string::npos);
   EXPECT_NE(html.find("Level funnel"), std::string::npos);
+}
+
+TEST_F(CollectorTest, TheRunsModeIsStoredAndAnOlderFileGainsItsColumn) {
+  json scripted = event(1, "level_1_play");
+  scripted["mode"] = "scripted";
+  ASSERT_EQ(post(batchOf({scripted, event(2, "level_1_complete")}))->status, 200);
+  const auto all = stored();
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].mode, "scripted");
+  EXPECT_EQ(all[1].mode, "") << "a game that does not say stores no mode";
+  EXPECT_EQ(modeOf(all[1]), "unknown");
+
+  // A file written before the mode was kept: its rows read as unknown, new rows keep theirs.
+  const std::string old = (dir / "old.sqlite").string();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(old.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE events (uid TEXT PRIMARY KEY, install TEXT NOT NULL, session TEXT NOT NULL,"
+                         " name TEXT NOT NULL, time INTEGER NOT NULL, version TEXT NOT NULL, platform TEXT NOT NULL,"
+                         " received INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID;"
+                         "INSERT INTO events(uid, install, session, name, time, version, platform)"
+                         " VALUES ('i-1', 'i', 's', 'GameLaunch', 5, '1.0', 'linux');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  std::string error;
+  auto reopened = openSqliteStore(old, error);
+  ASSERT_TRUE(reopened) << error;
+  ASSERT_TRUE(reopened->store({{"i-2", "i", "s", "level_1_play", 6, "1.0", "linux", "played"}}, error)) << error;
+  std::vector<Event> rows;
+  ASSERT_TRUE(reopened->readAll(rows, error)) << error;
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].mode, "");
+  EXPECT_EQ(rows[1].mode, "played");
+}
+
+TEST(ReportFigures, OnlyPlayedRunsCountUnlessAskedAndFrameRatesOnlyEverFromPlayedRuns) {
+  const int64_t t = 1798000000000;
+  std::vector<Event> events;
+  int counter = 0;
+  auto add = [&](const std::string& install, const std::string& name, const std::string& mode, int64_t at) {
+    events.push_back({install + "-" + std::to_string(++counter), install, install + "s", name, at, "1.0", "linux", mode});
+  };
+  add("p", "Level_No_1_Play", "played", t);
+  add("p", "FPS_58", "played", t + 1);
+  add("p", "Level_No_1_Complete", "played", t + 3000);
+  // A bot finishing level 1 in a fraction of a second and reporting a rate it never drew.
+  add("s", "Level_No_1_Play", "scripted", t);
+  add("s", "FPS_60", "scripted", t + 1);
+  add("s", "Level_No_1_Complete", "scripted", t + 290);
+  add("h", "Level_No_1_Play", "headless", t);
+  add("h", "FPS_60", "headless", t + 1);
+  add("u", "Level_No_1_Play", "", t);
+
+  const Figures played = computeFigures(events, "test");
+  EXPECT_EQ(played.players, 1);
+  EXPECT_EQ(played.events, 3);
+  EXPECT_EQ(played.levels[0].playersStarted, 1);
+  EXPECT_EQ(played.levels[0].seconds, (std::vector<double>{3}));
+  EXPECT_EQ(played.frameRates, (std::map<int, long>{{58, 1}}));
+  const std::map<std::string, long> byMode = {{"headless", 1}, {"played", 1}, {"scripted", 1}, {"unknown", 1}};
+  EXPECT_EQ(played.sessionsByMode, byMode);
+  EXPECT_NE(reportHtml(played).find("Left out: 1 headless, 1 scripted, 1 unknown"), std::string::npos);
+
+  const Figures all = computeFigures(events, "test", {.includeScripted = true});
+  EXPECT_EQ(all.players, 4);
+  EXPECT_EQ(all.levels[0].playersStarted, 4);
+  EXPECT_EQ(all.levels[0].seconds, (std::vector<double>{0.29, 3}));
+  EXPECT_EQ(all.frameRates, (std::map<int, long>{{58, 1}})) << "scripted and headless runs may have drawn nothing";
+  EXPECT_EQ(all.sessionsByMode, byMode);
 }

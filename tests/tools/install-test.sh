@@ -38,6 +38,28 @@ else pass "installed game reaches the menus on its installed data"; fi
 grep -q "\[info\] Game data from $data" "$work/installed-data/school-missions.log" \
   && pass "the run's log is in its data folder" || fail "no school-missions.log in the data folder"
 
+# A player's run (no --data-dir): the files go to the XDG base directories, and an install of
+# the earlier single-folder layout is moved over with nothing lost.
+home="$work/home"
+old="$home/.local/share/school-missions"
+mkdir -p "$old/cache/level-thumbs"
+printf 'prefs 1\nkKEYMaxUnlockedLvl=5\n' >"$old/prefs"
+echo "a run before the move" >"$old/school-missions.log"
+echo "thumb" >"$old/cache/level-thumbs/level-01-x.png"
+(cd "$work" && env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_STATE_HOME HOME="$home" \
+   SM_ASSETS_DIR= "$game" --headless --quiet --script "$work/menus.script" --trace "$work/xdg.jsonl")
+if ! grep -q 'kKEYMaxUnlockedLvl=5' "$home/.config/school-missions/prefs" 2>/dev/null; then fail "settings not moved to ~/.config"
+elif [ -e "$old/prefs" ] || [ -e "$old/cache" ]; then fail "the old layout's files are still in the data folder"
+elif ! grep -q 'a run before the move' "$home/.local/state/school-missions/school-missions.log.1" 2>/dev/null; then
+  fail "the old log did not move to ~/.local/state"
+elif ! grep -q 'Game data from' "$home/.local/state/school-missions/school-missions.log"; then fail "no log in ~/.local/state"
+elif ! [ -s "$home/.cache/school-missions/level-thumbs/level-01-x.png" ]; then fail "the cache did not move to ~/.cache"
+else pass "a player's files are in the XDG folders, an old install moved over"; fi
+env XDG_CONFIG_HOME="$work/xc" XDG_STATE_HOME="$work/xs" XDG_DATA_HOME="$work/xd" XDG_CACHE_HOME="$work/xk" HOME="$home" \
+  SM_ASSETS_DIR= "$game" --headless --quiet --script "$work/menus.script" --trace "$work/xdg2.jsonl"
+[ -d "$work/xc/school-missions" ] && [ -d "$work/xk/school-missions" ] && [ -f "$work/xs/school-missions/school-missions.log" ] \
+  && pass "XDG_CONFIG_HOME and XDG_STATE_HOME are followed" || fail "the XDG variables were not followed"
+
 play overridden SM_ASSETS_DIR="$here/assets"
 if ! grep -q "\"Game data from $here/assets\"" "$work/overridden.jsonl"; then fail "SM_ASSETS_DIR did not win"
 else pass "SM_ASSETS_DIR wins over the installed data"; fi

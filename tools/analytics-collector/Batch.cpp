@@ -86,7 +86,8 @@ BatchResult parseBatch(std::string_view body) {
         !readText(e, "session", i, 0, kMaxLabelBytes, true, ev.session, r.error) ||
         !readText(e, "name", i, 1, kMaxNameBytes, false, ev.name, r.error) ||
         !readText(e, "version", i, 0, kMaxLabelBytes, false, ev.version, r.error) ||
-        !readText(e, "platform", i, 0, kMaxLabelBytes, false, ev.platform, r.error))
+        !readText(e, "platform", i, 0, kMaxLabelBytes, false, ev.platform, r.error) ||
+        !readText(e, "mode", i, 0, kMaxLabelBytes, true, ev.mode, r.error))
       return r;
     if (!ev.uid.starts_with(ev.install + "-")) {
       r.error = "event " + std::to_string(i) + ": \"uid\" does not belong to its install";

@@ -21,11 +21,13 @@ using nlohmann::json;
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS events (uid String, install String, session String, name String, time Int64,"
-    " version String, platform String, received DateTime DEFAULT now(), earliness UInt64)"
+    " version String, platform String, received DateTime DEFAULT now(), earliness UInt64, mode String DEFAULT '')"
     " ENGINE = ReplacingMergeTree(earliness) ORDER BY uid";
 /// Where a table of earlier builds, which kept the last copy, is moved while its rows are copied.
 constexpr const char* kOldTable = "events_kept_last_copy";
-constexpr const char* kColumns = "uid, install, session, name, time, version, platform";
+/// The columns every build's table has; the mode came later.
+constexpr const char* kFirstColumns = "uid, install, session, name, time, version, platform";
+constexpr const char* kColumns = "uid, install, session, name, time, version, platform, mode";
 
 /// Larger for a copy stored earlier.
 uint64_t earlinessNow() {
@@ -64,10 +66,14 @@ class ClickHouseStore final : public Store {
                "", columns, error))
       return false;
     std::string answer;
-    if (columns.empty() || columns.find("earliness\n") != std::string::npos) return query(kCreateTable, "", answer, error);
+    if (columns.empty()) return query(kCreateTable, "", answer, error);
+    // A table of a build that did not keep the mode gains the column; its rows read as unknown.
+    if (columns.find("earliness\n") != std::string::npos)
+      return columns.find("mode\n") != std::string::npos ||
+             query("ALTER TABLE events ADD COLUMN mode String DEFAULT ''", "", answer, error);
     // A table of an earlier build, which kept the last copy: its rows move into one that keeps the
     // first, each as the earliest copy there can be (a copy resent later must not replace it).
-    const std::string moved = kOldTable, copied = std::string(kColumns) + ", received";
+    const std::string moved = kOldTable, copied = std::string(kFirstColumns) + ", received";
     return query("RENAME TABLE events TO " + moved, "", answer, error) && query(kCreateTable, "", answer, error) &&
            query("INSERT INTO events (" + copied + ", earliness) SELECT " + copied + ", " +
                      std::to_string(std::numeric_limits<uint64_t>::max()) + " FROM " + moved + " FINAL",
@@ -85,7 +91,7 @@ class ClickHouseStore final : public Store {
       if (seen.insert(e.uid).second)
         rows += json{{"uid", e.uid},         {"install", e.install},   {"session", e.session},
                      {"name", e.name},       {"time", e.timeMs},       {"version", e.version},
-                     {"platform", e.platform}, {"earliness", earliness}}.dump() + "\n";
+                     {"platform", e.platform}, {"mode", e.mode}, {"earliness", earliness}}.dump() + "\n";
     std::string answer;
     return query("INSERT INTO events (" + std::string(kColumns) + ", earliness) FORMAT JSONEachRow", rows, answer,
                  error);
@@ -108,7 +114,7 @@ class ClickHouseStore final : public Store {
       // 64-bit numbers come quoted unless the server is told otherwise.
       const json& t = row["time"];
       const int64_t time = t.is_string() ? std::stoll(t.get<std::string>()) : t.get<int64_t>();
-      out.push_back({row["uid"], row["install"], row["session"], row["name"], time, row["version"], row["platform"]});
+      out.push_back({row["uid"], row["install"], row["session"], row["name"], time, row["version"], row["platform"], row["mode"]});
     }
     return true;
   }

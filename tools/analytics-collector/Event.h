@@ -16,6 +16,9 @@ struct Event {
   int64_t timeMs = 0;
   std::string version;
   std::string platform;
+  /// How the run was driven: "played", "scripted" or "headless"; empty for events of game
+  /// versions that did not say, which the report counts as "unknown".
+  std::string mode;
 };
 
 }  // namespace collector

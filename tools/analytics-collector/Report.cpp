@@ -71,9 +71,19 @@ double quantile(const std::vector<double>& sorted, double q) {
   return sorted[lo] + (sorted[hi] - sorted[lo]) * (at - double(lo));
 }
 
-Figures computeFigures(std::vector<Event> events, std::string source) {
+std::string modeOf(const Event& e) { return e.mode.empty() ? "unknown" : e.mode; }
+
+Figures computeFigures(std::vector<Event> events, std::string source, const ReportOptions& options) {
   Figures f;
   f.source = std::move(source);
+  f.includesScripted = options.includeScripted;
+  {
+    std::set<std::string> seen;
+    for (const Event& e : events)
+      if (seen.insert(e.install + "/" + e.session).second) ++f.sessionsByMode[modeOf(e)];
+  }
+  if (!options.includeScripted)
+    std::erase_if(events, [](const Event& e) { return e.mode != "played"; });
   f.events = long(events.size());
   // Each install's events in the order it logged them: by time, then by its own counter.
   std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
@@ -115,7 +125,7 @@ Figures computeFigures(std::vector<Event> events, std::string source) {
         ++lf.failures;
         failed[size_t(level - 1)].insert(e.install);
       }
-    } else if (startsWith(e.name, "FPS_", rest)) {
+    } else if (startsWith(e.name, "FPS_", rest) && e.mode == "played") {
       int rate = 0;
       if (std::from_chars(rest.data(), rest.data() + rest.size(), rate).ec == std::errc()) ++f.frameRates[rate];
     } else if (startsWith(e.name, "cp_icon_clk_", rest)) {
@@ -176,6 +186,8 @@ std::string figuresJson(const Figures& f) {
               {"players", f.players},
               {"sessions", f.sessions},
               {"levels", levels},
+              {"sessionsByMode", f.sessionsByMode},
+              {"includesScripted", f.includesScripted},
               {"frameRates", fps},
               {"promotions", promos},
               {"interstitials", f.interstitials},
@@ -350,6 +362,7 @@ figure{background:#fff;border-radius:12px;margin:18px 0;padding:12px 16px;box-sh
 figcaption{font-weight:bold;margin-bottom:4px}svg{width:100%;height:auto}
 .grid{stroke:#e3e8ef}.axis{font-size:11px;fill:#5b6b7c}.value{font-size:10px;fill:#1d2733}
 .empty{font-size:14px;fill:#98a6b5}.box{fill:#2e86de;opacity:.75}.median{stroke:#1d2733;stroke-width:2}
+.runs{color:#5b6b7c;font-size:14px;margin:8px 0}
 footer{color:#8796a6;font-size:12px;text-align:center;padding:16px}
 </style></head><body>
 <header><h1>School Missions · player report</h1><p>)"
@@ -361,6 +374,17 @@ footer{color:#8796a6;font-size:12px;text-align:center;padding:16px}
   card(f.levels[0].playersStarted, "started level 1");
   card(completedAll, "finished all twenty levels");
   s << "</div>";
+  {
+    // Say which runs the figures count, so a publisher never mistakes a bot's play for a player's.
+    std::string counted, left;
+    for (const auto& [mode, n] : f.sessionsByMode) {
+      std::string& to = (f.includesScripted || mode == "played") ? counted : left;
+      to += (to.empty() ? "" : ", ") + std::to_string(n) + " " + mode;
+    }
+    s << "<p class=\"runs\">Sessions counted: " << esc(counted.empty() ? "none" : counted);
+    if (!left.empty()) s << ". Left out: " << esc(left) << " (the report counts them with --include-scripted)";
+    s << ". Frame rates come from played runs only.</p>";
+  }
   s << barChart("Level funnel: players who started, completed and failed each level",
                 {"started", "completed", "failed"}, {palette[0], palette[1], palette[2]}, funnel, " players");
   s << barChart("Where players stop: players whose furthest level is this one, not completed", {"players"},

@@ -34,7 +34,12 @@ struct Figures {
   std::string source;
   long events = 0, players = 0, sessions = 0;
   std::array<LevelFigures, kLevels> levels{};
-  /// Frame-rate reports by rate.
+  /// Sessions of every stored run by how it was driven ("played", "scripted", "headless",
+  /// "unknown"), counted or not.
+  std::map<std::string, long> sessionsByMode;
+  bool includesScripted = false;
+  /// Frame-rate reports by rate, from played runs only: a run without a window drew nothing,
+  /// and a scripted one may not have either.
   std::map<int, long> frameRates;
   /// By the promoted game's package name.
   std::map<std::string, PromotionFigures> promotions;
@@ -44,7 +49,17 @@ struct Figures {
   std::map<std::string, long> sessionsPerDay;
 };
 
-Figures computeFigures(std::vector<Event> events, std::string source);
+/// Which runs' events the figures count.
+struct ReportOptions {
+  /// Scripted and headless runs, and runs of game versions that did not say how they were driven,
+  /// are left out unless this is set: a bot's play is not a player's.
+  bool includeScripted = false;
+};
+
+/// The mode an event's run counts as: its own, or "unknown" when the game did not say.
+std::string modeOf(const Event& e);
+
+Figures computeFigures(std::vector<Event> events, std::string source, const ReportOptions& options = {});
 /// The value at fraction `q` (0..1) of sorted `values`, linearly interpolated; 0 for none.
 double quantile(const std::vector<double>& sorted, double q);
 std::string figuresJson(const Figures& figures);

@@ -23,13 +23,21 @@ class SqliteStore final : public Store {
         "CREATE TABLE IF NOT EXISTS events ("
         "  uid TEXT PRIMARY KEY, install TEXT NOT NULL, session TEXT NOT NULL, name TEXT NOT NULL,"
         "  time INTEGER NOT NULL, version TEXT NOT NULL, platform TEXT NOT NULL,"
-        "  received INTEGER NOT NULL DEFAULT (CAST(strftime('%s','now') AS INTEGER))"
+        "  received INTEGER NOT NULL DEFAULT (CAST(strftime('%s','now') AS INTEGER)),"
+        "  mode TEXT NOT NULL DEFAULT ''"
         ") WITHOUT ROWID;"
         "CREATE INDEX IF NOT EXISTS events_by_time ON events(time);";
     if (!exec(schema, error)) return false;
+    // A file of a build that did not keep the mode gains the column; its rows read as unknown.
+    bool hasMode = false;
+    if (!eachRow("SELECT name FROM pragma_table_info('events')", [&](sqlite3_stmt* q) {
+          hasMode = hasMode || text(q, 0) == "mode";
+        }, error))
+      return false;
+    if (!hasMode && !exec("ALTER TABLE events ADD COLUMN mode TEXT NOT NULL DEFAULT ''", error)) return false;
     if (sqlite3_prepare_v2(db_,
-                           "INSERT OR IGNORE INTO events(uid, install, session, name, time, version, platform)"
-                           " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+                           "INSERT OR IGNORE INTO events(uid, install, session, name, time, version, platform, mode)"
+                           " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
                            -1, &insert_, nullptr) != SQLITE_OK)
       return fail(error);
     sqlite3_busy_timeout(db_, 5000);
@@ -47,6 +55,7 @@ class SqliteStore final : public Store {
       sqlite3_bind_int64(insert_, 5, e.timeMs);
       bindText(6, e.version);
       bindText(7, e.platform);
+      bindText(8, e.mode);
       if (sqlite3_step(insert_) != SQLITE_DONE) {
         fail(error);
         std::string ignored;
@@ -61,19 +70,12 @@ class SqliteStore final : public Store {
   }
 
   bool readAll(std::vector<Event>& out, std::string& error) override {
-    sqlite3_stmt* q = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT uid, install, session, name, time, version, platform FROM events"
-                                " ORDER BY time, uid", -1, &q, nullptr) != SQLITE_OK)
-      return fail(error);
-    auto text = [&](int col) {
-      const unsigned char* t = sqlite3_column_text(q, col);
-      return t ? std::string(reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(q, col))) : std::string();
-    };
-    int rc;
-    while ((rc = sqlite3_step(q)) == SQLITE_ROW)
-      out.push_back({text(0), text(1), text(2), text(3), sqlite3_column_int64(q, 4), text(5), text(6)});
-    sqlite3_finalize(q);
-    return rc == SQLITE_DONE || fail(error);
+    return eachRow("SELECT uid, install, session, name, time, version, platform, mode FROM events ORDER BY time, uid",
+                   [&](sqlite3_stmt* q) {
+                     out.push_back({text(q, 0), text(q, 1), text(q, 2), text(q, 3), sqlite3_column_int64(q, 4),
+                                    text(q, 5), text(q, 6), text(q, 7)});
+                   },
+                   error);
   }
 
   std::string describe() const override { return "SQLite " + path_; }
@@ -89,6 +91,19 @@ class SqliteStore final : public Store {
   bool fail(std::string& error) {
     error = sqlite3_errmsg(db_);
     return false;
+  }
+  static std::string text(sqlite3_stmt* q, int col) {
+    const unsigned char* t = sqlite3_column_text(q, col);
+    return t ? std::string(reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(q, col))) : std::string();
+  }
+  template <class Row>
+  bool eachRow(const char* sql, Row&& row, std::string& error) {
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(db_, sql, -1, &q, nullptr) != SQLITE_OK) return fail(error);
+    int rc;
+    while ((rc = sqlite3_step(q)) == SQLITE_ROW) row(q);
+    sqlite3_finalize(q);
+    return rc == SQLITE_DONE || fail(error);
   }
   void bindText(int index, const std::string& s) {
     sqlite3_bind_text(insert_, index, s.data(), int(s.size()), SQLITE_TRANSIENT);

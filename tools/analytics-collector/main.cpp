@@ -1,7 +1,7 @@
 // analytics-collector: takes the game's analytics batches on the loopback interface and keeps
 // them in SQLite (default) or ClickHouse; `analytics-collector report` turns them into a page.
 //   analytics-collector [--port N] [--host ADDR] [--db FILE | --clickhouse URL] [--verbose]
-//   analytics-collector report [--db FILE | --clickhouse URL] --out DIR
+//   analytics-collector report [--db FILE | --clickhouse URL] [--include-scripted] --out DIR
 #include <signal.h>
 
 #include <chrono>
@@ -22,12 +22,13 @@ constexpr int kDefaultPort = 8766;
 void usage(std::FILE* to) {
   std::fprintf(to,
                "usage: analytics-collector [--port N] [--host ADDR] [--db FILE | --clickhouse URL] [--verbose]\n"
-               "       analytics-collector report [--db FILE | --clickhouse URL] --out DIR\n"
+               "       analytics-collector report [--db FILE | --clickhouse URL] [--include-scripted] --out DIR\n"
                "  --port N          port to listen on (default %d; 0 picks a free one)\n"
                "  --host ADDR       address to listen on (default 127.0.0.1)\n"
                "  --db FILE         SQLite database file (default analytics.sqlite)\n"
                "  --clickhouse URL  store in the ClickHouse server at URL (http://host:port/) instead\n"
                "  --out DIR         where report writes index.html and report.json\n"
+               "  --include-scripted  report also counts scripted, headless and unknown runs\n"
                "  --verbose         one line per batch\n"
                "The game posts its batches to http://ADDR:PORT/events.\n",
                kDefaultPort);
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
   int port = kDefaultPort;
   std::string host = "127.0.0.1", db = "analytics.sqlite", clickhouse, out;
   bool verbose = false, report = false;
+  collector::ReportOptions reportOptions;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -59,6 +61,7 @@ int main(int argc, char** argv) {
     else if (a == "--clickhouse") clickhouse = value();
     else if (a == "--out") out = value();
     else if (a == "--verbose") verbose = true;
+    else if (report && a == "--include-scripted") reportOptions.includeScripted = true;
     else if (a == "--help" || a == "-h") {
       usage(stdout);
       return 0;
@@ -88,7 +91,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     const size_t count = events.size();
-    const collector::Figures figures = collector::computeFigures(std::move(events), store->describe());
+    const collector::Figures figures = collector::computeFigures(std::move(events), store->describe(), reportOptions);
     if (!collector::writeReport(figures, out, error)) {
       std::fprintf(stderr, "analytics-collector: %s\n", error.c_str());
       return 1;

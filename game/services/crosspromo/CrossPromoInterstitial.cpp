@@ -20,7 +20,7 @@ void CrossPromoInterstitial::start() {
 
 void CrossPromoInterstitial::update() {
   eng::Object* panel = _interstitialPanel.get();
-  if (panel && panel->activeSelf() && engine().input().overlayButtonDown("Cancel")) hideInterstitial();
+  if (panel && panel->activeSelf() && engine().input().takeOverlayButton("Cancel")) hideInterstitial();
 }
 
 void CrossPromoInterstitial::onDisable() { engine().holdOverlay(this, false); }

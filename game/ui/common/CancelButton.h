@@ -1,6 +1,6 @@
 #pragma once
 // Escape (or a controller's back button) presses the first of a list of buttons that is
-// on screen and can be pressed: pause or resume in play, back or quit in the menus.
+// on screen, uncovered, and can be pressed: pause or resume in play, back or quit in the menus.
 #include <string>
 #include <vector>
 

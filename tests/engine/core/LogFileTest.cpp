@@ -30,17 +30,20 @@ struct LogFileTest : ::testing::Test {
 
 }  // namespace
 
-TEST_F(LogFileTest, EachRunStartsAFreshFileAndKeepsTheLastRunAsDotOne) {
-  for (const char* run : {"first run", "second run", "third run"}) {
+TEST_F(LogFileTest, EachRunStartsAFreshFileAndKeepsTheFourRunsBeforeNewestFirst) {
+  for (int run = 1; run <= 7; ++run) {
     LogFile log;
     std::string error;
     ASSERT_TRUE(log.open(dir.string(), error)) << error;
-    log.write("info", run);
+    log.write("info", "run " + std::to_string(run));
   }
-  EXPECT_NE(readAll(current()).find("[info] third run"), std::string::npos);
-  EXPECT_EQ(readAll(current()).find("second run"), std::string::npos);
-  EXPECT_NE(readAll(fs::path(current()).concat(".1")).find("[info] second run"), std::string::npos);
-  EXPECT_FALSE(fs::exists(fs::path(current()).concat(".2")));
+  EXPECT_NE(readAll(current()).find("[info] run 7\n"), std::string::npos);
+  EXPECT_EQ(readAll(current()).find("run 6"), std::string::npos);
+  for (int n = 1; n <= LogFile::kEarlierLogs; ++n)
+    EXPECT_NE(readAll(fs::path(current()).concat("." + std::to_string(n))).find("[info] run " + std::to_string(7 - n) + "\n"),
+              std::string::npos)
+        << ".log." << n;
+  EXPECT_FALSE(fs::exists(fs::path(current()).concat("." + std::to_string(LogFile::kEarlierLogs + 1))));
 }
 
 TEST_F(LogFileTest, StopsAtItsSizeCapWithOneMarkerLine) {
@@ -66,7 +69,13 @@ TEST_F(LogFileTest, AnUnwritableFolderIsAnErrorNamingTheFile) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
-TEST_F(LogFileTest, ACrashAppendsItsSignalAndABacktraceAfterTheLastLine) {
+// A frame of its own, so the report has a function of this file to name.
+[[gnu::noinline]] void crashInAFunctionOfThisTest() {
+  ::raise(SIGSEGV);
+  asm volatile("");  // keeps the call from being the function's last, tail-called step
+}
+
+TEST_F(LogFileTest, ACrashAppendsItsSignalAndABacktraceWithFunctionsAndLinesAfterTheLastLine) {
   EXPECT_EXIT(
       {
         LogFile log;
@@ -74,7 +83,7 @@ TEST_F(LogFileTest, ACrashAppendsItsSignalAndABacktraceAfterTheLastLine) {
         if (!log.open(dir.string(), error)) std::_Exit(3);
         log.reportFatalSignals();
         log.write("info", "the last line before the crash");
-        ::raise(SIGSEGV);
+        crashInAFunctionOfThisTest();
       },
       ::testing::KilledBySignal(SIGSEGV), "stopped on SIGSEGV");
   const std::string text = readAll(current());
@@ -84,6 +93,10 @@ TEST_F(LogFileTest, ACrashAppendsItsSignalAndABacktraceAfterTheLastLine) {
   ASSERT_NE(report, std::string::npos);
   EXPECT_LT(last, report);
   EXPECT_NE(text.find("Backtrace:", report), std::string::npos);
-  EXPECT_NE(text.find("end of report", report), std::string::npos);
+  // This test is built with debug symbols: the crashing function is named, with its file and line.
+  const auto named = text.find("crashInAFunctionOfThisTest() at ", report);
+  ASSERT_NE(named, std::string::npos) << text;
+  EXPECT_NE(text.find("LogFileTest.cpp:", named), std::string::npos) << text;
+  EXPECT_NE(text.find("end of report", named), std::string::npos);
 }
 #endif

@@ -199,4 +199,46 @@ TEST_F(CarDriveTest, ChaseCameraLagsIntoTurnsLooksAheadAndKeepsWallsOut) {
   EXPECT_LT(toCam.length(), 4.5f);
 }
 
+
+// The guard's hut, the barrier's post and a gate's post, each met at 20 degrees by the car's side
+// or corner, slide the car along and past; met square on the nose, they stop it square.
+TEST_F(CarDriveTest, GlancingHutsAndPostsSlideTheCarPastAndOnlyHeadOnStopsIt) {
+  build();
+  struct Case {
+    const char* what;
+    Vec3 at, size;
+    float yaw;
+    bool passes;
+  };
+  // The car sets off from the origin; at 340 degrees its left front corner reaches x = -5.35 at z = 12.
+  const Case cases[] = {
+      {"hut's face at 20 degrees", {-6.85f, 1.4f, 12}, {3, 2.8f, 3}, -20, true},
+      {"barrier post on the corner at 20 degrees", {-5.55f, 0.55f, 12}, {0.4f, 1.1f, 0.4f}, -20, true},
+      {"gate post at 20 degrees", {-5.85f, 1.8f, 12}, {1, 3.6f, 1}, -20, true},
+      {"hut's face head on", {0, 1.4f, 12}, {3, 2.8f, 3}, 0, false},
+      {"post dead ahead", {0, 0.55f, 12}, {0.4f, 1.1f, 0.4f}, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Object& obstacle = game::makeStaticBox(engine, nullptr, "Obstacle", c.at, c.size, {});
+    hold(0, 0);
+    engine.runFor(5);  // at rest from the last case
+    car->setPosition({0, 0, 0});
+    car->setRotation(Quat::euler(0, c.yaw, 0));
+    engine.runFor(0.3f);
+    hold(0, 1);
+    engine.runFor(2.5f);
+    if (c.passes) {
+      EXPECT_GT(car->position().z, c.at.z + c.size.z / 2) << "slid past it";
+      EXPECT_GT(drive->speed(), 6) << "and kept going";
+    } else {
+      EXPECT_LT(car->position().z, c.at.z - c.size.z / 2 - 2) << "stopped short of it";
+      EXPECT_LT(std::fabs(drive->speed()), 0.5f);
+      EXPECT_LT(std::fabs(deltaAngle(yaw(), c.yaw)), 1) << "square, not turned aside";
+    }
+    engine.destroy(obstacle);
+    engine.tick();
+  }
+}
+
 }  // namespace

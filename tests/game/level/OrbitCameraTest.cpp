@@ -12,6 +12,7 @@
 #include "engine/core/Visual.h"
 #include "engine/platform/InputRouter.h"
 #include "engine/physics/Physics.h"
+#include "game/core/PlayerSettings.h"
 #include "game/level/CameraSight.h"
 #include "game/level/Character_Controller.h"
 #include "game/level/LevelAuthoring.h"
@@ -151,6 +152,62 @@ TEST_F(OrbitCameraTest, DriftsBackBehindOnlyAfterRunningStraightOnForAWhile) {
   }
   EXPECT_NEAR(orbit->yaw(), 40 - 90 * 0.05f, 6) << "drifted to behind the character, less the stick's own turn";
   EXPECT_GT(orbit->yaw(), 15) << "gently, but within a few seconds";
+}
+
+// The player's look settings: each device's sensitivity multiplies the turn the same input
+// makes, invert flips which way up the pitch goes, and the scripted look is left as it is.
+TEST_F(OrbitCameraTest, LookSensitivityScalesEachDevicesTurnAndInvertFlipsThePitch) {
+  build(0);
+  game::PlayerSettings& settings = game::PlayerSettings::install(engine);
+  auto turn = [&](InputSource source, float x, float y) {
+    const float yaw = orbit->yaw(), pitch = orbit->pitch();
+    for (int i = 0; i < 10; ++i) {
+      engine.input().setAxis("Joystick Move X", source, x);
+      engine.input().setAxis("Joystick Move Y", source, y);
+      engine.tick();
+    }
+    engine.input().clearSource(source);
+    engine.tick();
+    return std::pair(deltaAngle(yaw, orbit->yaw()), orbit->pitch() - pitch);
+  };
+  const float mouseTurn = turn(InputSource::Mouse, 0.3f, 0).first;
+  ASSERT_GT(mouseTurn, 5);
+  settings.set(game::PlayerSettings::kMouseSensitivity, 2);
+  EXPECT_NEAR(turn(InputSource::Mouse, 0.3f, 0).first, 2 * mouseTurn, 0.05f) << "sensitivity 2 turns twice as far";
+  EXPECT_NEAR(turn(InputSource::Controller, 0.3f, 0).first, mouseTurn, 0.05f) << "the stick keeps its own";
+  settings.set(game::PlayerSettings::kStickSensitivity, 0.5f);
+  EXPECT_NEAR(turn(InputSource::Controller, 0.3f, 0).first, mouseTurn / 2, 0.05f);
+  EXPECT_NEAR(turn(InputSource::Script, 0.3f, 0).first, mouseTurn, 0.05f) << "scripts drive the look unscaled";
+
+  settings.set(game::PlayerSettings::kMouseSensitivity, 1);
+  const float upPitch = turn(InputSource::Mouse, 0, 0.3f).second;
+  EXPECT_LT(upPitch, -1) << "mouse up looks up";
+  settings.set(game::PlayerSettings::kInvertVertical, 1);
+  EXPECT_NEAR(turn(InputSource::Mouse, 0, 0.3f).second, -upPitch, 0.05f) << "inverted: mouse up looks down";
+  EXPECT_GT(turn(InputSource::Controller, 0, 0.3f).second, 0) << "the stick is inverted too";
+}
+
+// With drift-back off the view stays where the player left it: no drift behind after running
+// straight on, and no pitch settling back either.
+TEST_F(OrbitCameraTest, DriftBackOffKeepsTheViewWhereThePlayerLeftIt) {
+  build(0);
+  game::PlayerSettings::install(engine).set(game::PlayerSettings::kDriftBack, 0);
+  look(0, 1);
+  engine.runFor(0.2);
+  look(0, 0);
+  const float pitch = orbit->pitch();
+  ASSERT_LT(pitch, orbit->restPitch - 10);
+  auto* mover = player->getComponent<Character_Controller>();
+  mover->setEnabled(false);
+  player->setRotation(Quat::euler(0, 40, 0));
+  stick(0, 1);
+  auto* controller = player->getComponent<CharacterController>();
+  for (int i = 0; i < 60 * 8; ++i) {
+    controller->move(player->forward() * (4.0f / 60));
+    engine.tick();
+  }
+  EXPECT_NEAR(orbit->yaw(), 0, 1e-3f) << "eight seconds running straight on, and no drift";
+  EXPECT_NEAR(orbit->pitch(), pitch, 1e-3f);
 }
 
 // The devices through the window's event stream: the right stick, the mouse dragged with its
@@ -356,6 +413,40 @@ TEST_F(OrbitCameraTest, ComesInFrontOfLowSolidsAndCrownsAndFadesPeopleInTheWay) 
   EXPECT_LT(student->opacity, 1) << "fades back, not at once";
   engine.runFor(0.5f);
   EXPECT_FLOAT_EQ(student->opacity, 1);
+}
+
+// Its back against a wall, the character would have the camera in its head: the camera rises
+// over the head to look down instead, and the character goes see-through while the camera is
+// that close, solid again once the wall is gone.
+TEST_F(OrbitCameraTest, BackToAWallTheCameraRisesOverTheHeadInsteadOfIntoIt) {
+  Object *wall = nullptr, *ceiling = nullptr;
+  build(0, [&](Engine& e) {
+    wall = &game::makeStaticBox(e, nullptr, "Wall", {0, 2, -1.0f}, {20, 4, 1}, {});
+    ceiling = &game::makeStaticBox(e, nullptr, "Ceiling", {0, 2.6f, 0}, {20, 0.2f, 20}, {});
+    ceiling->setActive(false);
+  });
+  engine.runFor(1);
+  const Vec3 toCam = cam->position() - head();
+  EXPECT_GT(toCam.length(), 0.8f) << "not in the head";
+  EXPECT_GT(toCam.y, 0.6f) << "over it, looking down";
+  EXPECT_LT(cam->forward().y, -0.5f);
+  RaycastHit hit;
+  EXPECT_FALSE(physics.raycast(head(), toCam, hit, toCam.length(), LayerMask(1) << game::kWallLayer));
+  Humanoid* self = player->getComponent<Humanoid>();
+  EXPECT_FLOAT_EQ(self->opacity, 1) << "far enough to be seen whole";
+  // Under a low ceiling there is no room over the head either: seen from that close, the
+  // character goes see-through rather than filling the screen.
+  ceiling->setActive(true);
+  engine.runFor(1);
+  EXPECT_LT(distance(cam->position(), head()), 1.0f);
+  EXPECT_LT(self->opacity, 1);
+  ceiling->setActive(false);
+  wall->setActive(false);
+  engine.runFor(3);
+  EXPECT_NEAR(orbit->pitch(), orbit->restPitch, 1e-3f) << "the player's own pitch was never touched";
+  EXPECT_LT(cam->forward().y, -0.1f);
+  EXPECT_GT(cam->forward().y, -0.4f) << "back down behind the character";
+  EXPECT_FLOAT_EQ(self->opacity, 1);
 }
 
 }  // namespace

@@ -14,8 +14,10 @@ namespace {
 
 constexpr int kLevels = 20;
 constexpr double kGiveUpSeconds = 90;
-// Frames of one play that may walk the scene: the events of a level, not its frames.
-constexpr int kEventFrames = 4;
+// Frames of one play that may walk the scene: the events of a level, not its frames (a walk
+// every half second would pass the rule below and fail this one).
+constexpr int kEventFrames = 8;
+constexpr int kDialogFrames = 300;
 // Walks in a row that make a per-frame path, whatever the events.
 constexpr int kRun = 3;
 
@@ -48,6 +50,8 @@ Play play(int level, const game::campus::CampusData& campus) {
   eng::Engine engine;
   bench::loadLevelScene(engine, level, campus);
   Play p;
+  // The objective dialog's frames count too; their first two run the objects' first steps.
+  for (int i = 0; i < kDialogFrames; ++i) p.walks.tick(engine);
   if (!bench::startAutopilot(engine)) return p;
   const bench::LevelEnd end(engine);
   const double start = engine.time().time;

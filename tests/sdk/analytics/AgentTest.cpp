@@ -238,7 +238,7 @@ TEST_F(AgentTest, EventsLoggedBeforeACrashMidWriteAreUploadedAfterTheRestart) {
     }
   }
   // The crash hit in the middle of writing a sixth event, whose log call never returned.
-  std::string torn = EventQueue::encodeLine({99, "never_returned", 0, {}});
+  std::string torn = EventQueue::encodeLine({99, "never_returned", 0, {}, {}});
   std::ofstream(dir / Agent::kQueueFileName, std::ios::app | std::ios::binary) << torn.substr(0, 12);
 
   Collector collector(/*failFirst=*/0);

@@ -40,7 +40,7 @@ TEST_F(EventQueueTest, TornLastLineIsDroppedAndLaterAppendsStayReadable) {
     for (const char* n : {"GameLaunch_com.x", "VersionNo_1.0", "DomainName_NONE"}) ASSERT_TRUE(q.append(n).durable);
   }
   // The process died while writing the fourth line.
-  std::string fourth = EventQueue::encodeLine({4, "level_1_play", 0, {}});
+  std::string fourth = EventQueue::encodeLine({4, "level_1_play", 0, {}, {}});
   appendRaw(fourth.substr(0, fourth.size() / 2));
 
   EventQueue q(100);
@@ -137,23 +137,30 @@ TEST_F(EventQueueTest, WithoutAPathEventsLiveInMemory) {
 
 }  // namespace
 
-TEST_F(EventQueueTest, TimesAndSessionsRoundTripAndFilesWithoutThemStillRead) {
-  // A file as the game wrote it before events carried a time and a session.
-  appendRaw(EventQueue::encodeLine({1, "GameLaunch_com.zk.schoolmissions", 0, {}}));
-  appendRaw(EventQueue::encodeLine({2, "level_1_play", 0, {}}));
+TEST_F(EventQueueTest, TimesSessionsAndModesRoundTripAndFilesWithoutThemStillRead) {
+  // Lines as the game wrote them before events carried a time and a session, then before they
+  // carried the run's mode.
+  appendRaw(EventQueue::encodeLine({1, "GameLaunch_com.zk.schoolmissions", 0, {}, {}}));
+  appendRaw(EventQueue::encodeLine({2, "level_1_play", 0, {}, {}}));
+  appendRaw(EventQueue::encodeLine({3, "level_1_fail", 1798000000000, "s0", {}}));
   {
     EventQueue q(10);
     ASSERT_EQ(q.open(path).droppedLines, 0u);
-    ASSERT_TRUE(q.append("level_1_complete", 1798000000123, "5e55\t10n").durable);
+    ASSERT_TRUE(q.append("level_1_complete", 1798000000123, "5e55\t10n", "scripted").durable);
+    ASSERT_TRUE(q.append("level_2_play", 0, {}, "played").durable);
   }
   EventQueue q(10);
   ASSERT_EQ(q.open(path).droppedLines, 0u);
   const auto events = q.oldest(10);
-  ASSERT_EQ(events.size(), 3u);
+  ASSERT_EQ(events.size(), 5u);
   EXPECT_EQ(events[0].timeMs, 0);
   EXPECT_EQ(events[1].session, "");
-  EXPECT_EQ(events[2].id, 3u);
-  EXPECT_EQ(events[2].name, "level_1_complete");
-  EXPECT_EQ(events[2].timeMs, 1798000000123);
-  EXPECT_EQ(events[2].session, "5e55\t10n");
+  EXPECT_EQ(events[2].session, "s0");
+  EXPECT_EQ(events[2].mode, "");
+  EXPECT_EQ(events[3].id, 4u);
+  EXPECT_EQ(events[3].name, "level_1_complete");
+  EXPECT_EQ(events[3].timeMs, 1798000000123);
+  EXPECT_EQ(events[3].session, "5e55\t10n");
+  EXPECT_EQ(events[3].mode, "scripted");
+  EXPECT_EQ(events[4].mode, "played");
 }

@@ -82,7 +82,15 @@ TEST_F(HouseAdsTest, EachGameShowsThreeTimesInListOrderThenAFurtherListGivesOneM
   EXPECT_FALSE(inter()._isLoaded);
 }
 
+// What the screen behind sees of back: it updates after the interstitial in each frame.
+struct BackWatcher : eng::Component {
+  int seen = 0;
+  void update() override { seen += engine().input().getButtonDown("Cancel"); }
+};
+
 TEST_F(HouseAdsTest, WhileUpItTakesEveryKeyAndBackClosesIt) {
+  BackWatcher* behind = nullptr;
+  engine->buildObjects([&](eng::Engine& e) { behind = &e.createObject("Screen").addComponent<BackWatcher>(); });
   CrossPromotionServerController::_onInterstitialLoaded.raise(games(2));
   inter().showInterstitial();
   ASSERT_TRUE(interstitialUp());
@@ -93,6 +101,7 @@ TEST_F(HouseAdsTest, WhileUpItTakesEveryKeyAndBackClosesIt) {
   EXPECT_FALSE(interstitialUp());
   EXPECT_FALSE(engine->overlayUp());
   EXPECT_EQ(inter().imprCount, 1) << "closed as its close control closes it";
+  EXPECT_EQ(behind->seen, 0) << "the press that closed it does not go on to the screen behind";
 }
 
 TEST_F(HouseAdsTest, InstallTapReportsOpensTheStoreClosesAndPreparesTheNext) {

@@ -37,4 +37,14 @@ TEST(CancelButtonTest, EscapePressesTheFirstButtonOnScreenOnceAndOnlyWhenPressed
   engine.input().pressButton("Cancel");
   engine.tick();
   EXPECT_EQ(clicks.back(), "pause") << "a button that cannot be pressed is passed over";
+
+  // A dialog that takes clicks over the pause button, as the level-failed one is.
+  engine.buildObjects([&](Engine& e) {
+    Object& top = ui::canvas(e, "Dialogs", 10);
+    ui::image(top, "Shade", ui::Layout::fill(), Color::rgb(0, 0, 0, 150)).raycastTarget = true;
+  });
+  clicks.clear();
+  engine.input().pressButton("Cancel");
+  engine.tick();
+  EXPECT_TRUE(clicks.empty()) << "back does not reach a button a dialog covers";
 }

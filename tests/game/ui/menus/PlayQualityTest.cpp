@@ -24,7 +24,7 @@ struct PlayRun {
   int finalQuality;
 };
 
-PlayRun play(const std::vector<Stretch>& stretches, bool playerChoseHigh = false) {
+PlayRun play(const std::vector<Stretch>& stretches, bool playerChoseHigh = false, bool resolutionAtLowest = true) {
   PlayQualityGuard guard;
   PlayRun run{{}, 2};
   double now = 0;
@@ -33,7 +33,7 @@ PlayRun play(const std::vector<Stretch>& stretches, bool playerChoseHigh = false
     const int frames = int(s.seconds * s.fps + 0.5);
     for (int i = 0; i < frames; ++i) {
       now += 1.0 / s.fps;
-      if (guard.frame(now, s.inPlay, run.finalQuality, playerChoseHigh)) {
+      if (guard.frame(now, s.inPlay, run.finalQuality, playerChoseHigh, resolutionAtLowest)) {
         run.drops.push_back(now);
         run.finalQuality = 0;
       }
@@ -48,6 +48,7 @@ TEST(PlayQuality, DropsOnlyWhenPlayItselfStaysSlow) {
     std::vector<Stretch> stretches;
     bool chosenHigh;
     int expectedDrops;
+    bool resolutionAtLowest = true;
   };
   const std::vector<Case> cases = {
       {"slow play", {{20, 16}}, false, 1},
@@ -57,13 +58,15 @@ TEST(PlayQuality, DropsOnlyWhenPlayItselfStaysSlow) {
       // A level loading: one 2 s frame among quick ones, at the start and again later.
       {"one long hitch", {{0.5, 60}, {2, 0.5}, {10, 60}, {2, 0.5}, {10, 60}}, false, 0},
       {"the player chose High", {{30, 10}}, true, 0},
+      // The renderer can still lower the 3D view's resolution: features stay.
+      {"slow, with resolution to spare", {{30, 16}}, false, 0, false},
       // Minutes in the pause menu at 5 fps, then smooth play: the pause is not measured.
       {"slow while paused", {{1, 60}, {120, 5, false}, {30, 60}}, false, 0},
       // A long pause between two short stretches of fast play is not one slow frame.
       {"a pause between frames", {{1, 60}, {300, 1.0 / 300, false}, {10, 60}}, false, 0},
   };
   for (const Case& c : cases) {
-    PlayRun run = play(c.stretches, c.chosenHigh);
+    PlayRun run = play(c.stretches, c.chosenHigh, c.resolutionAtLowest);
     EXPECT_EQ(int(run.drops.size()), c.expectedDrops) << c.name;
     EXPECT_EQ(run.finalQuality, c.expectedDrops ? 0 : 2) << c.name;
   }
@@ -96,9 +99,11 @@ TEST(PlayQuality, TheSceneComponentActsOnlyOnDrawnPlay) {
     std::string name;
     bool headless, displayShown, paused, chosenHigh;
     int expectedQuality;
+    bool resolutionAtLowest = true;
   };
   const std::vector<Case> cases = {
       {"drawn play", false, true, false, false, 0},
+      {"drawn play at a resolution that can still go down", false, true, false, false, 2, false},
       // Benchmarks and render tests never set a window up, so their runs stay headless.
       {"headless", true, true, false, false, 2},
       {"objective or end dialog up", false, false, false, false, 2},
@@ -111,10 +116,16 @@ TEST(PlayQuality, TheSceneComponentActsOnlyOnDrawnPlay) {
     if (c.chosenHigh) engine.prefs().setInt("QualityLevel", GTSettings::kHighStoredQuality);
     eng::Object& display = engine.createObject("MainUI");
     display.setActive(c.displayShown);
-    engine.createObject("PlayQuality").addComponent<GTPlayQuality>().playDisplay = display;
+    engine.app().setRenderScale(c.resolutionAtLowest ? 0.6f : 0.8f, c.resolutionAtLowest);
+    auto& quality = engine.createObject("PlayQuality").addComponent<GTPlayQuality>();
+    quality.playDisplay = display;
+    std::vector<std::string> notices;
+    quality.notify = [&](const std::string& text) { notices.push_back(text); };
     if (c.paused) engine.setTimeScale(0);
     engine.runFor(10);
     EXPECT_EQ(engine.app().qualityLevel(), c.expectedQuality) << c.name;
+    // Never silently: the player is told when the picture changes in play.
+    EXPECT_EQ(notices.size(), c.expectedQuality == 0 ? 1u : 0u) << c.name;
   }
 }
 
