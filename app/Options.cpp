@@ -24,6 +24,8 @@ std::string usage() {
   --probe-timeout S     longest wait for one probe, seconds (default 4)
   --start-scene NAME    start in another scene than the splash (no service layer)
   --seconds S           headless run length without a script (default 10)
+  --replay FILE         play a recorded run (see docs/replays.md); with --headless, as fast as it goes
+  --force               play a recording made by another build or in another campus anyway
   --quiet               do not echo the log to stderr
   --help, --version
 )";
@@ -81,6 +83,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
     } else if (a == "--start-scene") { if (!value(o.startScene)) return std::nullopt; }
+    else if (a == "--replay") { if (!value(o.replay)) return std::nullopt; }
+    else if (a == "--force") o.force = true;
     else if (a == "--seconds") {
       if (!value(v)) return std::nullopt;
       auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), o.seconds);
@@ -109,6 +113,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     }
   }
   if (o.realtime && !o.headless) o.headless = true;
+  if (!o.replay.empty() && !o.startScene.empty()) {
+    error = "--replay starts in the level it recorded: it takes no --start-scene";
+    return std::nullopt;
+  }
   return o;
 }
 

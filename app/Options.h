@@ -26,6 +26,10 @@ struct Options {
   /// Longest wait for one probe, seconds; 0: the game's own.
   double probeTimeout = 0;
   std::string startScene;
+  /// A recorded run to play instead of live input (docs/replays.md).
+  std::string replay;
+  /// Plays a recording of another build or another world anyway.
+  bool force = false;
   /// Headless run length without a script, seconds.
   double seconds = 10;
   int width = 1280, height = 720;

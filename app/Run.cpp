@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/Replay.h"
 #include "app/Script.h"
 #include "app/WindowMemory.h"
 #include "engine/audio/Audio.h"
@@ -72,12 +73,29 @@ int run(const Options& o) {
   if (!o.analyticsCollector.empty()) info.analyticsCollector = o.analyticsCollector;
   if (!o.probe.empty()) info.probeUrl = o.probe;
   if (o.probeTimeout > 0) info.probeTimeoutSeconds = o.probeTimeout;
-  // A player's files go to the XDG folders; --data-dir puts all of them in one folder instead.
+  std::optional<eng::Recording> replay;
+  std::string replayDir;  // a replay's private data folder, removed at the end
+  if (!o.replay.empty()) {
+    replay = readReplay(o.replay, error);
+    if (!replay) return fail(error);
+    if (o.dataDir.empty() && (replayDir = makeReplayDataDir(error)).empty()) return fail(error);
+  }
+  struct RemoveAtEnd {
+    std::string dir;
+    ~RemoveAtEnd() {
+      std::error_code ec;
+      if (!dir.empty()) fs::remove_all(dir, ec);
+    }
+  } removeReplayDir{replayDir};
+  // A player's files go to the XDG folders; --data-dir puts all of them in one folder instead, and
+  // a replay in a folder of its own.
+  const std::string oneFolder = !replayDir.empty() ? replayDir : o.dataDir;
   const eng::Folders folders =
-      o.dataDir.empty() ? eng::xdgFolders("school-missions", [](const char* v) { return std::getenv(v); })
-                        : eng::Folders::under(o.dataDir);
+      oneFolder.empty() ? eng::xdgFolders("school-missions", [](const char* v) { return std::getenv(v); })
+                        : eng::Folders::under(oneFolder);
   if (!eng::prepareFolders(folders, error)) return fail(error);
-  const eng::LayoutMove moved = o.dataDir.empty() ? eng::moveOldLayout(folders) : eng::LayoutMove{};
+  if (replay && !replayDir.empty() && !restoreReplayConfig(*replay, folders.config, error)) return fail(error);
+  const eng::LayoutMove moved = oneFolder.empty() ? eng::moveOldLayout(folders) : eng::LayoutMove{};
   std::optional<Script> script;
   if (!o.script.empty()) {
     std::string text;
@@ -119,17 +137,20 @@ int run(const Options& o) {
   engine.addSystem(std::make_unique<eng::NavSystem>(engine));
   engine.addSystem(std::make_unique<eng::PhysicsSystem>(engine));
   auto& ui = engine.addSystem(std::make_unique<eng::UiSystem>(engine));
-  ui.setScreenSize(o.width, o.height);
+  // A replay's presses land where they did: on the interface laid out as it was.
+  const int screenWidth = replay ? replay->header.screenWidth : o.width;
+  const int screenHeight = replay ? replay->header.screenHeight : o.height;
+  ui.setScreenSize(screenWidth, screenHeight);
 
   std::unique_ptr<eng::Display> display;
   if (rendering) {
     eng::DisplaySettings ds;
-    ds.width = o.width;
-    ds.height = o.height;
+    ds.width = screenWidth;
+    ds.height = screenHeight;
     ds.fullscreen = o.fullscreen;
     ds.offscreen = o.offscreen;
     ds.gles = o.gles;
-    if (!o.offscreen) applyRememberedWindow(engine.log(), folders.config, o, ds);
+    if (!o.offscreen && !replay) applyRememberedWindow(engine.log(), folders.config, o, ds);
     display = eng::Display::create(engine, ds, error);
     if (!display) return fail("cannot open a display: " + error + " (try --headless or --offscreen)");
     display->renderer()->setUiSource([&ui](int w, int h) { return ui.buildDrawList(w, h); });
@@ -144,7 +165,19 @@ int run(const Options& o) {
   if (display) display->setPointerSink(&pointer);
 
   game::registerScenes(engine);
-  std::string first = o.startScene.empty() ? engine.sceneNameAt(0) : o.startScene;
+  // The autopilot is switched from outside the run: a recording keeps the switch, not the bot's steering.
+  engine.setTapeCommandHandler("autopilot", [&engine](const std::string& arg) {
+    std::string why;
+    if (!game::setAutopilot(engine, arg == "on", why)) engine.log().warning("Replay: autopilot " + arg + ": " + why);
+  });
+  if (replay) {
+    if (std::string why = replayRefusal(*replay, info.version, game::worldContentHash(), o.force); !why.empty())
+      return fail("cannot play " + o.replay + ": " + why);
+    if (replay->header.build != info.version || replay->header.contentHash != game::worldContentHash())
+      engine.log().warning("Replay: played with --force; made by version " + replay->header.build +
+                           (replay->header.contentHash != game::worldContentHash() ? " in another campus" : ""));
+  }
+  std::string first = replay ? "Gameplay" : o.startScene.empty() ? engine.sceneNameAt(0) : o.startScene;
   if (!engine.loadSceneByName(first)) return fail("unknown scene '" + first + "'");
   engine.log().info("School Missions " + info.version + (rendering ? (o.offscreen ? " (off-screen)" : "") : " (headless)"));
   engine.log().info("Game data from " + assets);
@@ -177,7 +210,7 @@ int run(const Options& o) {
   auto frame = [&] {
     if (display) {
       if (display->pumpEvents() == false) application.quit();
-      ui.setScreenSize(display->width(), display->height());
+      if (!replay) ui.setScreenSize(display->width(), display->height());
     }
     engine.tick();
     if (display) {
@@ -200,22 +233,31 @@ int run(const Options& o) {
   };
 
   int status = 0;
+  if (replay) startReplay(engine, std::move(*replay));
   if (script) {
     ScriptHooks hooks;
     hooks.frame = frame;
     if (display)
       hooks.screenshot = [&](const std::string& file, std::string& err) { return display->screenshot(file, err); };
-    hooks.autopilot = [&](bool on, std::string& err) { return game::setAutopilot(engine, on, err); };
+    hooks.autopilot = [&](bool on, std::string& err) {
+      // A playing recording has its own autopilot switches.
+      return !engine.takeCommand("autopilot", on ? "on" : "off") || game::setAutopilot(engine, on, err);
+    };
     hooks.alertOk = [&](std::string& err) { return game::dismissAlert(engine, err); };
     hooks.selectedLevel = [] { return game::selectedLevel(); };
     ScriptRunner runner(engine, hooks);
     status = runner.run(*script);
+  } else if (engine.tape().playing()) {
+    // Headless, the run ends with its recording; in a window the player takes over from there.
+    while (!engine.tape().played() && !application.quitRequested()) frame();
+    if (rendering) while (!application.quitRequested()) frame();
   } else if (!rendering) {
     double until = engine.clock().now() + o.seconds;
     while (engine.clock().now() < until && !application.quitRequested()) frame();
   } else {
     while (!application.quitRequested()) frame();
   }
+  if (!o.replay.empty()) status = std::max(status, finishReplay(engine));
   engine.notifyQuit();
   if (display && !o.offscreen) rememberWindow(engine.log(), folders.config, *display);
   engine.trace().emit("exit", {{"status", status}});

@@ -20,6 +20,7 @@ Engine::Engine(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
   assert(!g_active && "Only one eng::Engine may exist at a time: destroy the previous one first");
   g_active = this;
   startReal_ = lastReal_ = clock_->now();
+  input_.setTape(&tape_);
   trace_.setClock([this](int64_t& frame, double& t) {
     frame = time_.frameCount;
     t = time_.realtimeSinceStartup;
@@ -311,8 +312,13 @@ void Engine::tick() {
   double dt = std::min<double>(now - lastReal_, time_.maximumDeltaTime);
   if (dt < 0) dt = 0;
   lastReal_ = now;
+  double real = now - startReal_;
+  // A playing recording gives this frame's time and input instead; its input arrives, as the
+  // live input did, before anything of the frame reads the new time.
+  if (const std::vector<TapeEvent>& fed = tape_.beginFrame(dt, real); !fed.empty()) feedTape(fed);
+  frameStart_ = {time_.frameCount, time_.time, time_.fixedTime, physicsAccumulator_, time_.timeScale_};
   time_.frameCount++;
-  time_.realtimeSinceStartup = now - startReal_;
+  time_.realtimeSinceStartup = real;
   time_.unscaledDeltaTime = float(dt);
   time_.deltaTime = float(dt * time_.timeScale_);
   time_.time += time_.deltaTime;
@@ -362,12 +368,88 @@ void Engine::tick() {
   input_.endFrame();
 }
 
+void Engine::startRecording(TapeHeader header) {
+  // The running frame has already moved the clock on: a replay starts from where it began.
+  header.clock = frameStart_;
+  std::vector<TapeEvent> held = input_.heldFromOutside();
+  if (input_.withheld()) {
+    TapeEvent e;
+    e.kind = TapeEvent::Kind::Withhold;
+    e.x = 1;
+    held.push_back(std::move(e));
+  }
+  // Commands given before the run still hold in it (the autopilot switched on in the menus).
+  for (const auto& [name, argument] : commandsGiven_) {
+    TapeEvent e;
+    e.kind = TapeEvent::Kind::Command;
+    e.name = name + " " + argument;
+    held.push_back(std::move(e));
+  }
+  tape_.startRecording(std::move(header), std::move(held));
+}
+
+void Engine::playRecording(Recording recording) {
+  const TapeClockState& c = recording.header.clock;
+  time_.frameCount = c.frameCount;
+  time_.time = c.time;
+  time_.fixedTime = c.fixedTime;
+  physicsAccumulator_ = c.physicsAccumulator;
+  time_.timeScale_ = c.timeScale;
+  tape_.play(std::move(recording));
+}
+
+void Engine::setTapeCommandHandler(std::string name, std::function<void(const std::string&)> handler) {
+  tapeCommands_[std::move(name)] = std::move(handler);
+}
+
+bool Engine::takeCommand(const std::string& name, const std::string& argument) {
+  TapeEvent e;
+  e.kind = TapeEvent::Kind::Command;
+  e.name = name + " " + argument;
+  if (!tape_.takeLive(std::move(e))) return false;
+  commandsGiven_[name] = argument;
+  return true;
+}
+
+void Engine::feedTape(const std::vector<TapeEvent>& events) {
+  tape_.beginFeed();
+  for (const TapeEvent& e : events) {
+    switch (e.kind) {
+      case TapeEvent::Kind::Axis:
+        if (e.source < uint8_t(InputSource::Count)) input_.setAxis(e.name, InputSource(e.source), e.x);
+        break;
+      case TapeEvent::Kind::Button: input_.pressButton(e.name); break;
+      case TapeEvent::Kind::Focus: applyApplicationPaused(e.x != 0); break;
+      case TapeEvent::Kind::Withhold: input_.setWithheld(e.x != 0); break;
+      case TapeEvent::Kind::Command: {
+        const size_t space = e.name.find(' ');
+        auto it = tapeCommands_.find(e.name.substr(0, space));
+        if (it != tapeCommands_.end() && it->second)
+          it->second(space == std::string::npos ? std::string() : e.name.substr(space + 1));
+        break;
+      }
+      default:
+        if (tapePointer_) tapePointer_(e);
+    }
+  }
+  tape_.endFeed();
+}
+
 void Engine::runFor(double seconds) {
   double until = clock_->now() + seconds - 1e-9;
   while (clock_->now() < until && !app_.quitRequested()) tick();
 }
 
 void Engine::setApplicationPaused(bool paused) {
+  if (paused == paused_) return;
+  TapeEvent e;
+  e.kind = TapeEvent::Kind::Focus;
+  e.x = paused ? 1.0f : 0.0f;
+  if (!tape_.takeLive(std::move(e))) return;
+  applyApplicationPaused(paused);
+}
+
+void Engine::applyApplicationPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
   trace_.emit("pause", {{"paused", paused}});
@@ -383,7 +465,8 @@ void Engine::holdOverlay(const void* holder, bool up) {
   const bool was = overlayUp();
   std::erase(overlayHolders_, holder);
   if (up) overlayHolders_.push_back(holder);
-  input_.setWithheld(overlayUp());
+  if (!tape_.playing()) input_.setWithheld(overlayUp());
+  tape_.withhold(overlayUp());
   if (overlayUp() != was) trace_.emit("overlay", {{"up", overlayUp()}});
 }
 

@@ -9,6 +9,7 @@
 // render -> end-of-frame waits -> destroys -> end-frame systems.
 #include <coroutine>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Input.h"
+#include "engine/core/InputTape.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefs.h"
@@ -61,6 +63,22 @@ class Engine {
   Prefs& prefs() { return prefs_; }
   Application& app() { return app_; }
   Input& input() { return input_; }
+  /// Where input from outside passes (see InputTape): recordings and replays.
+  InputTape& tape() { return tape_; }
+  const InputTape& tape() const { return tape_; }
+  /// Starts recording with the frame now running as the first, taking the clock's state and the
+  /// axes held now into the recording.
+  void startRecording(TapeHeader header);
+  /// Plays `recording` from the next frame on: the clock is set back to where the recording
+  /// started and the recorded input stands in for the devices until its last frame.
+  void playRecording(Recording recording);
+  /// Who takes the recorded presses on the interface while a recording plays.
+  void setTapePointerHandler(std::function<void(const TapeEvent&)> handler) { tapePointer_ = std::move(handler); }
+  /// Who takes a recorded command "NAME ARGUMENT" (the autopilot, ...).
+  void setTapeCommandHandler(std::string name, std::function<void(const std::string& argument)> handler);
+  /// A command from outside the run (a script's autopilot): written down while recording; false
+  /// when a playing recording refuses it (the recorded commands stand in).
+  bool takeCommand(const std::string& name, const std::string& argument);
 
   /// Adds a subsystem; the engine owns it. Systems run in the order added.
   template <class T>
@@ -186,6 +204,8 @@ class Engine {
   void resume(Sequence& s);
   void compactSequences();
   void activateBuilt(size_t firstNewObject);
+  void feedTape(const std::vector<TapeEvent>& events);
+  void applyApplicationPaused(bool paused);
 
   std::unique_ptr<Clock> clock_;
   Time time_;
@@ -194,6 +214,11 @@ class Engine {
   Prefs prefs_{log_, trace_};
   Application app_{log_, trace_};
   Input input_;
+  InputTape tape_;
+  TapeClockState frameStart_;  // the clock as the running frame began
+  std::function<void(const TapeEvent&)> tapePointer_;
+  std::unordered_map<std::string, std::function<void(const std::string&)>> tapeCommands_;
+  std::map<std::string, std::string> commandsGiven_;  // the last argument of each, for a recording's start
   std::vector<SystemEntry> systems_;
 
   std::vector<std::unique_ptr<Object>> objects_;

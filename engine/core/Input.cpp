@@ -2,7 +2,16 @@
 
 #include <cmath>
 
+#include "engine/core/InputTape.h"
+
 namespace eng {
+
+namespace {
+bool fromOutside(InputSource s) {
+  return s == InputSource::Keyboard || s == InputSource::Controller || s == InputSource::Mouse ||
+         s == InputSource::Script;
+}
+}  // namespace
 
 Vec2 keyboardAxes(bool left, bool right, bool up, bool down) {
   const float h = float(right) - float(left);
@@ -33,6 +42,14 @@ Input::Axis& Input::axis(std::string_view name) {
 
 void Input::setAxis(std::string_view name, InputSource source, float value) {
   value = value < -1 ? -1 : (value > 1 ? 1 : value);
+  if (tape_ && fromOutside(source)) {
+    TapeEvent e;
+    e.kind = TapeEvent::Kind::Axis;
+    e.source = uint8_t(source);
+    e.x = value;
+    e.name = std::string(name);
+    if (!tape_->takeLive(std::move(e))) return;
+  }
   axis(name).bySource[int(source)] = value;
 }
 
@@ -41,10 +58,34 @@ void Input::setAxisScale(std::string_view name, InputSource source, float scale)
 }
 
 void Input::clearSource(InputSource source) {
-  for (auto& [name, a] : axes_) a.bySource[int(source)] = 0;
+  for (auto& [name, a] : axes_)
+    if (a.bySource[int(source)] != 0) setAxis(name, source, 0);
 }
 
-void Input::pressButton(std::string_view button) { pressed_[std::string(button)] = 1; }
+void Input::pressButton(std::string_view button) {
+  if (tape_) {
+    TapeEvent e;
+    e.kind = TapeEvent::Kind::Button;
+    e.name = std::string(button);
+    if (!tape_->takeLive(std::move(e))) return;
+  }
+  pressed_[std::string(button)] = 1;
+}
+
+std::vector<TapeEvent> Input::heldFromOutside() const {
+  std::vector<TapeEvent> held;
+  for (const auto& [name, a] : axes_)
+    for (int s = 0; s < int(InputSource::Count); ++s)
+      if (fromOutside(InputSource(s)) && a.bySource[s] != 0) {
+        TapeEvent e;
+        e.kind = TapeEvent::Kind::Axis;
+        e.source = uint8_t(s);
+        e.x = a.bySource[s];
+        e.name = name;
+        held.push_back(std::move(e));
+      }
+  return held;
+}
 
 bool Input::getButtonDown(std::string_view button) const { return !withheld_ && overlayButtonDown(button); }
 

@@ -5,10 +5,14 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Math.h"
 
 namespace eng {
+
+class InputTape;
+struct TapeEvent;
 
 enum class InputSource { Keyboard, Controller, OnScreen, Mouse, Script, Bot, Count };
 
@@ -47,6 +51,13 @@ class Input {
   /// Called by the engine at the end of each frame.
   void endFrame();
 
+  /// What comes from the devices and scripts passes `tape` first, which may write it down or,
+  /// while a recording plays, refuse it. The bot and the on-screen joystick work from inside the
+  /// run (the joystick from recorded presses), so they pass straight through.
+  void setTape(InputTape* tape) { tape_ = tape; }
+  /// The axes the devices and scripts hold now, as tape events (a recording starts with them).
+  std::vector<TapeEvent> heldFromOutside() const;
+
  private:
   struct Axis {
     float bySource[int(InputSource::Count)] = {};
@@ -56,7 +67,8 @@ class Input {
   Axis& axis(std::string_view name);
   std::map<std::string, Axis, std::less<>> axes_;
   std::map<std::string, int, std::less<>> pressed_;
-  bool withheld_ = false;  // presses delivered between frames, seen by the next one
+  bool withheld_ = false;
+  InputTape* tape_ = nullptr;
 };
 
 }  // namespace eng

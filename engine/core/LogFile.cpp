@@ -5,6 +5,8 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +24,9 @@ namespace {
 volatile sig_atomic_t gCrashFd = -1;
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// Read by the signal handler: a plain buffer, always ending in a nought.
+char gCrashNote[1024] = {};
 
 void writeAll(int fd, const char* text, size_t size) {
   while (size > 0) {
@@ -58,7 +63,12 @@ void onFatalSignal(int sig) {
     if (out < 0) continue;
     writeText(out, "\n=== School Missions stopped on ");
     writeText(out, signalName(sig));
-    writeText(out, " ===\nBacktrace:\n");
+    writeText(out, " ===\n");
+    if (gCrashNote[0]) {
+      writeText(out, gCrashNote);
+      writeText(out, "\n");
+    }
+    writeText(out, "Backtrace:\n");
     backtrace_symbols_fd(frames, count, out);
   }
   if (fd >= 0) ::fsync(fd);
@@ -118,6 +128,15 @@ bool LogFile::open(const std::string& dir, std::string& error) {
 void LogFile::writeRaw(std::string_view bytes) {
   writeAll(fd_, bytes.data(), bytes.size());
   written_ += bytes.size();
+}
+
+void LogFile::setCrashNote(std::string_view note) {
+  // The first byte last: a crash meanwhile reads no note, never half of one.
+  gCrashNote[0] = 0;
+  const size_t n = std::min(note.size(), sizeof gCrashNote - 1);
+  if (n > 1) std::memcpy(gCrashNote + 1, note.data() + 1, n - 1);
+  gCrashNote[n] = 0;
+  if (n > 0) gCrashNote[0] = note[0];
 }
 
 void LogFile::write(std::string_view level, std::string_view text) {

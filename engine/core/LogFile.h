@@ -34,6 +34,9 @@ class LogFile {
   /// From now on a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) appends its report to this
   /// file and to stderr, then ends the process by the same signal. One file at a time.
   void reportFatalSignals();
+  /// One line a crash report adds (the file recording the run being played); empty for none.
+  /// Kept in a fixed buffer the signal handler can read; longer notes are cut.
+  static void setCrashNote(std::string_view note);
 
  private:
   void writeRaw(std::string_view bytes);

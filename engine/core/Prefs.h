@@ -21,6 +21,8 @@ class Prefs {
   void setInt(std::string_view key, int value);
   void deleteKey(std::string_view key);
   const std::string& path() const { return path_; }
+  /// Every stored key and its value.
+  const std::map<std::string, int, std::less<>>& values() const { return values_; }
 
  private:
   void save();

@@ -16,6 +16,34 @@ UiSystem* UiSystem::active() {
   return e ? e->system<UiSystem>() : nullptr;
 }
 
+UiSystem::UiSystem(Engine& engine) : engine_(engine) {
+  engine_.setTapePointerHandler([this](const TapeEvent& e) {
+    if (e.kind == TapeEvent::Kind::PointerDown) pointerDown(e.x, e.y);
+    else if (e.kind == TapeEvent::Kind::PointerMove) pointerMove(e.x, e.y);
+    else if (e.kind == TapeEvent::Kind::PointerUp) pointerUp(e.x, e.y);
+  });
+}
+
+UiSystem::~UiSystem() { engine_.setTapePointerHandler(nullptr); }
+
+bool UiSystem::passTape(int kind, float x, float y) {
+  TapeEvent e;
+  e.kind = TapeEvent::Kind(kind);
+  e.x = x;
+  e.y = y;
+  return engine_.tape().takeLive(std::move(e));
+}
+
+void UiSystem::pointerDown(float x, float y) {
+  if (passTape(int(TapeEvent::Kind::PointerDown), x, y)) press(x, y);
+}
+void UiSystem::pointerMove(float x, float y) {
+  if (passTape(int(TapeEvent::Kind::PointerMove), x, y)) drag(x, y);
+}
+void UiSystem::pointerUp(float x, float y) {
+  if (passTape(int(TapeEvent::Kind::PointerUp), x, y)) release(x, y);
+}
+
 void UiSystem::setScreenSize(int width, int height) {
   width_ = std::max(1, width);
   height_ = std::max(1, height);
@@ -201,12 +229,12 @@ std::string UiSystem::tap(UiButton& button) {
   return "";
 }
 
-void UiSystem::pointerDown(float x, float y) {
+void UiSystem::press(float x, float y) {
   for (Object* o = hitTest(x, y); o; o = o->parent()) {
     if (UiJoystick* j = o->getComponent<UiJoystick>(); j && j->isActiveAndEnabled()) {
       dragging_ = j;
       j->dragging_ = true;
-      pointerMove(x, y);
+      drag(x, y);
       return;
     }
   }
@@ -236,7 +264,7 @@ void UiSystem::pointerHover(float x, float y) {
   }
 }
 
-void UiSystem::pointerMove(float x, float y) {
+void UiSystem::drag(float x, float y) {
   UiJoystick* j = dragging_.get();
   if (!j || !j->isActiveAndEnabled()) return;
   const RectTransform* rt = j->object().getComponent<RectTransform>();
@@ -252,7 +280,7 @@ void UiSystem::pointerMove(float x, float y) {
   j->setValue({dx, dy});
 }
 
-void UiSystem::pointerUp(float x, float y) {
+void UiSystem::release(float x, float y) {
   if (UiJoystick* j = dragging_.get()) {
     j->dragging_ = false;
     j->setValue({0, 0});

@@ -20,7 +20,8 @@ class UiTransition;
 
 class UiSystem : public System {
  public:
-  explicit UiSystem(Engine& engine) : engine_(engine) {}
+  explicit UiSystem(Engine& engine);
+  ~UiSystem() override;
   static UiSystem* active();
 
   /// Screen the interface is laid out on, pixels (headless runs keep 1280 x 720).
@@ -28,6 +29,8 @@ class UiSystem : public System {
   int screenWidth() const { return width_; }
   int screenHeight() const { return height_; }
 
+  /// Presses from the window or a script. They pass the engine's input tape: written down while
+  /// a run is recorded, refused while a recording plays (its own presses come instead).
   void pointerDown(float x, float y);
   void pointerMove(float x, float y);
   void pointerUp(float x, float y);
@@ -61,6 +64,10 @@ class UiSystem : public System {
     float seconds = 0.15f;
   };
   void drawGhosts(const Object& canvas, double now, UiDrawList& out) const;
+  bool passTape(int kind, float x, float y);
+  void press(float x, float y);
+  void drag(float x, float y);
+  void release(float x, float y);
 
   Engine& engine_;
   int width_ = 1280, height_ = 720;

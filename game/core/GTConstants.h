@@ -20,6 +20,8 @@ class GTConstants {
   static constexpr const char* kTagCarPoint = "CarPoint";
   /// Object tag of the trigger where the car hands back to the character.
   static constexpr const char* kTagPlayerPoint = "PlayerPoint";
+  /// Object tag of the best run's ghost: no footsteps, and already see-through.
+  static constexpr const char* kTagGhost = "Ghost";
 
   /// Names of the scenes of the build list, in build order (the gameplay scene is at index 2).
   class SceneNames {

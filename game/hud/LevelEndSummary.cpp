@@ -46,7 +46,10 @@ float scatter(int i, int salt) {
 
 std::string resultTime(float seconds) {
   if (!(seconds > 0)) seconds = 0;
-  const int tenths = int(std::lround(seconds * 10));
+  // Through whole milliseconds, as the record keeps a time: a finish and the best it set then read
+  // the same (rounding the float's tenths put 121.85 at 2:01.9 and its stored 121.849998 at 2:01.8).
+  const long long ms = std::llround(double(seconds) * 1000.0);
+  const int tenths = int((ms + 50) / 100);
   char buf[32];
   std::snprintf(buf, sizeof buf, "%d:%02d.%d", tenths / 600, (tenths / 10) % 60, tenths % 10);
   return buf;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Visual.h"
+#include "game/core/GTConstants.h"
 #include "game/core/PlayerSettings.h"
 #include "game/level/CameraSight.h"
 #include "game/level/VELevelParameters.h"
@@ -66,6 +67,7 @@ void VEOrbitCamera::fadePeopleInTheWay(float dt) {
   const eng::Vec3 from = object().position(), to = head();
   const float arm = eng::distance(from, to);
   for (eng::Humanoid* person : engine().enabledOf<eng::Humanoid>()) {
+    if (person->object().compareTag(GTConstants::kTagGhost)) continue;  // see-through already
     float wanted = 1;
     if (&person->object() == self) {
       if (dt > 0 && arm < kSeeThroughArm) wanted = arm < kInsideArm ? 0 : fadedOpacity;

@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 #include "game/bot/Autopilot.h"
+#include "game/core/GameSounds.h"
 #include "game/core/GTSessionManager.h"
 #include "game/scenes/Scenes.h"
 #include "sdk/alert/AlertPopup.h"
@@ -7,6 +8,12 @@
 namespace game {
 
 int selectedLevel() { return GTSessionManager::_selectedLvl; }
+
+void selectLevel(int level) { GTSessionManager::_selectedLvl = level; }
+
+void buildReplayServices(eng::Engine& engine) {
+  engine.buildObjects([](eng::Engine& e) { buildSoundManager(e); });
+}
 
 bool setAutopilot(eng::Engine& engine, bool on, std::string& error) { return bot::setAutopilot(engine, on, error); }
 

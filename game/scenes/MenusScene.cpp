@@ -326,14 +326,20 @@ void pageLabel(Object& card, const std::string& name, float x, float y, const ch
 void pageStepper(Object& card, SettingsPage& page, const std::string& name, float x, float y, const char* label,
                  std::string_view key) {
   pageLabel(card, name, x, y, label);
-  auto round = [&](const std::string& n, float at, const char* sign) -> UiButton& {
-    UiButton& b = menuButton(card, n, Layout::centered({58, 58}, {at, y}), kBlue, sign, 40);
+  // The signs are drawn bars, not letters: the font's hyphen is a thin dash beside its plus.
+  auto round = [&](const std::string& n, float at, bool plus) -> UiButton& {
+    UiButton& b = menuButton(card, n, Layout::centered({58, 58}, {at, y}), kBlue, "");
     b.object().getComponent<eng::UiImage>()->cornerRadius = 29;
+    for (eng::Vec2 bar : plus ? std::vector<eng::Vec2>{{24, 6}, {6, 24}} : std::vector<eng::Vec2>{{24, 6}}) {
+      eng::UiImage& line = eng::ui::image(b.object(), "Sign", Layout::centered(bar), kTextLight);
+      line.cornerRadius = 3;
+      line.raycastTarget = false;
+    }
     return b;
   };
-  UiButton& less = round(name + "Less", x + 40, "-");
+  UiButton& less = round(name + "Less", x + 40, false);
   eng::UiText& value = bodyText(card, name + "Value", Layout::centered({96, 56}, {x + 120, y}), "", 30, kGold);
-  UiButton& more = round(name + "More", x + 200, "+");
+  UiButton& more = round(name + "More", x + 200, true);
   const std::string k(key);
   bind(less, page, [k](SettingsPage& p) { p.step(k, -1); });
   bind(more, page, [k](SettingsPage& p) { p.step(k, +1); });

@@ -1,5 +1,6 @@
 #pragma once
 // The game's three scenes and what the program around the engine may ask of the game.
+#include <cstdint>
 #include <string>
 
 namespace eng {
@@ -20,6 +21,12 @@ void buildSplashServices(eng::Engine& engine);
 
 /// The selected level of the run.
 int selectedLevel();
+/// Selects the 0-based level the gameplay scene plays next.
+void selectLevel(int level);
+/// What a replay has of the menus it skips: the sound manager they leave running.
+void buildReplayServices(eng::Engine& engine);
+/// Hash of the world's data (the campus); recordings carry it.
+uint64_t worldContentHash();
 /// Switches the level bot on or off; false with `error` when it cannot.
 bool setAutopilot(eng::Engine& engine, bool on, std::string& error);
 /// Presses OK on the alert popup that is up; false with `error` when none is.

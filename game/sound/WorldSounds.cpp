@@ -106,7 +106,7 @@ void GTWorldSounds::update() {
 
 void GTWorldSounds::scan() {
   for (eng::Humanoid* h : engine().findObjectsOfType<eng::Humanoid>())
-    if (!h->object().getComponent<GTFootsteps>()) walkers_.push_back(&h->object().addComponent<GTFootsteps>());
+    if (!h->object().getComponent<GTFootsteps>() && !h->object().compareTag(GTConstants::kTagGhost)) walkers_.push_back(&h->object().addComponent<GTFootsteps>());
   for (CarDriveControl* c : engine().findObjectsOfType<CarDriveControl>())
     if (!c->object().getComponent<GTCarEngineSound>()) c->object().addComponent<GTCarEngineSound>();
   for (ChasePlayer* g : engine().findObjectsOfType<ChasePlayer>())

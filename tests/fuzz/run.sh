@@ -10,7 +10,7 @@ seconds=${2:?seconds}
 here=$(cd "$(dirname "$0")" && pwd)
 hostile=$here/../fixtures/hostile
 
-targets=(json campus remote_config catalogue prefs script picture score clips)
+targets=(json campus remote_config catalogue prefs script picture score clips replay)
 [ $# -gt 2 ] && targets=("${@:3}")
 # The hostile fixtures are named after what they feed.
 declare -A hostilePrefix=([campus]=campus- [script]=script- [picture]=picture- [score]=score- [clips]=clips-)

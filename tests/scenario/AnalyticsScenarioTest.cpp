@@ -68,6 +68,12 @@ std::vector<scenario::GameRun> playThroughACollectorRestart(CollectorProcess& co
   return runs;
 }
 
+collector::ReportOptions scriptedToo() {
+  collector::ReportOptions o;
+  o.includeScripted = true;
+  return o;
+}
+
 // Every traced event is stored once, or still waits in the device's queue for the next start
 // (the last run's quit event does).
 void expectEveryEventOnceAndTheFunnel(const std::vector<scenario::GameRun>& runs, const std::vector<collector::Event>& stored,
@@ -79,7 +85,7 @@ void expectEveryEventOnceAndTheFunnel(const std::vector<scenario::GameRun>& runs
   const long notScripted = std::count_if(stored.begin(), stored.end(), [](const auto& e) { return e.mode != "scripted"; });
   EXPECT_EQ(notScripted, 0);
   EXPECT_EQ(collector::computeFigures(stored, "test").players, 0);
-  const collector::Figures f = collector::computeFigures(stored, "test", {.includeScripted = true});
+  const collector::Figures f = collector::computeFigures(stored, "test", scriptedToo());
   // ...and the report counts what was played.
   EXPECT_EQ(f.players, 1);
   EXPECT_EQ(f.sessions, 2);
@@ -145,8 +151,8 @@ TEST_F(AnalyticsScenario, ClickHouseStoresTheSameAndGivesTheSameFiguresAsSqlite)
   ASSERT_TRUE(sqlite && sqlite->store(stored, error)) << error;
   std::vector<collector::Event> copied;
   ASSERT_TRUE(sqlite->readAll(copied, error)) << error;
-  EXPECT_EQ(collector::figuresJson(collector::computeFigures(copied, "", {.includeScripted = true})),
-            collector::figuresJson(collector::computeFigures(stored, "", {.includeScripted = true})));
+  EXPECT_EQ(collector::figuresJson(collector::computeFigures(copied, "", scriptedToo())),
+            collector::figuresJson(collector::computeFigures(stored, "", scriptedToo())));
 }
 
 // A session's last events, its quit among them, reach the collector before the program ends; a

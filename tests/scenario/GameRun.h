@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@ namespace scenario {
 
 struct GameRun {
   int exitStatus = -1;
+  std::string stderrText;
   std::vector<nlohmann::json> trace;
   std::string folder;
 
@@ -61,6 +63,32 @@ inline std::string gameExecutable() {
   return exe && *exe ? exe : SM_GAME_EXE;
 }
 
+/// Runs `argv` (no shell) and reads the trace it wrote to `tracePath`.
+inline GameRun runProgram(std::vector<std::string> argv, const std::string& tracePath) {
+  GameRun run;
+  const std::string errPath = tracePath + ".stderr";
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (FILE* err = std::fopen(errPath.c_str(), "w")) ::dup2(::fileno(err), 2);
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
+  std::ifstream in(tracePath);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty()) continue;
+    auto j = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
+    if (!j.is_discarded()) run.trace.push_back(std::move(j));
+  }
+  std::ifstream err(errPath);
+  run.stderrText.assign(std::istreambuf_iterator<char>(err), {});
+  return run;
+}
+
 /// Writes `script` into a new temporary folder, runs the game on it with a data folder of its own
 /// (holding `storedSettings` as "key=value" lines, when given) and any `extraArgs`, and returns
 /// its exit status and trace. Nothing goes through a shell.
@@ -84,22 +112,19 @@ inline GameRun runGame(const std::string& name, const std::string& script, const
                                    dataDir,          "--publisher-base", probe.base(),      "--probe",
                                    probe.base() + "probe"};
   argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    std::vector<char*> args;
-    for (auto& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
-  std::ifstream in(tracePath);
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty()) continue;
-    auto j = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
-    if (!j.is_discarded()) run.trace.push_back(std::move(j));
-  }
+  GameRun done = runProgram(argv, tracePath);
+  done.folder = run.folder;
+  return done;
+}
+
+/// Plays the recording `file` headless (`--replay`) and returns its exit status and trace, written
+/// beside the file.
+inline GameRun replayRun(const std::string& file, const std::vector<std::string>& extraArgs = {}) {
+  const std::string tracePath = file + ".replay.jsonl";
+  std::vector<std::string> argv = {gameExecutable(), "--headless", "--quiet", "--replay", file, "--trace", tracePath};
+  argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
+  GameRun run = runProgram(argv, tracePath);
+  run.folder = std::filesystem::path(file).parent_path().string();
   return run;
 }
 

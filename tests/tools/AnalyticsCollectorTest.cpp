@@ -24,6 +24,14 @@ namespace {
 
 const std::string kInstall = "0123456789abcdef0123456789abcdef";
 
+ReportOptions counting(bool includeScripted, std::string fromDay = {}, std::string toDay = {}) {
+  ReportOptions o;
+  o.includeScripted = includeScripted;
+  o.fromDay = std::move(fromDay);
+  o.toDay = std::move(toDay);
+  return o;
+}
+
 json event(int counter, const std::string& name, int64_t timeMs = 1798000000000, const std::string& install = kInstall,
            const std::string& session = "s1") {
   return {{"id", counter},        {"uid", install + "-" + std::to_string(counter)},
@@ -324,10 +332,113 @@ TEST(ReportFigures, OnlyPlayedRunsCountUnlessAskedAndFrameRatesOnlyEverFromPlaye
   EXPECT_EQ(played.sessionsByMode, byMode);
   EXPECT_NE(reportHtml(played).find("Left out: 1 headless, 1 scripted, 1 unknown"), std::string::npos);
 
-  const Figures all = computeFigures(events, "test", {.includeScripted = true});
+  const Figures all = computeFigures(events, "test", counting(true));
   EXPECT_EQ(all.players, 4);
   EXPECT_EQ(all.levels[0].playersStarted, 4);
   EXPECT_EQ(all.levels[0].seconds, (std::vector<double>{0.29, 3}));
   EXPECT_EQ(all.frameRates, (std::map<int, long>{{58, 1}})) << "scripted and headless runs may have drawn nothing";
   EXPECT_EQ(all.sessionsByMode, byMode);
+}
+
+// Three players over a week, worked out by hand: retention, conversion, sessions and their length,
+// interstitials per session, each by version and platform, and the same over one day.
+class ReportPlayers : public ::testing::Test {
+ protected:
+  static constexpr int64_t kDay = 86400000, kD0 = 1797984000000;  // 2026-12-23 00:00 UTC
+  static constexpr int64_t at(int day, int h, int m, int s = 0) { return kD0 + day * kDay + ((h * 60 + m) * 60 + s) * 1000; }
+  std::vector<Event> events;
+  int counter = 0;
+  void add(const std::string& install, const std::string& session, const std::string& name, int64_t t,
+           const std::string& version, const std::string& platform) {
+    events.push_back({install + "-" + std::to_string(++counter), install, session, name, t, version, platform, "played"});
+  }
+  void SetUp() override {
+    auto a = [&](const char* s, const char* n, int64_t t) { add("a", s, n, t, "1.0", "linux-x86_64"); };
+    auto b = [&](const char* s, const char* n, int64_t t) { add("b", s, n, t, "1.0", "linux-aarch64"); };
+    auto c = [&](const char* s, const char* n, int64_t t) { add("c", s, n, t, "1.1", "linux-aarch64"); };
+    // a: day 0 levels 1 and 2 done, level 3 started (600 s); back on day 1 (60 s) and day 7 (one event).
+    a("a1", "Level_No_1_Play", at(0, 10, 0));
+    a("a1", "Level_No_1_Complete", at(0, 10, 1));
+    a("a1", "Level_No_2_Play", at(0, 10, 2));
+    a("a1", "Level_No_2_Complete", at(0, 10, 5));
+    a("a1", "Level_No_3_Play", at(0, 10, 10));
+    a("a2", "Pause_Btn_Clicked", at(1, 9, 0));
+    a("a2", "OnApplicationPause", at(1, 9, 1));
+    a("a3", "GameLaunch", at(7, 8, 0));
+    // b: day 0 only, level 1 failed then done, level 2 started (120 s).
+    b("b1", "Level_No_1_Play", at(0, 11, 0));
+    b("b1", "Level_No_1_Fail", at(0, 11, 0, 30));
+    b("b1", "Level_No_1_Play", at(0, 11, 1));
+    b("b1", "Level_No_1_Complete", at(0, 11, 1, 30));
+    b("b1", "Level_No_2_Play", at(0, 11, 2));
+    // c: first seen day 1 (30 s), back on day 2; taps a promoted game whose name is hostile to spreadsheets.
+    c("c1", "Level_No_1_Play", at(1, 12, 0));
+    c("c1", "OnApplicationPause", at(1, 12, 0, 30));
+    c("c2", "settings_btn_click", at(2, 8, 0));
+    c("c2", "cp_icon_clk_=evil,\"x", at(2, 8, 0));
+  }
+};
+
+TEST_F(ReportPlayers, RetentionConversionSessionsAndInterstitialsByVersionAndPlatform) {
+  const Figures f = computeFigures(events, "test");
+  // Day 30 is after the last event (day 7): not known yet, which is not 0; nor is day 7 of day 1's cohort.
+  ASSERT_EQ(f.retention.size(), 2u);
+  const RetentionCohort d0 = f.retention.at("2026-12-23"), d1 = f.retention.at("2026-12-24");
+  EXPECT_EQ((std::array<long, 4>{d0.installs, d0.day1, d0.day7, d0.day30}), (std::array<long, 4>{2, 1, 1, -1}));
+  EXPECT_EQ((std::array<long, 4>{d1.installs, d1.day1, d1.day7, d1.day30}), (std::array<long, 4>{1, 1, -1, -1}));
+
+  const std::array<double, 4> completed = {2.0 / 3, 0.5, 0, 0}, reached = {1, 2.0 / 3, 1.0 / 3, 0};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_DOUBLE_EQ(f.completedShare[i], completed[i]) << "level " << i + 1;
+    EXPECT_DOUBLE_EQ(f.reachedShare[i], reached[i]) << "level " << i + 1;
+  }
+  // Sessions 600, 60, 0, 120, 30, 0 s; interstitials: three completions, a failure, pause, settings.
+  EXPECT_EQ(f.summary.players, 3);
+  EXPECT_EQ(f.summary.sessions, 6);
+  EXPECT_DOUBLE_EQ(f.summary.sessionsPerPlayer, 2);
+  EXPECT_DOUBLE_EQ(f.summary.sessionSecondsMedian, 45);
+  EXPECT_DOUBLE_EQ(f.summary.sessionSecondsMean, 135);
+  EXPECT_EQ(f.summary.interstitialRequests, 6);
+  EXPECT_DOUBLE_EQ(f.summary.interstitialsPerSession, 1);
+  ASSERT_EQ(f.byVersion.size(), 2u);
+  const Summary v10 = f.byVersion.at("1.0"), v11 = f.byVersion.at("1.1");
+  EXPECT_EQ(v10.players, 2);
+  EXPECT_EQ(v10.sessions, 4);
+  EXPECT_DOUBLE_EQ(v10.sessionSecondsMedian, 90);
+  EXPECT_DOUBLE_EQ(v10.sessionSecondsMean, 195);
+  EXPECT_DOUBLE_EQ(v10.interstitialsPerSession, 1.25);
+  EXPECT_EQ(v11.players, 1);
+  EXPECT_DOUBLE_EQ(v11.interstitialsPerSession, 0.5);
+  EXPECT_EQ(f.byPlatform.at("linux-x86_64").players, 1);
+  EXPECT_EQ(f.byPlatform.at("linux-aarch64").players, 2);
+  EXPECT_EQ(f.byPlatform.at("linux-aarch64").sessions, 3);
+
+  const auto csv = figuresCsv(f);
+  EXPECT_EQ(csv.at("retention.csv"), "install_day,installs,day1,day7,day30\n2026-12-23,2,1,1,\n2026-12-24,1,1,,\n");
+  const std::string& levels = csv.at("levels.csv");
+  EXPECT_NE(levels.find("\n2,2,1,0,1,2,1,0,0.5,0.666667,180\n"), std::string::npos) << levels;
+  EXPECT_NE(csv.at("promotions.csv").find("\n\"'=evil,\"\"x\",1,0,0,0\n"), std::string::npos)
+      << "quoted, and never a formula: " << csv.at("promotions.csv");
+  EXPECT_NE(csv.at("players.csv").find("\nversion,1.1,1,2,2,15,15,1,0.5,0\n"), std::string::npos) << csv.at("players.csv");
+  for (const char* table : {"levels.csv", "retention.csv", "players.csv", "interstitials.csv", "frame-rates.csv",
+                            "promotions.csv", "sessions-per-day.csv"})
+    EXPECT_NE(reportHtml(f).find(std::string("href=\"") + table + "\""), std::string::npos) << table;
+}
+
+TEST_F(ReportPlayers, ADayRangeCountsItsOwnEventsAndTheCohortsThatStartedInIt) {
+  const Figures f = computeFigures(events, "test", counting(false, "2026-12-24", "2026-12-24"));
+  EXPECT_EQ(f.players, 2) << "a came back that day, c came first";
+  EXPECT_EQ(f.sessions, 2);
+  EXPECT_EQ(f.levels[0].playersStarted, 1);
+  EXPECT_EQ(f.events, 4);
+  // c's cohort, seen coming back on day 2 although that day is outside the range.
+  ASSERT_EQ(f.retention.size(), 1u);
+  EXPECT_EQ(f.retention.at("2026-12-24").day1, 1);
+  EXPECT_EQ(computeFigures(events, "test", counting(false, "2026-12-25")).players, 2) << "a on day 7, c on day 2";
+  EXPECT_EQ(computeFigures(events, "test", counting(false, "", "2026-12-22")).events, 0);
+
+  for (const auto& [day, ok] : std::vector<std::pair<std::string, bool>>{
+           {"2026-12-24", true}, {"2028-02-29", true}, {"2026-02-30", false}, {"2026-1-03", false},
+           {"2026-12-24x", false}, {"", false}, {"24-12-2026", false}})
+    EXPECT_EQ(isDay(day), ok) << day;
 }

@@ -73,17 +73,20 @@ double quantile(const std::vector<double>& sorted, double q) {
 
 std::string modeOf(const Event& e) { return e.mode.empty() ? "unknown" : e.mode; }
 
-Figures computeFigures(std::vector<Event> events, std::string source, const ReportOptions& options) {
-  Figures f;
-  f.source = std::move(source);
-  f.includesScripted = options.includeScripted;
-  {
-    std::set<std::string> seen;
-    for (const Event& e : events)
-      if (seen.insert(e.install + "/" + e.session).second) ++f.sessionsByMode[modeOf(e)];
-  }
-  if (!options.includeScripted)
-    std::erase_if(events, [](const Event& e) { return e.mode != "played"; });
+bool isDay(const std::string& day) {
+  if (day.size() != 10 || day[4] != '-' || day[7] != '-') return false;
+  std::tm tm{};
+  const char* end = strptime(day.c_str(), "%Y-%m-%d", &tm);
+  // strptime takes 02-31; a day that does not exist comes back as another one.
+  return end && *end == '\0' && dayOf(int64_t(timegm(&tm)) * 1000) == day;
+}
+
+namespace {
+
+constexpr int64_t kDayMs = 86400000;
+
+// Every figure of `events` (already the ones counted) but the retention and the breakdowns.
+void tally(Figures& f, std::vector<Event> events) {
   f.events = long(events.size());
   // Each install's events in the order it logged them: by time, then by its own counter.
   std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
@@ -154,6 +157,92 @@ Figures computeFigures(std::vector<Event> events, std::string source, const Repo
   f.players = long(installs.size());
   f.sessions = long(sessionStart.size());
   for (const auto& [session, start] : sessionStart) ++f.sessionsPerDay[start > 0 ? dayOf(start) : "unknown"];
+
+  const double level1 = double(f.levels[0].playersStarted);
+  for (size_t i = 0; i < size_t(kLevels); ++i) {
+    const LevelFigures& lf = f.levels[i];
+    f.completedShare[i] = lf.playersStarted ? double(lf.playersCompleted) / double(lf.playersStarted) : 0;
+    f.reachedShare[i] = level1 > 0 ? double(lf.playersStarted) / level1 : 0;
+  }
+  Summary& sum = f.summary;
+  sum.players = f.players;
+  sum.sessions = f.sessions;
+  sum.sessionsPerPlayer = f.players ? double(f.sessions) / double(f.players) : 0;
+  // Events are in time order, so a session's last event is the last seen of it.
+  std::map<std::string, int64_t> sessionEnd;
+  for (const Event& e : events)
+    if (e.timeMs > 0) sessionEnd[e.install + "/" + e.session] = e.timeMs;
+  std::vector<double> lengths;
+  for (const auto& [session, end] : sessionEnd)
+    if (int64_t start = sessionStart[session]; start > 0) lengths.push_back(double(end - start) / 1000.0);
+  std::sort(lengths.begin(), lengths.end());
+  sum.sessionSecondsMedian = quantile(lengths, .5);
+  double total = 0;
+  for (double l : lengths) total += l;
+  sum.sessionSecondsMean = lengths.empty() ? 0 : total / double(lengths.size());
+  for (const auto& [placement, n] : f.interstitials) sum.interstitialRequests += n;
+  sum.interstitialsPerSession = f.sessions ? double(sum.interstitialRequests) / double(f.sessions) : 0;
+  sum.finishedShare = level1 > 0 ? double(f.levels[kLevels - 1].playersCompleted) / level1 : 0;
+}
+
+// Day-n retention of each install-day cohort within [from, to], from every counted event: a
+// player who came back after the range still came back.
+std::map<std::string, RetentionCohort> retentionOf(const std::vector<Event>& events, const ReportOptions& options) {
+  std::map<std::string, std::set<int64_t>> activeDays;  // by install
+  int64_t latest = 0;
+  for (const Event& e : events)
+    if (e.timeMs > 0) {
+      activeDays[e.install].insert(e.timeMs / kDayMs);
+      latest = std::max(latest, e.timeMs / kDayMs);
+    }
+  std::map<std::string, RetentionCohort> cohorts;
+  for (const auto& [install, days] : activeDays) {
+    const int64_t first = *days.begin();
+    const std::string day = dayOf(first * kDayMs);
+    if ((!options.fromDay.empty() && day < options.fromDay) || (!options.toDay.empty() && day > options.toDay)) continue;
+    RetentionCohort& c = cohorts[day];
+    ++c.installs;
+    for (auto [n, count] : {std::pair{1, &c.day1}, std::pair{7, &c.day7}, std::pair{30, &c.day30}}) {
+      if (first + n > latest) continue;  // not yet known
+      *count = std::max<long>(*count, 0) + (days.count(first + n) ? 1 : 0);
+    }
+  }
+  return cohorts;
+}
+
+}  // namespace
+
+Figures computeFigures(std::vector<Event> events, std::string source, const ReportOptions& options) {
+  Figures f;
+  f.source = std::move(source);
+  f.includesScripted = options.includeScripted;
+  f.fromDay = options.fromDay;
+  f.toDay = options.toDay;
+  {
+    std::set<std::string> seen;
+    for (const Event& e : events)
+      if (seen.insert(e.install + "/" + e.session).second) ++f.sessionsByMode[modeOf(e)];
+  }
+  if (!options.includeScripted) std::erase_if(events, [](const Event& e) { return e.mode != "played"; });
+  f.retention = retentionOf(events, options);
+  if (!options.fromDay.empty() || !options.toDay.empty())
+    std::erase_if(events, [&](const Event& e) {
+      if (e.timeMs <= 0) return true;
+      const std::string day = dayOf(e.timeMs);
+      return (!options.fromDay.empty() && day < options.fromDay) || (!options.toDay.empty() && day > options.toDay);
+    });
+  std::map<std::string, std::vector<Event>> versions, platforms;
+  for (const Event& e : events) {
+    versions[e.version.empty() ? "unknown" : e.version].push_back(e);
+    platforms[e.platform.empty() ? "unknown" : e.platform].push_back(e);
+  }
+  for (auto [slices, into] : {std::pair{&versions, &f.byVersion}, std::pair{&platforms, &f.byPlatform}})
+    for (auto& [name, slice] : *slices) {
+      Figures part;
+      tally(part, std::move(slice));
+      (*into)[name] = part.summary;
+    }
+  tally(f, std::move(events));
   return f;
 }
 
@@ -181,7 +270,33 @@ std::string figuresJson(const Figures& f) {
   for (const auto& [game, p] : f.promotions)
     promos[game] = {{"iconTaps", p.iconTaps}, {"bannerTaps", p.bannerTaps},
                     {"interstitialTaps", p.interstitialTaps}, {"interstitialsShown", p.interstitialsShown}};
+  auto summaryJson = [](const Summary& m) {
+    return json{{"players", m.players},
+                {"sessions", m.sessions},
+                {"sessionsPerPlayer", m.sessionsPerPlayer},
+                {"sessionSecondsMedian", m.sessionSecondsMedian},
+                {"sessionSecondsMean", m.sessionSecondsMean},
+                {"interstitialRequests", m.interstitialRequests},
+                {"interstitialsPerSession", m.interstitialsPerSession},
+                {"finishedShare", m.finishedShare}};
+  };
+  json retention = json::object();
+  for (const auto& [day, c] : f.retention)
+    retention[day] = {{"installs", c.installs}, {"day1", c.day1}, {"day7", c.day7}, {"day30", c.day30}};
+  json byVersion = json::object(), byPlatform = json::object();
+  for (const auto& [v, m] : f.byVersion) byVersion[v] = summaryJson(m);
+  for (const auto& [p, m] : f.byPlatform) byPlatform[p] = summaryJson(m);
+  for (int i = 0; i < kLevels; ++i) {
+    levels[size_t(i)]["completedShare"] = f.completedShare[size_t(i)];
+    levels[size_t(i)]["reachedShare"] = f.reachedShare[size_t(i)];
+  }
   return json{{"source", f.source},
+              {"fromDay", f.fromDay},
+              {"toDay", f.toDay},
+              {"summary", summaryJson(f.summary)},
+              {"byVersion", byVersion},
+              {"byPlatform", byPlatform},
+              {"retention", retention},
               {"events", f.events},
               {"players", f.players},
               {"sessions", f.sessions},
@@ -193,6 +308,81 @@ std::string figuresJson(const Figures& f) {
               {"interstitials", f.interstitials},
               {"sessionsPerDay", f.sessionsPerDay}}
       .dump(2);
+}
+
+// ---- the tables as CSV
+
+namespace {
+
+// One cell: numbers as they are; text quoted when it holds a separator, and kept from being read
+// as a formula by a spreadsheet (a promoted game's name comes from a catalogue we do not write).
+std::string cell(std::string_view text) {
+  std::string v(text);
+  if (!v.empty() && std::string_view("=+-@").find(v[0]) != std::string_view::npos) v = "'" + v;
+  if (v.find_first_of(",\"\r\n") == std::string::npos) return v;
+  std::string out = "\"";
+  for (char c : v) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+std::string cell(long v) { return std::to_string(v); }
+std::string cell(double v) {
+  std::ostringstream s;
+  s.precision(6);
+  s << v;
+  return s.str();
+}
+// A count not known yet is an empty cell, never a 0.
+std::string knownCell(long v) { return v < 0 ? std::string() : std::to_string(v); }
+
+template <class... T>
+std::string row(const T&... cells) {
+  std::string out;
+  ((out += (out.empty() ? "" : ","), out += cell(cells)), ...);
+  return out + "\n";
+}
+
+}  // namespace
+
+std::map<std::string, std::string> figuresCsv(const Figures& f) {
+  std::map<std::string, std::string> t;
+  std::string& levels = t["levels.csv"];
+  levels = "level,players_started,players_completed,players_failed,players_stopped_here,plays,completions,failures,"
+           "completed_share,reached_share,seconds_median\n";
+  for (int i = 0; i < kLevels; ++i) {
+    const LevelFigures& l = f.levels[size_t(i)];
+    levels += row(long(i + 1), l.playersStarted, l.playersCompleted, l.playersFailed, l.playersStoppedHere, l.plays,
+                  l.completions, l.failures, f.completedShare[size_t(i)], f.reachedShare[size_t(i)],
+                  quantile(l.seconds, .5));
+  }
+  std::string& retention = t["retention.csv"];
+  retention = "install_day,installs,day1,day7,day30\n";
+  for (const auto& [day, c] : f.retention)
+    retention += cell(day) + "," + cell(c.installs) + "," + knownCell(c.day1) + "," + knownCell(c.day7) + "," +
+                 knownCell(c.day30) + "\n";
+  std::string& players = t["players.csv"];
+  players = "slice,name,players,sessions,sessions_per_player,session_seconds_median,session_seconds_mean,"
+            "interstitial_requests,interstitials_per_session,finished_share\n";
+  auto summaryRow = [&](std::string_view slice, std::string_view name, const Summary& m) {
+    players += row(slice, name, m.players, m.sessions, m.sessionsPerPlayer, m.sessionSecondsMedian, m.sessionSecondsMean,
+                   m.interstitialRequests, m.interstitialsPerSession, m.finishedShare);
+  };
+  summaryRow("all", "all", f.summary);
+  for (const auto& [v, m] : f.byVersion) summaryRow("version", v, m);
+  for (const auto& [p, m] : f.byPlatform) summaryRow("platform", p, m);
+  std::string& interstitials = t["interstitials.csv"];
+  interstitials = "placement,requests\n";
+  for (const auto& [placement, n] : f.interstitials) interstitials += row(placement, n);
+  std::string& fps = t["frame-rates.csv"];
+  fps = "frames_per_second,reports\n";
+  for (const auto& [rate, n] : f.frameRates) fps += row(long(rate), n);
+  std::string& promos = t["promotions.csv"];
+  promos = "game,icon_taps,banner_taps,interstitial_taps,interstitials_shown\n";
+  for (const auto& [game, p] : f.promotions)
+    promos += row(game, p.iconTaps, p.bannerTaps, p.interstitialTaps, p.interstitialsShown);
+  std::string& days = t["sessions-per-day.csv"];
+  days = "day,sessions\n";
+  for (const auto& [day, n] : f.sessionsPerDay) days += row(day, n);
+  return t;
 }
 
 // ---- the page
@@ -324,6 +514,46 @@ std::string timeChart(const Figures& f) {
   return s.str();
 }
 
+std::string csvLink(const std::string& file) {
+  return "<p class=\"csv\"><a href=\"" + esc(file) + "\" download>Download as CSV (" + esc(file) + ")</a></p>";
+}
+
+std::string percentCell(long part, long of) {
+  if (part < 0) return "<td class=\"na\">not yet</td>";
+  return "<td>" + num(of ? 100.0 * double(part) / double(of) : 0) + "% <small>(" + std::to_string(part) + ")</small></td>";
+}
+
+std::string retentionTable(const Figures& f) {
+  std::ostringstream s;
+  s << "<figure><figcaption>Retention by install day: of the players who first played that day, who played again "
+       "1, 7 and 30 days later</figcaption><table><tr><th>install day (UTC)</th><th>players</th><th>day 1</th>"
+       "<th>day 7</th><th>day 30</th></tr>";
+  for (const auto& [day, c] : f.retention)
+    s << "<tr><td>" << esc(day) << "</td><td>" << c.installs << "</td>" << percentCell(c.day1, c.installs)
+      << percentCell(c.day7, c.installs) << percentCell(c.day30, c.installs) << "</tr>";
+  if (f.retention.empty()) s << "<tr><td colspan=\"5\" class=\"na\">No players in this range</td></tr>";
+  s << "</table></figure>" << csvLink("retention.csv");
+  return s.str();
+}
+
+std::string breakdownTable(const Figures& f) {
+  std::ostringstream s;
+  s << "<figure><figcaption>Players and sessions by version and platform</figcaption><table><tr><th>slice</th>"
+       "<th>players</th><th>sessions</th><th>sessions per player</th><th>median session</th><th>mean session</th>"
+       "<th>interstitials per session</th><th>finished all levels</th></tr>";
+  auto line = [&](const std::string& name, const Summary& m) {
+    s << "<tr><td>" << esc(name) << "</td><td>" << m.players << "</td><td>" << m.sessions << "</td><td>"
+      << num(m.sessionsPerPlayer) << "</td><td>" << num(m.sessionSecondsMedian) << " s</td><td>"
+      << num(m.sessionSecondsMean) << " s</td><td>" << num(m.interstitialsPerSession) << "</td><td>"
+      << num(100 * m.finishedShare) << "%</td></tr>";
+  };
+  line("all", f.summary);
+  for (const auto& [v, m] : f.byVersion) line("version " + v, m);
+  for (const auto& [p, m] : f.byPlatform) line("platform " + p, m);
+  s << "</table></figure>" << csvLink("players.csv");
+  return s.str();
+}
+
 }  // namespace
 
 std::string reportHtml(const Figures& f) {
@@ -336,6 +566,9 @@ std::string reportHtml(const Figures& f) {
     failures.push_back({label, {double(l.failures)}});
     stops.push_back({label, {double(l.playersStoppedHere)}});
   }
+  std::vector<Bar> conversion;
+  for (int i = 0; i < kLevels; ++i)
+    conversion.push_back({std::to_string(i + 1), {100 * f.completedShare[size_t(i)], 100 * f.reachedShare[size_t(i)]}});
   std::vector<Bar> fps, promos, placements, days;
   for (const auto& [rate, n] : f.frameRates) fps.push_back({std::to_string(rate), {double(n)}});
   for (const auto& [game, p] : f.promotions) {
@@ -363,16 +596,31 @@ figcaption{font-weight:bold;margin-bottom:4px}svg{width:100%;height:auto}
 .grid{stroke:#e3e8ef}.axis{font-size:11px;fill:#5b6b7c}.value{font-size:10px;fill:#1d2733}
 .empty{font-size:14px;fill:#98a6b5}.box{fill:#2e86de;opacity:.75}.median{stroke:#1d2733;stroke-width:2}
 .runs{color:#5b6b7c;font-size:14px;margin:8px 0}
+table{border-collapse:collapse;width:100%;font-size:13px}th,td{padding:4px 8px;text-align:right;border-bottom:1px solid #e3e8ef}
+th:first-child,td:first-child{text-align:left}td.na{color:#98a6b5}
+.csv{font-size:12px;margin:-10px 0 0 4px}.csv a{color:#2e86de}
 footer{color:#8796a6;font-size:12px;text-align:center;padding:16px}
 </style></head><body>
 <header><h1>School Missions · player report</h1><p>)"
-    << esc(f.source) << R"(</p></header><main><div class="cards">)";
+    << esc(f.source) << " · "
+    << (f.fromDay.empty() && f.toDay.empty() ? std::string("all days")
+                                              : "from " + esc(f.fromDay.empty() ? "the first day" : f.fromDay) + " to " +
+                                                    esc(f.toDay.empty() ? "the last day" : f.toDay) + " (UTC)")
+    << R"(</p></header><main><div class="cards">)";
   auto card = [&](long v, const char* what) { s << "<div class=\"card\"><b>" << v << "</b><span>" << what << "</span></div>"; };
   card(f.players, "players (installs)");
   card(f.sessions, "sessions");
   card(f.events, "events");
   card(f.levels[0].playersStarted, "started level 1");
   card(completedAll, "finished all twenty levels");
+  s << "</div><div class=\"cards\">";
+  auto figureCard = [&](const std::string& v, const char* what) {
+    s << "<div class=\"card\"><b>" << esc(v) << "</b><span>" << what << "</span></div>";
+  };
+  figureCard(num(f.summary.sessionsPerPlayer), "sessions per player");
+  figureCard(num(f.summary.sessionSecondsMedian) + " s", "median session length");
+  figureCard(num(f.summary.sessionSecondsMean) + " s", "mean session length");
+  figureCard(num(f.summary.interstitialsPerSession), "interstitial requests per session");
   s << "</div>";
   {
     // Say which runs the figures count, so a publisher never mistakes a bot's play for a player's.
@@ -387,15 +635,23 @@ footer{color:#8796a6;font-size:12px;text-align:center;padding:16px}
   }
   s << barChart("Level funnel: players who started, completed and failed each level",
                 {"started", "completed", "failed"}, {palette[0], palette[1], palette[2]}, funnel, " players");
+  s << csvLink("levels.csv");
+  s << barChart("Conversion per level (percent): of the players who started it, who completed it; of those who "
+                "started level 1, who reached it",
+                {"completed", "reached"}, {palette[1], palette[0]}, conversion, "%");
+  s << retentionTable(f) << breakdownTable(f);
   s << barChart("Where players stop: players whose furthest level is this one, not completed", {"players"},
                 {palette[3]}, stops, " players");
   s << timeChart(f);
   s << barChart("Failures per level (caught by a guard)", {"failures"}, {palette[2]}, failures, "");
-  s << barChart("Frame rate reported by devices (frames per second)", {"reports"}, {palette[4]}, fps, "");
+  s << barChart("Frame rate reported by devices (frames per second)", {"reports"}, {palette[4]}, fps, "")
+    << csvLink("frame-rates.csv");
   s << barChart("Promotion of our other games, per game", {"icon taps", "banner taps", "interstitial taps", "interstitials shown"},
-                palette, promos, "");
-  s << barChart("Interstitial requests per placement", {"requests"}, {palette[3]}, placements, "");
-  s << barChart("Sessions per day (UTC)", {"sessions"}, {palette[0]}, days, "");
+                palette, promos, "")
+    << csvLink("promotions.csv");
+  s << barChart("Interstitial requests per placement", {"requests"}, {palette[3]}, placements, "")
+    << csvLink("interstitials.csv");
+  s << barChart("Sessions per day (UTC)", {"sessions"}, {palette[0]}, days, "") << csvLink("sessions-per-day.csv");
   s << "</main><footer>Made by analytics-collector from the stored events; report.json beside this page holds the "
        "same figures.</footer></body></html>\n";
   return s.str();
@@ -405,7 +661,10 @@ bool writeReport(const Figures& figures, const std::string& dir, std::string& er
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::create_directories(dir, ec);
-  for (const auto& [name, text] : {std::pair{"index.html", reportHtml(figures)}, std::pair{"report.json", figuresJson(figures)}}) {
+  std::map<std::string, std::string> files = figuresCsv(figures);
+  files["index.html"] = reportHtml(figures);
+  files["report.json"] = figuresJson(figures);
+  for (const auto& [name, text] : files) {
     std::ofstream out(fs::path(dir) / name, std::ios::binary | std::ios::trunc);
     out << text;
     if (!out) {

@@ -1,7 +1,7 @@
 // analytics-collector: takes the game's analytics batches on the loopback interface and keeps
 // them in SQLite (default) or ClickHouse; `analytics-collector report` turns them into a page.
 //   analytics-collector [--port N] [--host ADDR] [--db FILE | --clickhouse URL] [--verbose]
-//   analytics-collector report [--db FILE | --clickhouse URL] [--include-scripted] --out DIR
+//   analytics-collector report [--db FILE | --clickhouse URL] [--include-scripted] [--from DAY] [--to DAY] --out DIR
 #include <signal.h>
 
 #include <chrono>
@@ -22,13 +22,15 @@ constexpr int kDefaultPort = 8766;
 void usage(std::FILE* to) {
   std::fprintf(to,
                "usage: analytics-collector [--port N] [--host ADDR] [--db FILE | --clickhouse URL] [--verbose]\n"
-               "       analytics-collector report [--db FILE | --clickhouse URL] [--include-scripted] --out DIR\n"
+               "       analytics-collector report [--db FILE | --clickhouse URL] [--include-scripted]\n"
+               "                                  [--from DAY] [--to DAY] --out DIR\n"
                "  --port N          port to listen on (default %d; 0 picks a free one)\n"
                "  --host ADDR       address to listen on (default 127.0.0.1)\n"
                "  --db FILE         SQLite database file (default analytics.sqlite)\n"
                "  --clickhouse URL  store in the ClickHouse server at URL (http://host:port/) instead\n"
                "  --out DIR         where report writes index.html and report.json\n"
                "  --include-scripted  report also counts scripted, headless and unknown runs\n"
+               "  --from DAY, --to DAY  report only these UTC days (YYYY-MM-DD, both included)\n"
                "  --verbose         one line per batch\n"
                "The game posts its batches to http://ADDR:PORT/events.\n",
                kDefaultPort);
@@ -62,6 +64,14 @@ int main(int argc, char** argv) {
     else if (a == "--out") out = value();
     else if (a == "--verbose") verbose = true;
     else if (report && a == "--include-scripted") reportOptions.includeScripted = true;
+    else if (report && (a == "--from" || a == "--to")) {
+      std::string& day = a == "--from" ? reportOptions.fromDay : reportOptions.toDay;
+      day = value();
+      if (!collector::isDay(day)) {
+        std::fprintf(stderr, "analytics-collector: %s takes a day written YYYY-MM-DD, not %s\n", a.c_str(), day.c_str());
+        return 2;
+      }
+    }
     else if (a == "--help" || a == "-h") {
       usage(stdout);
       return 0;
@@ -70,6 +80,11 @@ int main(int argc, char** argv) {
       usage(stderr);
       return 2;
     }
+  }
+  if (!reportOptions.fromDay.empty() && !reportOptions.toDay.empty() && reportOptions.fromDay > reportOptions.toDay) {
+    std::fprintf(stderr, "analytics-collector: --from %s is after --to %s\n", reportOptions.fromDay.c_str(),
+                 reportOptions.toDay.c_str());
+    return 2;
   }
   if (report && out.empty()) {
     std::fprintf(stderr, "analytics-collector: report needs --out DIR\n");

@@ -40,6 +40,9 @@ ConnectionWatch::~ConnectionWatch() {
 void ConnectionWatch::start() {
   // A dismissal that reaches a controller whose object is inactive has nothing to run on.
   if (!owner_.isActiveAndEnabled()) return;
+  // A replay plays what happened without the outside world: no connection to lose, no alert over
+  // the presses it replays.
+  if (owner_.engine().tape().playing()) return;
   if (loop_) owner_.stopCoroutine(loop_);
   eng::Engine& engine = owner_.engine();
   loop_ = owner_.startCoroutine(CheckInternetConnection(quietLeft(engine, engine.time().realtimeSinceStartup)));

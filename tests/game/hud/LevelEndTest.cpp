@@ -65,6 +65,26 @@ TEST_F(LevelEnd, TheDialogShowsTheTimeStarsAndBestAndTheRecordIsStored) {
   EXPECT_EQ(levelRecord(engine->prefs(), 0).stars, 3);
 }
 
+// A time and the best it set read the same on the dialog, whatever float the record hands back.
+TEST(ResultTime, ATimeAndTheBestItSetReadTheSame) {
+  struct Case {
+    float seconds;
+    const char* shown;
+  };
+  const Case cases[] = {{0, "0:00.0"},         {-3, "0:00.0"},       {18.44f, "0:18.4"}, {18.45f, "0:18.5"},
+                        {121.84f, "2:01.8"},  {121.8499f, "2:01.9"}, {59.96f, "1:00.0"}, {3599.99f, "60:00.0"}};
+  for (const Case& c : cases) EXPECT_EQ(game::hud::resultTime(c.seconds), c.shown) << c.seconds;
+  eng::Trace trace;
+  eng::Log log(trace);
+  eng::Prefs prefs(log, trace);
+  for (float seconds : {121.85f, 121.8499f, 18.45f, 7.05f, 33.3333f}) {
+    const LevelFinish f = recordLevelFinish(prefs, 3, seconds, {10, 20});
+    ASSERT_TRUE(f.record.bestSeconds);
+    EXPECT_EQ(game::hud::resultTime(*f.record.bestSeconds), game::hud::resultTime(seconds)) << seconds;
+    prefs.deleteKey(levelRecordBestKey(3));
+  }
+}
+
 TEST(StarTimes, EveryLevelHasItsOwnAndBadPairsAreReported) {
   std::vector<std::string> warnings;
   const auto parsed =
