@@ -66,6 +66,7 @@ const std::vector<SettingSpec>& PlayerSettings::specs() {
       {kStickSensitivity, Kind::Fraction, 0.25f, 4, 1, 0.25f},
       {kInvertVertical, Kind::Switch, 0, 1, 0, 1},
       {kDriftBack, Kind::Switch, 0, 1, 1, 1},
+      {kGhost, Kind::Switch, 0, 1, 1, 1},
   };
   return table;
 }

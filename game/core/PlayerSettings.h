@@ -42,6 +42,7 @@ class PlayerSettings : public eng::System {
   static constexpr std::string_view kStickSensitivity = "look.stickSensitivity";
   static constexpr std::string_view kInvertVertical = "look.invertVertical";
   static constexpr std::string_view kDriftBack = "camera.driftBack";
+  static constexpr std::string_view kGhost = "replay.ghost";
 
   /// Every key the file knows, in the order a new file lists them.
   static const std::vector<SettingSpec>& specs();

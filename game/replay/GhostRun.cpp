@@ -13,6 +13,7 @@
 #include "game/cast/Cast.h"
 #include "game/core/GTConstants.h"
 #include "game/core/GTSessionManager.h"
+#include "game/core/PlayerSettings.h"
 #include "game/hud/MissionTracker.h"
 #include "game/level/LevelAuthoring.h"
 #include "game/replay/ReplayShelf.h"
@@ -60,7 +61,7 @@ std::optional<float> GhostRun::secondsAtProgress(const std::vector<eng::TapeMark
 void GhostRun::start() {
   eng::Engine& e = engine();
   show(false, false);
-  if (e.prefs().getInt(kSettingKey, 1) == 0) return;
+  if (const PlayerSettings* settings = PlayerSettings::of(e); settings && !settings->isOn(PlayerSettings::kGhost)) return;
   const int level = GTSessionManager::_selectedLvl;
   std::string error;
   std::optional<eng::Recording> best = ReplayShelf(e.app().dataDir() + "/replays").best(level, error);

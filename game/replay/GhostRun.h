@@ -2,8 +2,8 @@
 // The player's best run of a level, raced beside them: a see-through figure (a glowing car while
 // the best run drove) follows the marks of the kept best recording at the same play time, and at
 // each quarter of the way a notice says how far ahead or behind the player is. The ghost has no
-// collider and no part in the level's triggers or the chase. The stored setting "replay.ghost"
-// (1 by default) switches it off with 0.
+// collider and no part in the level's triggers or the chase. The player's setting "replay.ghost"
+// (1 by default; the settings page's ghost switch) switches it off with 0.
 #include <optional>
 
 #include "engine/core/Component.h"
@@ -26,7 +26,6 @@ namespace game::replay {
 
 class GhostRun : public eng::Component {
  public:
-  static constexpr const char* kSettingKey = "replay.ghost";
   /// The figure's strength: clearly someone, clearly not there.
   static constexpr float kOpacity = 0.45f;
   /// Seconds a split stays up (scaled: a pause holds it).

@@ -372,6 +372,7 @@ void buildSettingsPage(Object& canvas, Object& settingsCard, Object& settingsScr
   pageStepper(m.card, page, "MasterVolume", left, rowY(0), "Master", PlayerSettings::kMasterVolume);
   pageStepper(m.card, page, "MusicVolume", left, rowY(1), "Music", PlayerSettings::kMusicVolume);
   pageStepper(m.card, page, "EffectsVolume", left, rowY(2), "Effects", PlayerSettings::kEffectsVolume);
+  pageSwitch(m.card, page, "GhostBtn", left, rowY(3), "Best-run ghost", PlayerSettings::kGhost);
   pageStepper(m.card, page, "MouseSensitivity", right, rowY(0), "Mouse speed", PlayerSettings::kMouseSensitivity);
   pageStepper(m.card, page, "StickSensitivity", right, rowY(1), "Stick speed", PlayerSettings::kStickSensitivity);
   pageSwitch(m.card, page, "InvertLookBtn", right, rowY(2), "Invert look", PlayerSettings::kInvertVertical);

@@ -99,7 +99,7 @@ TEST_F(AnalyticsDelivery, AHostileCatalogueNameNeitherBlocksNorLosesTheEventsAft
   EXPECT_EQ(storedNamed([&](const collector::Event& e) { return e.name == tap.substr(0, 200); }), 1)
       << tailOf(collector.log);
   EXPECT_EQ(storedNamed([&](const collector::Event& e) { return e.name == "settings_btn_click"; }), 1);
-  expectEveryTracedEventStoredOnce(runs, stored, dataDir, 1);
+  expectEveryTracedEventStoredOnce(runs, stored, dataDir);
 }
 
 TEST_F(AnalyticsDelivery, SqliteStoreThatFailsKeepsItsBatchesOnTheDeviceUntilStored) {

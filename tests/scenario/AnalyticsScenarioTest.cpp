@@ -74,8 +74,7 @@ collector::ReportOptions scriptedToo() {
   return o;
 }
 
-// Every traced event is stored once, or still waits in the device's queue for the next start
-// (the last run's quit event does).
+// Every traced event is stored once, the last run's quit event included.
 void expectEveryEventOnceAndTheFunnel(const std::vector<scenario::GameRun>& runs, const std::vector<collector::Event>& stored,
                                       const std::string& dataDir) {
   expectEveryTracedEventStoredOnce(runs, stored, dataDir);
@@ -174,7 +173,7 @@ TEST_F(AnalyticsScenario, TheQuitEventReachesTheCollectorInItsOwnSession) {
   const auto quit = std::find_if(stored.begin(), stored.end(), [](const auto& e) { return e.name == "OnApplicationQuit"; });
   ASSERT_NE(quit, stored.end()) << "the quit event waited for the next start";
   EXPECT_EQ(quit->session, stored.front().session) << "sent by the session it ends";
-  expectEveryTracedEventStoredOnce({run}, stored, data, 0);
+  expectEveryTracedEventStoredOnce({run}, stored, data);
 
   // A collector that listens and never answers: the game still ends, keeping what it could not send.
   const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -200,5 +199,5 @@ TEST_F(AnalyticsScenario, TheQuitEventReachesTheCollectorInItsOwnSession) {
   ASSERT_EQ(next.exitStatus, 0) << "trace in " << next.folder;
   stored.clear();
   ASSERT_TRUE(reader->readAll(stored, error)) << error;
-  expectEveryTracedEventStoredOnce({run, unanswered, next}, stored, data, 0);
+  expectEveryTracedEventStoredOnce({run, unanswered, next}, stored, data);
 }

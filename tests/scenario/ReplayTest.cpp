@@ -193,3 +193,38 @@ TEST(Replays, TheBestRunIsRacedAsAGhostTheNextTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// Switched off in the player's settings, a level with a best run shows no ghost.
+TEST(Replays, TheGhostStaysAwayWhenSwitchedOff) {
+  const std::string folder = (fs::temp_directory_path() / "sm-replay-ghost-off").string();
+  fs::remove_all(folder);
+  const std::string play =
+      "frames 1\n"
+      "wait 5.2\n"
+      "tap PlayBtn\n"
+      "wait 1.5\n"
+      "tapif LeftArrow\n"
+      "wait 0.5\n"
+      "tap Level1\n"
+      "until scene Gameplay 30\n"
+      "autopilot on\n"
+      "until active ObjectiveOkBtn 30\n"
+      "tap ObjectiveOkBtn\n"
+      "until active LevelCompleteScreen 30\n"
+      "check inactive GhostFigure\n"
+      "quit\n";
+  const std::vector<std::string> args = {"--data-dir", folder + "/data"};
+  const scenario::GameRun first = scenario::runGame("ghost-off-first", play, "", args);
+  ASSERT_EQ(first.exitStatus, 0) << "trace in " << first.folder;
+  std::ofstream(folder + "/data/settings.ini") << "replay.ghost = 0\n";
+  const scenario::GameRun second = scenario::runGame("ghost-off-second", play, "", args);
+  EXPECT_EQ(second.exitStatus, 0) << "trace in " << second.folder;
+  EXPECT_TRUE(second.ofType("ghost").empty()) << "no split is told without a ghost";
+  fs::remove_all(folder);
+  fs::remove_all(first.folder);
+  fs::remove_all(second.folder);
+}
+
+}  // namespace

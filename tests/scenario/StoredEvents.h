@@ -29,13 +29,14 @@ inline int failedUploads(const GameRun& run, const std::string& url) {
   return failed;
 }
 
-/// At most `leftOnDevice` events may still be queued in `dataDir` (the last run's quit event is).
+/// At most `leftOnDevice` events may still be queued in `dataDir`: none once the last run quit
+/// with its collector answering, as it sends its queue on the way out.
 inline void expectEveryTracedEventStoredOnce(const std::vector<GameRun>& runs, const std::vector<collector::Event>& stored,
-                                             const std::string& dataDir, size_t leftOnDevice = 2) {
+                                             const std::string& dataDir, size_t leftOnDevice = 0) {
   std::map<std::string, long> storedCounts;
   sdk::analytics::EventQueue queue(100000);
   ASSERT_TRUE(queue.open(dataDir + "/" + sdk::analytics::Agent::kQueueFileName).error.empty());
-  EXPECT_LE(queue.size(), leftOnDevice) << "little is left on the device once a start has sent the rest";
+  EXPECT_LE(queue.size(), leftOnDevice) << "nothing is left on the device once a run has quit against a collector";
   for (const auto& e : queue.oldest(queue.size())) ++storedCounts[e.name];
   std::set<std::string> uids;
   for (const auto& e : stored) {

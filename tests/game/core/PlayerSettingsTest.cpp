@@ -101,7 +101,7 @@ TEST_F(PlayerSettingsTest, ARewriteKeepsThePlayersOwnLinesAndAddsTheMissingKeys)
   EXPECT_EQ(slurp(file),
             "# my settings\nvolume.music = 100\nfuture.key = something\n\nvolume.effects = 100\n"
             "volume.master = 55\nlook.mouseSensitivity = 1.5\nlook.stickSensitivity = 1\n"
-            "look.invertVertical = 0\ncamera.driftBack = 1\n");
+            "look.invertVertical = 0\ncamera.driftBack = 1\nreplay.ghost = 1\n");
 }
 
 TEST_F(PlayerSettingsTest, AFirstStartWritesEveryKeyAtItsDefaultAndReadsItBack) {

@@ -78,6 +78,7 @@ TEST_F(SettingsPageTest, EveryPressIsWrittenToTheFileAtOnce) {
       {"StickSensitivityLess", 1, "look.stickSensitivity = 0.75\n", "0.75x"},
       {"InvertLookBtn", 1, "look.invertVertical = 1\n", nullptr},
       {"DriftBackBtn", 1, "camera.driftBack = 0\n", nullptr},
+      {"GhostBtn", 1, "replay.ghost = 0\n", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);

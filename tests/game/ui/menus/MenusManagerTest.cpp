@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "game/ui/menus/GTLevelSelection.h"
 #include "game/ui/menus/GTMoreGames.h"
 #include "tests/game/ui/menus/MenusFixture.h"
@@ -207,6 +209,10 @@ TEST_F(MenusManagerTest, WatchesTheConnectionWhileTheMenusAreUp) {
   engine.runFor(0.5);
   EXPECT_TRUE(traced("alert").empty());
   net->setNetworkDown(true);
+  // The watch notices at its next probe, or when the one in flight fails: a few seconds of game
+  // time, and on a loaded machine a probe already answered takes its wall-clock time.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (traced("alert").empty() && std::chrono::steady_clock::now() < giveUp) engine.runFor(0.1);
   engine.runFor(0.5);
   auto alerts = traced("alert");
   ASSERT_EQ(alerts.size(), 1u) << "one alert per failed watch";
