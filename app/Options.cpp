@@ -21,6 +21,7 @@ std::string usage() {
   --analytics-collector URL
                         address the analytics events are uploaded to (instead of the settings file's)
   --probe URL           connectivity probe address
+  --probe-timeout S     longest wait for one probe, seconds (default 4)
   --start-scene NAME    start in another scene than the splash (no service layer)
   --seconds S           headless run length without a script (default 10)
   --replay FILE         play a recorded run (see docs/replays.md); with --headless, as fast as it goes
@@ -72,6 +73,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       if (!value(o.probe)) return std::nullopt;
       if (!(o.probe.starts_with("http://") || o.probe.starts_with("https://"))) {
         error = "--probe must be an http:// or https:// address: " + o.probe;
+        return std::nullopt;
+      }
+    } else if (a == "--probe-timeout") {
+      if (!value(v)) return std::nullopt;
+      auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), o.probeTimeout);
+      if (ec != std::errc() || p != v.data() + v.size() || !(o.probeTimeout > 0) || o.probeTimeout > 86400) {
+        error = "--probe-timeout needs seconds above 0 and at most 86400, not " + v;
         return std::nullopt;
       }
     } else if (a == "--start-scene") { if (!value(o.startScene)) return std::nullopt; }

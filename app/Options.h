@@ -23,6 +23,8 @@ struct Options {
   std::string publisherBase;
   std::string analyticsCollector;
   std::string probe;
+  /// Longest wait for one probe, seconds; 0: the game's own.
+  double probeTimeout = 0;
   std::string startScene;
   /// A recorded run to play instead of live input (docs/replays.md).
   std::string replay;

@@ -72,6 +72,7 @@ int run(const Options& o) {
   if (!o.publisherBase.empty()) info.publisherBase = o.publisherBase;
   if (!o.analyticsCollector.empty()) info.analyticsCollector = o.analyticsCollector;
   if (!o.probe.empty()) info.probeUrl = o.probe;
+  if (o.probeTimeout > 0) info.probeTimeoutSeconds = o.probeTimeout;
   std::optional<eng::Recording> replay;
   std::string replayDir;  // a replay's private data folder, removed at the end
   if (!o.replay.empty()) {

@@ -23,6 +23,9 @@ struct AppInfo {
   std::string privacyPage = "https://publisher.example/privacy";
   /// Address fetched by the connection watch (set from the command line).
   std::string probeUrl = buildProbeUrl();
+  /// Longest wait for one probe, seconds of real time; 0 leaves the watch's own (set from the
+  /// command line: a test whose probe answers on loopback gives one no slow machine reaches).
+  double probeTimeoutSeconds = 0;
   /// Publisher domain the build uses (a DomainName member, "NONE" for none).
   std::string domain = "NONE";
   /// When set, replaces the selected domain's base address (must end in "/").

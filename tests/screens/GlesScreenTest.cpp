@@ -81,7 +81,8 @@ TEST(GlesScreens, TheCampusOnOpenGlEsLooksAsOnTheCoreProfile) {
     run.parent = SM_SCREENS_OUT;
     run.name = std::string("gles-") + r.name;
     run.wrapper = {xvfbRun, "-a", "-s", "-screen 0 1600x900x24"};
-    run.options = {"--start-scene", "Gameplay", "--probe", probe.url()};
+    run.options = probe.options();
+    run.options.insert(run.options.end(), {"--start-scene", "Gameplay"});
     run.options.insert(run.options.end(), r.options.begin(), r.options.end());
     run.environment = r.environment;
     run.script =

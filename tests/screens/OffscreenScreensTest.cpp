@@ -27,7 +27,8 @@ TEST(OffscreenScreens, SplashMenusCarouselObjectiveAndPlayAreDrawn) {
   const std::string shot = "{dir}/";
   run.files = {{"mediation.json", R"({"consent": "accept", "autoCloseSeconds": 0.5, "loadDelaySeconds": 0.5})"}};
   run.environment = {"SM_MEDIATION_SETTINGS={dir}/mediation.json"};
-  run.options = {"--offscreen", "--probe", probe.url()};
+  run.options = probe.options();
+  run.options.push_back("--offscreen");
   // Waits are real time off-screen, and a sanitizer build draws a frame in a fraction of a
   // second at best and bakes a scene's lighting for many: each step waits for the screen it
   // needs (a minute or two at most) rather than for a time guessed on a fast build. The short

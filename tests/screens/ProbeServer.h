@@ -2,6 +2,7 @@
 // The connectivity probe the game asks on 127.0.0.1, answering "ok", so no connection-lost
 // alert covers the screens a test looks at.
 #include <string>
+#include <vector>
 
 #include "tests/engine/net/TestServer.h"
 
@@ -18,6 +19,9 @@ class ProbeServer {
   }
   /// The address for the game's --probe.
   std::string url() { return server_.url("/probe"); }
+  /// The game's options for this probe, with a time-out no loaded machine reaches: these tests
+  /// need the network up, and a probe waiting out a slow frame is not a lost connection.
+  std::vector<std::string> options() { return {"--probe", url(), "--probe-timeout", "3600"}; }
   void stop() { server_.stop(); }
 
  private:

@@ -24,7 +24,8 @@ TEST(WindowedScreens, MainMenuUnderAVirtualXServerIsDrawnAndTakesTaps) {
   run.name = "windowed";
   // A screen larger than the window, so nothing clips it; -a picks a free display number.
   run.wrapper = {xvfbRun, "-a", "-s", "-screen 0 1600x900x24"};
-  run.options = {"--start-scene", "Menus", "--probe", probe.url()};
+  run.options = probe.options();
+  run.options.insert(run.options.end(), {"--start-scene", "Menus"});
   run.script =
       "wait 1.5\n"
       "check scene Menus\n"

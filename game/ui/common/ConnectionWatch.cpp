@@ -54,8 +54,9 @@ eng::Task ConnectionWatch::CheckInternetConnection(double quietSeconds) {
   if (quietSeconds > 0) co_await eng::WaitForSecondsRealtime(quietSeconds);
   while (isCheckInternet) {
     // Only whether an answer came matters; the body is not read.
-    eng::WebRequestPtr probe =
-        eng::WebRequest::get(owner_.engine().app().info().probeUrl, kProbeTimeoutSeconds);
+    const eng::AppInfo& info = owner_.engine().app().info();
+    const double timeout = info.probeTimeoutSeconds > 0 ? info.probeTimeoutSeconds : kProbeTimeoutSeconds;
+    eng::WebRequestPtr probe = eng::WebRequest::get(info.probeUrl, timeout);
     // A headless run's clock waits for the answer as a window's would: at one probe every few
     // seconds that costs a round trip now and then, and a script sees the alert when a player would.
     const eng::Time& time = owner_.engine().time();
@@ -66,7 +67,7 @@ eng::Task ConnectionWatch::CheckInternetConnection(double quietSeconds) {
     // game itself stalling (a scene's first frame bakes its lighting, on a slow machine for longer
     // than the time-out), not the network: the answer was waiting unread. Ask again.
     const bool stalled = time.frameCount - sentFrame < kStalledFrames &&
-                         time.realtimeSinceStartup - sentAt >= kProbeTimeoutSeconds * 0.9;
+                         time.realtimeSinceStartup - sentAt >= timeout * 0.9;
     if (probe->result() != eng::WebResult::Success && !stalled) {
       isCheckInternet = false;
       ShowNativeAlert();

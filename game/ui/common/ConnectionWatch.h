@@ -20,8 +20,9 @@ class ConnectionWatch {
  public:
   static constexpr const char* kAlertTitle = "No Internet Connection";
   static constexpr const char* kAlertMessage = "Check Your Internet Connection And Try Again.";
-  /// Longest wait for one probe, seconds of real time; a probe that takes longer counts as a
-  /// lost connection. Short, so a dead network is noticed soon; long enough for a slow name lookup.
+  /// Longest wait for one probe, seconds of real time (unless the app info sets its own); a probe
+  /// that takes longer counts as a lost connection. Short, so a dead network is noticed soon;
+  /// long enough for a slow name lookup.
   static constexpr double kProbeTimeoutSeconds = 4;
   /// Real seconds from one probe's start to the next one's (typical 5): a probe server sees a
   /// player's game as a trickle, not a request a frame. Shorter only costs traffic.

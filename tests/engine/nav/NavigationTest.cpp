@@ -157,36 +157,19 @@ TEST(NavigationWithoutMesh, AgentStaysPutAndOneWarningIsLogged) {
   EXPECT_EQ(warnings, 1);
 }
 
-TEST(NavigationTooLarge, AFarFlungFloorIsRefusedWithAnErrorAndNoMesh) {
-  // 100 km needs about 27 million tiles; 40 000 km used to overflow the tile count's int and abort.
-  for (float side : {1e5f, 4e7f}) {
-    Engine engine;
-    engine.log().setEcho(false);
-    std::vector<std::string> errors;
-    engine.trace().setListener([&](const std::string& line) {
-      if (line.find("\"error\"") != std::string::npos) errors.push_back(line);
-    });
-    NavSystem& nav = engine.addSystem(std::make_unique<NavSystem>(engine));
-    Object& floor = engine.createObject("Floor");
-    floor.setPosition({0, -0.5f, 0});
-    floor.addComponent<BoxCollider>().size = {side, 1, side};
-    nav.rebuild();
-    EXPECT_FALSE(nav.hasMesh()) << side;
-    ASSERT_EQ(errors.size(), 1u) << side;
-    EXPECT_NE(errors[0].find("navigation mesh refused"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[0].find("more than 4096"), std::string::npos) << errors[0];
-  }
-}
-
-// The limit is on the tiles of the whole grid: a square floor of 65 x 65 tiles (4225, each side
-// far under 4096) is refused, and a long strip of 70 x 1 (each side over 64) is built.
-TEST(NavigationTooLarge, TheTileLimitCountsTheWholeGridNotEachSide) {
+// 100 km needs about 27 million tiles; 40 000 km used to overflow the tile count's int and abort.
+// The limit is on the tiles of the whole grid: a square of 65 x 65 tiles (4225, each side far
+// under 4096) is refused, and a long strip of 70 x 1 (a side over 64) is built.
+TEST(NavigationTooLarge, FloorsOfMoreTilesThanTheLimitAreRefusedCountingTheWholeGrid) {
   const float tile = 64 * 0.3f;  // metres: a tile of the default 64 cells of 0.3 m
   const struct {
     const char* what;
     float x, z;
     bool built;
-  } cases[] = {{"65 x 65 tiles", 64.6f * tile, 64.6f * tile, false}, {"70 x 1 tiles", 69.6f * tile, 10, true}};
+  } cases[] = {{"100 km square", 1e5f, 1e5f, false},
+               {"40 000 km square", 4e7f, 4e7f, false},
+               {"65 x 65 tiles", 64.6f * tile, 64.6f * tile, false},
+               {"70 x 1 tiles", 69.6f * tile, 10, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Engine engine;
@@ -201,7 +184,13 @@ TEST(NavigationTooLarge, TheTileLimitCountsTheWholeGridNotEachSide) {
     floor.addComponent<BoxCollider>().size = {c.x, 1, c.z};
     nav.rebuild();
     EXPECT_EQ(nav.hasMesh(), c.built);
-    EXPECT_EQ(errors.empty(), c.built) << (errors.empty() ? "" : errors.front());
+    if (c.built) {
+      EXPECT_TRUE(errors.empty()) << errors.front();
+      continue;
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("navigation mesh refused"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("more than 4096"), std::string::npos) << errors[0];
   }
 }
 

@@ -35,6 +35,34 @@ class AoCacheTest : public ::testing::Test {
   std::vector<AoPoint> points{{{0, 0, 0}, {0, 1, 0}}, {{-2.95f, 0, 2.95f}, {0, 1, 0}}, {{1, 0, -1}, {0, 1, 0}}};
   void SetUp() override { std::filesystem::remove_all(folder); }
   void TearDown() override { std::filesystem::remove_all(folder); }
+
+  /// The room baked once into the folder: its occlusion, its file and the file's bytes.
+  struct FirstBake {
+    std::vector<uint8_t> ao;
+    std::string path, bytes;
+  };
+  FirstBake bakeFirst() {
+    AoCache first;
+    first.setFolder(folder);
+    AoSource source;
+    FirstBake b{first.get(points, room(), source), first.pathFor(AoCache::hashInputs(points, room())), {}};
+    std::ifstream in(b.path, std::ios::binary);
+    b.bytes.assign(std::istreambuf_iterator<char>(in), {});
+    return b;
+  }
+  /// A new run bakes `good` again instead of using what is in the file's place, and the run
+  /// after it reads the file that run wrote.
+  void expectBakedAgainThenRead(const std::vector<uint8_t>& good, const std::string& what) {
+    AoSource source;
+    AoCache run;
+    run.setFolder(folder);
+    EXPECT_EQ(run.get(points, room(), source), good) << what;
+    EXPECT_EQ(source, AoSource::Baked) << what;
+    AoCache after;
+    after.setFolder(folder);
+    after.get(points, room(), source);
+    EXPECT_EQ(source, AoSource::Disk) << what << ": the rebuilt file should be valid";
+  }
 };
 
 }  // namespace
@@ -92,16 +120,7 @@ TEST_F(AoCacheTest, BakeIsReusedFromMemoryAndFromItsFile) {
 // A cache file that was damaged, cut short, grown, or made for other inputs is baked again
 // and rewritten, never used.
 TEST_F(AoCacheTest, DamagedOrForeignFilesAreBakedAgainAndRewritten) {
-  AoCache first;
-  first.setFolder(folder);
-  AoSource source;
-  const std::vector<uint8_t> good = first.get(points, room(), source);
-  const std::string path = first.pathFor(AoCache::hashInputs(points, room()));
-  std::string bytes;
-  {
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-  }
+  const auto [good, path, bytes] = bakeFirst();
   ASSERT_GT(bytes.size(), points.size());
   const size_t last = bytes.size() - 1;
   struct Damage {
@@ -125,40 +144,17 @@ TEST_F(AoCacheTest, DamagedOrForeignFilesAreBakedAgainAndRewritten) {
       std::ofstream out(path, std::ios::binary | std::ios::trunc);
       out << d.content;
     }
-    AoCache run;
-    run.setFolder(folder);
-    EXPECT_EQ(run.get(points, room(), source), good) << d.what;
-    EXPECT_EQ(source, AoSource::Baked) << d.what;
-    AoCache after;
-    after.setFolder(folder);
-    after.get(points, room(), source);
-    EXPECT_EQ(source, AoSource::Disk) << d.what << ": the rebuilt file should be valid";
+    expectBakedAgainThenRead(good, d.what);
   }
 }
 
 // What else can stand in a bake's place is baked over, never read whole or waited on.
 TEST_F(AoCacheTest, WhatStandsInABakesPlaceIsBakedAgainAndReplaced) {
-  AoCache first;
-  first.setFolder(folder);
-  AoSource source;
-  const std::vector<uint8_t> good = first.get(points, room(), source);
-  const std::string path = first.pathFor(AoCache::hashInputs(points, room()));
-  std::string bytes;
-  {
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-  }
+  const auto [good, path, bytes] = bakeFirst();
   for (const cachetest::Hostile& h : cachetest::kHostileCacheFiles) {
     cachetest::clearHostile(path);
     h.place(path, bytes);
-    AoCache run;
-    run.setFolder(folder);
-    EXPECT_EQ(run.get(points, room(), source), good) << h.what;
-    EXPECT_EQ(source, AoSource::Baked) << h.what;
-    AoCache after;
-    after.setFolder(folder);
-    after.get(points, room(), source);
-    EXPECT_EQ(source, AoSource::Disk) << h.what << ": a good file took its place";
+    expectBakedAgainThenRead(good, h.what);
   }
 }
 

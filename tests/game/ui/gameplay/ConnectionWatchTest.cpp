@@ -1,6 +1,7 @@
 // The connection watch of the gameplay scene, against a loopback probe and the
 // network layer's simulated outage.
 #include <chrono>
+#include <thread>
 
 #include "sdk/alert/AlertPopup.h"
 #include "tests/engine/net/NetFixture.h"
@@ -14,17 +15,17 @@ class ConnectionWatchTest : public GameplayUiFixture {
   static constexpr const char* kAlertLine =
       R"("type":"alert","title":"No Internet Connection","message":"Check Your Internet Connection And Try Again.")";
 
-  /// Ticks until `n` alerts were traced, for at most a few seconds of wall time (the virtual
+  /// Ticks until `n` alerts were traced, for at most a minute of wall time (the virtual
   /// clock races through the watch's pauses meanwhile).
   void waitForAlerts(size_t n) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (traced(kAlertLine) < n && std::chrono::steady_clock::now() < until) engine.tick();
     ASSERT_EQ(traced(kAlertLine), n);
   }
   /// Ticks until `n` more probes have finished.
   void waitForProbes(size_t n) {
     const size_t target = traced(R"("type":"http")") + n;
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (traced(R"("type":"http")") < target && std::chrono::steady_clock::now() < until) engine.tick();
     ASSERT_GE(traced(R"("type":"http")"), target);
   }
@@ -73,14 +74,43 @@ TEST_F(ConnectionWatchTest, AnUnreachableProbeCountsAsALostConnection) {
   waitForAlerts(1);
 }
 
+// The app info's probe time-out is the one the watch waits: a probe answering after a second
+// is a lost connection at a fifth of a second, and an answer at a minute's.
+TEST_F(ConnectionWatchTest, TheProbeTimeOutOfTheAppInfoIsTheOneWaited) {
+  probe.http().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    res.set_content("ok", "text/plain");
+  });
+  engine.app().info().probeUrl = probe.url("/slow");
+  engine.app().info().probeTimeoutSeconds = 0.2;
+  enterGameplay();
+  waitForAlerts(1);
+  EXPECT_EQ(traced(R"("type":"http")"), 1u);
+  EXPECT_EQ(traced(R"(","error":"Request timeout")"), 1u);
+
+  engine.app().info().probeTimeoutSeconds = 60;
+  ASSERT_TRUE(sdk::dismissTopAlert(engine));
+  engine.runFor(ConnectionWatch::kQuietAfterDismissSeconds);
+  waitForProbes(1);
+  EXPECT_EQ(traced(R"("url":")" + probe.url("/slow") + R"(","status":200)"), 1u);
+  EXPECT_EQ(traced(kAlertLine), 1u);
+}
+
 TEST_F(ConnectionWatchTest, StopsWhenTheInterfaceIsDisabled) {
   enterGameplay();
   waitForProbes(2);
+  const size_t atStop = traced(R"("type":"http")");
   manager->object().setActive(false);
   EXPECT_FALSE(manager->connectionWatch().running());
+  // A probe sent before the stop still finishes: wait for it, however slow the machine.
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (net->requestsInFlight() > 0 && std::chrono::steady_clock::now() < until) engine.tick();
+  ASSERT_EQ(net->requestsInFlight(), 0u);
   const size_t before = traced(R"("type":"http")");
+  EXPECT_LE(before, atStop + 1) << "at most the probe in flight finished";
   engine.runFor(4 * ConnectionWatch::kProbeIntervalSeconds);
   EXPECT_EQ(traced(R"("type":"http")"), before) << "no probe after the watch stopped";
+  EXPECT_EQ(net->requestsInFlight(), 0u);
 }
 
 TEST_F(ConnectionWatchTest, DismissingWhileTheInterfaceIsHiddenStartsNoWatchAndTheAlertEndsWithItsScene) {
