@@ -79,6 +79,9 @@ bool AudioSystem::Impl::open() {
       return false;
     }
     sdlAudio = mixerOpen = true;
+    // The mixer stamps a pause with SDL's millisecond count, so a pause in SDL's first millisecond
+    // reads as none (an ad opening at once left the music playing, 4 runs in 100 of its test).
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
     Mix_AllocateChannels(kMixerChannels);
     Mix_QuerySpec(&deviceRate, &deviceFormat, &deviceChannels);
     const size_t carrierBytes = size_t(kDeviceBufferFrames) * size_t(deviceChannels) * (SDL_AUDIO_BITSIZE(deviceFormat) / 8);
