@@ -2,7 +2,7 @@
 // The one place that knows where a player's files go: the XDG base directories, each with a
 // "school-missions" folder (settings in XDG_CONFIG_HOME, the game's data in XDG_DATA_HOME, caches
 // in XDG_CACHE_HOME, logs and crash reports in XDG_STATE_HOME; each unset or relative variable
-// falls back to the specification's default under $HOME). Everything else asks eng::Application
+// falls back to the base-directory default under $HOME). Everything else asks eng::Application
 // for the folders these functions chose.
 //
 // Earlier versions kept everything in the data folder. moveOldLayout() moves such an install

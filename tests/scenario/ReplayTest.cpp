@@ -146,33 +146,34 @@ TEST(Replays, ADamagedOrForeignRecordingIsRefusedWithOneLine) {
   fs::remove_all(folder);
 }
 
-}  // namespace
-
-namespace {
+// Level 1 from the menus by the autopilot; `atOk` and `inPlay` are the script's lines before the
+// objective's OK and a second into play.
+std::string levelOneByAutopilot(const std::string& atOk, const std::string& inPlay) {
+  return "frames 1\n"
+         "wait 5.2\n"
+         "tap PlayBtn\n"
+         "wait 1.5\n"
+         "tapif LeftArrow\n"  // the carousel opens on the next level to play once the first is done
+         "wait 0.5\n"
+         "tap Level1\n"
+         "until scene Gameplay 30\n"
+         "autopilot on\n"
+         "until active ObjectiveOkBtn 30\n" +
+         atOk +
+         "tap ObjectiveOkBtn\n"
+         "wait 1\n" +
+         inPlay +
+         "until active LevelCompleteScreen 30\n"
+         "check inactive GhostFigure\n"
+         "quit\n";
+}
 
 // The second time a level is played, its best run goes beside the player and says at each
 // quarter of the way how far ahead or behind they are.
 TEST(Replays, TheBestRunIsRacedAsAGhostTheNextTime) {
   const std::string folder = (fs::temp_directory_path() / "sm-replay-ghost").string();
   fs::remove_all(folder);
-  const std::string script =
-      "frames 1\n"
-      "wait 5.2\n"
-      "tap PlayBtn\n"
-      "wait 1.5\n"
-      "tapif LeftArrow\n"  // the carousel opens on the next level to play once the first is done
-      "wait 0.5\n"
-      "tap Level1\n"
-      "until scene Gameplay 30\n"
-      "autopilot on\n"
-      "until active ObjectiveOkBtn 30\n"
-      "check inactive GhostFigure\n"
-      "tap ObjectiveOkBtn\n"
-      "wait 1\n"
-      "check active GhostFigure\n"
-      "until active LevelCompleteScreen 30\n"
-      "check inactive GhostFigure\n"
-      "quit\n";
+  const std::string script = levelOneByAutopilot("check inactive GhostFigure\n", "check active GhostFigure\n");
   const std::vector<std::string> args = {"--data-dir", folder + "/data"};
   // The first time there is no best run: the check that the ghost shows fails, and nothing is said.
   const scenario::GameRun first = scenario::runGame("ghost-first", script, "", args);
@@ -192,29 +193,11 @@ TEST(Replays, TheBestRunIsRacedAsAGhostTheNextTime) {
   fs::remove_all(second.folder);
 }
 
-}  // namespace
-
-namespace {
-
 // Switched off in the player's settings, a level with a best run shows no ghost.
 TEST(Replays, TheGhostStaysAwayWhenSwitchedOff) {
   const std::string folder = (fs::temp_directory_path() / "sm-replay-ghost-off").string();
   fs::remove_all(folder);
-  const std::string play =
-      "frames 1\n"
-      "wait 5.2\n"
-      "tap PlayBtn\n"
-      "wait 1.5\n"
-      "tapif LeftArrow\n"
-      "wait 0.5\n"
-      "tap Level1\n"
-      "until scene Gameplay 30\n"
-      "autopilot on\n"
-      "until active ObjectiveOkBtn 30\n"
-      "tap ObjectiveOkBtn\n"
-      "until active LevelCompleteScreen 30\n"
-      "check inactive GhostFigure\n"
-      "quit\n";
+  const std::string play = levelOneByAutopilot("", "check inactive GhostFigure\n");
   const std::vector<std::string> args = {"--data-dir", folder + "/data"};
   const scenario::GameRun first = scenario::runGame("ghost-off-first", play, "", args);
   ASSERT_EQ(first.exitStatus, 0) << "trace in " << first.folder;
