@@ -11,9 +11,13 @@ namespace screens {
 class ProbeServer {
  public:
   ProbeServer() {
-    // A furnished scene's first frame bakes its ambient occlusion for a second or more, so the
-    // probe the game connects just before it may send its request that much later.
-    server_.http().set_keep_alive_timeout(5);
+    // A furnished scene's first frame bakes its ambient occlusion for a second or more (far more
+    // on a loaded machine or in a sanitizer build), so the probe the game connects just before it
+    // may send its request that much later: a server that gave up reading by then dropped the
+    // connection, and the game showed its connection-lost alert. Nothing here times out.
+    server_.http().set_keep_alive_timeout(3600);
+    server_.http().set_read_timeout(3600, 0);
+    server_.http().set_write_timeout(3600, 0);
     server_.http().Get("/probe", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
     server_.start();
   }
