@@ -11,6 +11,7 @@ std::string usage() {
   --realtime            headless at wall-clock speed
   --fullscreen          open the window fullscreen (F11 toggles)
   --gles                draw with OpenGL ES 3.0 (chosen anyway when desktop OpenGL 3.3 is missing)
+  --fixed-resolution    the window draws at the quality's own resolution, never lowered to keep pace
   --size WxH            window size (default 1280x720)
   --script FILE         run script commands (see docs/scripting.md)
   --trace FILE          write the run's trace as JSON Lines
@@ -49,6 +50,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--realtime") o.realtime = true;
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--gles") o.gles = true;
+    else if (a == "--fixed-resolution") o.fixedResolution = true;
     else if (a == "--quiet") o.quiet = true;
     else if (a == "--help" || a == "-h") o.showHelp = true;
     else if (a == "--version") o.showVersion = true;

@@ -11,6 +11,8 @@ struct Options {
   bool offscreen = false;
   /// Draw with OpenGL ES 3.0 instead of desktop OpenGL 3.3 core.
   bool gles = false;
+  /// The window draws at the quality's own resolution, never lowered to keep pace (pictures to compare).
+  bool fixedResolution = false;
   bool realtime = false;
   bool fullscreen = false;
   bool quiet = false;

@@ -154,9 +154,10 @@ int run(const Options& o) {
     display = eng::Display::create(engine, ds, error);
     if (!display) return fail("cannot open a display: " + error + " (try --headless or --offscreen)");
     display->renderer()->setUiSource([&ui](int w, int h) { return ui.buildDrawList(w, h); });
-    // In a window the picture keeps pace by its resolution first; off-screen runs draw at
-    // the quality level's own, so their pictures are the same on every machine.
-    if (!o.offscreen) display->renderer()->setDynamicResolution(true);
+    // In a window the picture keeps pace by its resolution first; off-screen runs (and windows
+    // asked for --fixed-resolution) draw at the quality level's own, so their pictures are the
+    // same on every machine, however loaded.
+    if (!o.offscreen && !o.fixedResolution) display->renderer()->setDynamicResolution(true);
 #if defined(__SANITIZE_ADDRESS__)
     eng::Display::holdDriverUntilExit();
 #endif

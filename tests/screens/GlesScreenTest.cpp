@@ -82,7 +82,8 @@ TEST(GlesScreens, TheCampusOnOpenGlEsLooksAsOnTheCoreProfile) {
     run.name = std::string("gles-") + r.name;
     run.wrapper = {xvfbRun, "-a", "-s", "-screen 0 1600x900x24"};
     run.options = probe.options();
-    run.options.insert(run.options.end(), {"--start-scene", "Gameplay"});
+    // A loaded machine would lower one window's resolution and not the other's.
+    run.options.insert(run.options.end(), {"--start-scene", "Gameplay", "--fixed-resolution"});
     run.options.insert(run.options.end(), r.options.begin(), r.options.end());
     run.environment = r.environment;
     run.script =
